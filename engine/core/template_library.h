@@ -1,0 +1,52 @@
+#pragma once
+// Content templates: JSON files loaded once into template objects that are never run,
+// then cloned into the scene by Scene::instantiate.
+//
+// Template JSON: {"name": "...", "tag": "...", "layer": 3, "active": true,
+//                 "position": [x, y, z], "rotation": degrees, "scale": [x, y, z],
+//                 "components": [{"type": "RigidBody", "mass": 2, ...}, ...],
+//                 "children": [ <object>, ... ]}
+// Every member is optional but "name". Unknown members and fields are errors that
+// name the file and the JSON pointer.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace rf {
+
+class Engine;
+class GameObject;
+class Scene;
+
+struct TemplateResult {
+  GameObject* root = nullptr;  // nullptr on failure
+  std::string error;           // "file: /pointer: message" on failure
+  explicit operator bool() const { return root != nullptr; }
+};
+
+class TemplateLibrary {
+ public:
+  explicit TemplateLibrary(Engine& engine);
+  ~TemplateLibrary();
+
+  /// Loads one template file; its root is registered under its "name".
+  TemplateResult loadFile(const std::filesystem::path& file);
+  /// Loads a template from parsed JSON; `source` names it in errors.
+  TemplateResult load(const nlohmann::json& j, const std::string& source);
+  /// A loaded template by name, or nullptr.
+  GameObject* find(std::string_view name) const;
+  const std::vector<GameObject*>& all() const { return roots_; }
+  /// The storage scene that owns the template objects.
+  Scene& storage() { return *storage_; }
+
+ private:
+  Engine& engine_;
+  std::unique_ptr<Scene> storage_;
+  std::vector<GameObject*> roots_;
+};
+
+}  // namespace rf
