@@ -124,6 +124,7 @@ void readDouble(double& out, const nlohmann::json& v, RefContext& ctx, const std
 void readString(std::string& out, const nlohmann::json& v, RefContext& ctx, const std::string& where);
 void readVec3(Vec3& out, const nlohmann::json& v, RefContext& ctx, const std::string& where);
 void readColor(Color& out, const nlohmann::json& v, RefContext& ctx, const std::string& where);
+size_t arraySize(const nlohmann::json& v);  // 0 unless an array
 /// Calls fn(index, element, where) for each element of a JSON array.
 void forEachElement(const nlohmann::json& v, RefContext& ctx, const std::string& where,
                     const std::function<void(size_t, const nlohmann::json&, const std::string&)>& fn);
@@ -185,10 +186,11 @@ struct FieldTraits<Color> {
 template <class E>
 struct FieldTraits<std::vector<E>> {
   static void read(std::vector<E>& out, const nlohmann::json& v, RefContext& ctx, const std::string& where) {
+    // Sized first: reference fields keep pointers to their elements until the tree is built.
     out.clear();
-    fielddetail::forEachElement(v, ctx, where, [&](size_t, const nlohmann::json& e, const std::string& w) {
-      out.emplace_back();
-      FieldTraits<E>::read(out.back(), e, ctx, w);
+    out.resize(fielddetail::arraySize(v));
+    fielddetail::forEachElement(v, ctx, where, [&](size_t i, const nlohmann::json& e, const std::string& w) {
+      FieldTraits<E>::read(out[i], e, ctx, w);
     });
   }
   static void copy(const std::vector<E>& s, std::vector<E>& d, const RefContext& ctx) {

@@ -1,0 +1,177 @@
+#include "engine/core/template_library.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/fields.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+
+namespace rf {
+namespace {
+
+class LoadContext final : public RefContext {
+ public:
+  explicit LoadContext(std::string source) : source_(std::move(source)) {}
+
+  GameObject* root = nullptr;
+  std::string firstError;
+  std::vector<std::function<void()>> deferred;
+
+  GameObject* objectAt(std::string_view path, const std::string& where) override {
+    Transform* t = root ? root->transform().find(path) : nullptr;
+    if (!t) {
+      fail(where, "no object at path '" + std::string(path) + "'");
+      return nullptr;
+    }
+    return &t->gameObject();
+  }
+  ObjectId remap(ObjectId original) const override { return original; }
+  void fail(const std::string& where, const std::string& message) override {
+    if (firstError.empty()) firstError = source_ + ": " + (where.empty() ? "/" : where) + ": " + message;
+  }
+  void later(std::function<void()> fn) override { deferred.push_back(std::move(fn)); }
+
+ private:
+  std::string source_;
+};
+
+void buildObject(Scene& scene, const ComponentRegistry& registry, const nlohmann::json& j, Transform* parent,
+                 LoadContext& ctx, const std::string& where, GameObject** out) {
+  if (!j.is_object()) {
+    ctx.fail(where, "expected an object");
+    return;
+  }
+  std::string name;
+  if (auto it = j.find("name"); it != j.end() && it->is_string())
+    name = it->get<std::string>();
+  else
+    ctx.fail(where + "/name", "every object needs a name");
+  GameObject& obj = scene.createObject(name, parent);
+  if (out) *out = &obj;
+  if (!ctx.root) ctx.root = &obj;
+
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    const nlohmann::json& v = it.value();
+    std::string at = where + "/" + key;
+    if (key == "name") continue;
+    if (key == "tag") {
+      std::string t;
+      fielddetail::readString(t, v, ctx, at);
+      obj.setTag(t);
+    } else if (key == "layer") {
+      long long l = 0;
+      fielddetail::readInt64(l, v, ctx, at);
+      if (l < 0 || l > 31) ctx.fail(at, "layer must be 0 to 31");
+      else obj.setLayer(static_cast<int>(l));
+    } else if (key == "active") {
+      bool a = true;
+      fielddetail::readBool(a, v, ctx, at);
+      obj.setActive(a);
+    } else if (key == "position") {
+      Vec3 p;
+      fielddetail::readVec3(p, v, ctx, at);
+      obj.transform().setLocalPosition(p);
+    } else if (key == "rotation") {
+      double r = 0;
+      fielddetail::readDouble(r, v, ctx, at);
+      obj.transform().setLocalRotation(static_cast<float>(r));
+    } else if (key == "scale") {
+      Vec3 s{1, 1, 1};
+      if (v.is_number()) {
+        float f = v.get<float>();
+        s = {f, f, f};
+      } else {
+        fielddetail::readVec3(s, v, ctx, at);
+        if (v.is_array() && v.size() == 2) s.z = 1;
+      }
+      obj.transform().setLocalScale(s);
+    } else if (key == "components") {
+      fielddetail::forEachElement(v, ctx, at, [&](size_t, const nlohmann::json& cj, const std::string& cw) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+          ctx.fail(cw, "a component needs a \"type\"");
+          return;
+        }
+        std::string typeName = cj["type"].get<std::string>();
+        const ComponentType* type = registry.find(typeName);
+        if (!type) {
+          ctx.fail(cw + "/type", "unknown component type '" + typeName + "'");
+          return;
+        }
+        Component& c = obj.addComponent(type->create());
+        nlohmann::json fields = cj;
+        fields.erase("type");
+        if (fields.contains("enabled")) {
+          bool e = true;
+          fielddetail::readBool(e, fields["enabled"], ctx, cw + "/enabled");
+          c.setEnabled(e);
+          fields.erase("enabled");
+        }
+        readFields(&c, *type->fields, fields, ctx, cw);
+      });
+    } else if (key == "children") {
+      fielddetail::forEachElement(v, ctx, at, [&](size_t, const nlohmann::json& cj, const std::string& cw) {
+        buildObject(scene, registry, cj, &obj.transform(), ctx, cw, nullptr);
+      });
+    } else {
+      ctx.fail(at, "unknown member");
+    }
+  }
+}
+
+}  // namespace
+
+TemplateLibrary::TemplateLibrary(Engine& engine)
+    : engine_(engine), storage_(std::make_unique<Scene>(engine, "templates", true)) {}
+
+TemplateLibrary::~TemplateLibrary() = default;
+
+TemplateResult TemplateLibrary::loadFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) {
+    TemplateResult r;
+    r.error = file.string() + ": cannot open";
+    log::error("{}", r.error);
+    return r;
+  }
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded()) {
+    TemplateResult r;
+    r.error = file.string() + ": not valid JSON";
+    log::error("{}", r.error);
+    return r;
+  }
+  return load(j, file.string());
+}
+
+TemplateResult TemplateLibrary::load(const nlohmann::json& j, const std::string& source) {
+  LoadContext ctx(source);
+  GameObject* root = nullptr;
+  buildObject(*storage_, engine_.components(), j, nullptr, ctx, "", &root);
+  for (auto& fn : ctx.deferred) fn();
+  TemplateResult r;
+  if (!ctx.firstError.empty()) {
+    r.error = ctx.firstError;
+    log::error("template {}", r.error);
+    if (root) {
+      storage_->destroy(*root);
+      storage_->flushDestroys();
+    }
+    return r;
+  }
+  if (find(root->name())) log::info("template '{}' from {} replaces an earlier one", root->name(), source);
+  std::erase_if(roots_, [&](GameObject* g) { return g->name() == root->name(); });
+  roots_.push_back(root);
+  r.root = root;
+  return r;
+}
+
+GameObject* TemplateLibrary::find(std::string_view name) const {
+  for (auto* r : roots_)
+    if (r->name() == name) return r;
+  return nullptr;
+}
+
+}  // namespace rf
