@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/fields.h"
+#include "engine/core/game_object.h"
+#include "engine/core/headless.h"
+#include "engine/core/scene.h"
+
+namespace rf {
+namespace {
+
+std::vector<std::string> journal;
+
+struct Probe : Behaviour {
+  std::string label = "p";
+  void awake() override { journal.push_back(label + ".awake"); }
+  void onEnable() override { journal.push_back(label + ".onEnable"); }
+  void start() override { journal.push_back(label + ".start"); }
+  void fixedUpdate() override { journal.push_back(label + ".fixedUpdate"); }
+  void update() override { journal.push_back(label + ".update"); }
+  void lateUpdate() override { journal.push_back(label + ".lateUpdate"); }
+  void onDisable() override { journal.push_back(label + ".onDisable"); }
+  void onDestroy() override { journal.push_back(label + ".onDestroy"); }
+  static void describe(Fields<Probe>& f) { f("label", &Probe::label); }
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    journal.clear();
+    engine.components().add<Probe>("Probe");
+  }
+  Engine engine;
+  HeadlessLoop loop{engine};
+};
+
+TEST_F(LifecycleTest, HooksRunInOrderAcrossTheFirstFrame) {
+  auto& obj = engine.scene().createObject("a");
+  obj.addComponent<Probe>();
+  EXPECT_EQ(journal, (std::vector<std::string>{"p.awake", "p.onEnable"}));  // at spawn
+  journal.clear();
+  loop.frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"p.start", "p.fixedUpdate", "p.update", "p.lateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesRefs) {
+  auto& obj = engine.scene().createObject("a");
+  auto& probe = obj.addComponent<Probe>();
+  Ref<GameObject> objRef(obj);
+  Ref<Probe> probeRef(probe);
+  loop.frame();
+  journal.clear();
+
+  engine.scene().destroy(obj);
+  EXPECT_TRUE(objRef) << "still alive until the frame ends";
+  EXPECT_TRUE(probeRef);
+  loop.frame();
+  EXPECT_FALSE(objRef);
+  EXPECT_FALSE(probeRef);
+  EXPECT_EQ(journal.back(), "p.onDestroy");
+  EXPECT_EQ(journal[journal.size() - 2], "p.onDisable");
+}
+
+TEST_F(LifecycleTest, DestroyingAParentTakesTheSubtree) {
+  auto& parent = engine.scene().createObject("parent");
+  auto& child = engine.scene().createObject("child", &parent.transform());
+  child.addComponent<Probe>().label = "child";
+  Ref<GameObject> childRef(child);
+  engine.scene().destroy(parent);
+  loop.frame();
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(journal.back(), "child.onDestroy");
+}
+
+TEST_F(LifecycleTest, InactiveObjectsWakeOnlyWhenActivated) {
+  auto& obj = engine.scene().createObject("a");
+  obj.setActive(false);
+  obj.addComponent<Probe>();
+  loop.frame();
+  EXPECT_TRUE(journal.empty());
+  obj.setActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"p.awake", "p.onEnable"}));
+  obj.setActive(false);
+  EXPECT_EQ(journal.back(), "p.onDisable");
+  journal.clear();
+  loop.frame();
+  EXPECT_TRUE(journal.empty()) << "no update for an inactive object";
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoStartOrUpdate) {
+  auto& probe = engine.scene().createObject("a").addComponent<Probe>();
+  probe.setEnabled(false);
+  journal.clear();
+  loop.frame();
+  EXPECT_TRUE(journal.empty());
+  probe.setEnabled(true);
+  loop.frame();
+  EXPECT_EQ(journal.front(), "p.onEnable");
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "p.start"), journal.end());
+}
+
+TEST_F(LifecycleTest, ComponentsAddedDuringAFrameStartInTheNext) {
+  struct Spawner : Behaviour {
+    bool spawned = false;
+    void update() override {
+      if (spawned) return;
+      spawned = true;
+      scene().createObject("late").addComponent<Probe>().label = "late";
+    }
+    static void describe(Fields<Spawner>&) {}
+  };
+  engine.scene().createObject("s").addComponent<Spawner>();
+  loop.frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"p.awake", "p.onEnable"}));  // the default label at awake
+  journal.clear();
+  loop.frame();
+  EXPECT_EQ(journal.front(), "late.start");
+}
+
+TEST_F(LifecycleTest, TimeScaleZeroRunsNoPhysicsStep) {
+  engine.scene().createObject("a").addComponent<Probe>();
+  loop.frame();
+  uint64_t steps = engine.time().fixedStepCount();
+  engine.time().setTimeScale(0);
+  loop.advance(1.0);
+  EXPECT_EQ(engine.time().fixedStepCount(), steps);
+  engine.time().setTimeScale(0.5f);
+  loop.advance(1.0);
+  EXPECT_EQ(engine.time().fixedStepCount(), steps + 30);
+  engine.time().setTimeScale(1);
+  engine.time().setFixedDeltaTime(1.0f / 120.0f);
+  loop.advance(1.0);
+  EXPECT_NEAR(static_cast<double>(engine.time().fixedStepCount()), steps + 30 + 120, 1.0);
+}
+
+TEST_F(LifecycleTest, OneSlowFrameCannotRunAway) {
+  loop.setFrameSeconds(10.0f);
+  loop.frame();
+  EXPECT_LE(engine.time().fixedStepCount(), 21u) << "capped at the maximum delta time";
+  EXPECT_NEAR(engine.time().realtime(), 10.0, 1e-6);
+}
+
+TEST_F(LifecycleTest, SceneLoadDestroysEverythingWithHooks) {
+  engine.scene().createObject("a").addComponent<Probe>();
+  journal.clear();
+  engine.loadScene("next");
+  EXPECT_EQ(journal, (std::vector<std::string>{"p.onDisable", "p.onDestroy"}));
+  EXPECT_EQ(engine.scene().objectCount(), 0u);
+}
+
+}  // namespace
+}  // namespace rf
