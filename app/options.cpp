@@ -1,0 +1,128 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace rf {
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+  if (s.empty()) return false;
+  const char* b = s.data();
+  const char* e = s.data() + s.size();
+  if constexpr (std::is_floating_point_v<T>) {
+    // from_chars for floats is in libstdc++ 11+; reject what strtod would half-accept.
+    char* end = nullptr;
+    double v = std::strtod(b, &end);
+    if (end != e || !std::isfinite(v)) return false;
+    out = static_cast<T>(v);
+    return true;
+  } else {
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e;
+  }
+}
+
+}  // namespace
+
+std::string usage() {
+  return "usage: ragfall [--window WxH] [--script FILE] [--data-dir DIR] [--lang CODE]\n"
+         "       ragfall --headless --scenario stairs [--seed N]\n"
+         "       ragfall --headless --level ID --doll ID --power F [--seed N] [--data-dir DIR]\n"
+         "               [--bonus decline|take] [--vehicle ID] [--kit ID] [--props SLOT=PROP,...]\n"
+         "               [--eject-at T] [--use-kit-at T] [--power-at T]\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  auto fail = [&](std::string msg) {
+    r.error = std::move(msg);
+    return r;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    auto needInt = [&](std::optional<int>& field) -> bool {
+      int n = 0;
+      if (!value(v) || !parseNumber(v, n)) return false;
+      field = n;
+      return true;
+    };
+    auto needFloat = [&](std::optional<float>& field) -> bool {
+      float f = 0;
+      if (!value(v) || !parseNumber(v, f)) return false;
+      field = f;
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--scenario") {
+      if (!value(o.scenario) || o.scenario.empty()) return fail("--scenario needs a name");
+    } else if (a == "--seed") {
+      if (!value(v) || !parseNumber(v, o.seed)) return fail("--seed needs a whole number >= 0, got '" + v + "'");
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+    } else if (a == "--lang") {
+      if (!value(o.lang) || o.lang.empty()) return fail("--lang needs a language code");
+    } else if (a == "--level") {
+      if (!needInt(o.level)) return fail("--level needs an integer id, got '" + v + "'");
+    } else if (a == "--doll") {
+      if (!needInt(o.doll)) return fail("--doll needs an integer id, got '" + v + "'");
+    } else if (a == "--vehicle") {
+      if (!needInt(o.vehicle)) return fail("--vehicle needs an integer id, got '" + v + "'");
+    } else if (a == "--kit") {
+      if (!needInt(o.kit)) return fail("--kit needs an integer id, got '" + v + "'");
+    } else if (a == "--power") {
+      if (!needFloat(o.power) || *o.power < 0 || *o.power > 1)
+        return fail("--power needs a number from 0 to 1, got '" + v + "'");
+    } else if (a == "--bonus") {
+      if (!value(o.bonus) || (o.bonus != "decline" && o.bonus != "take"))
+        return fail("--bonus needs 'decline' or 'take', got '" + o.bonus + "'");
+    } else if (a == "--props") {
+      if (!value(v) || v.empty()) return fail("--props needs SLOT=PROP,...");
+      size_t start = 0;
+      while (start <= v.size()) {
+        size_t comma = v.find(',', start);
+        std::string item = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        size_t eq = item.find('=');
+        int slot = 0, prop = 0;
+        if (eq == std::string::npos || !parseNumber(item.substr(0, eq), slot) ||
+            !parseNumber(item.substr(eq + 1), prop) || slot < 0)
+          return fail("--props: '" + item + "' is not SLOT=PROP");
+        o.props[slot] = prop;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    } else if (a == "--eject-at") {
+      if (!needFloat(o.ejectAt) || *o.ejectAt < 0) return fail("--eject-at needs seconds >= 0, got '" + v + "'");
+    } else if (a == "--use-kit-at") {
+      if (!needFloat(o.useKitAt) || *o.useKitAt < 0)
+        return fail("--use-kit-at needs seconds >= 0, got '" + v + "'");
+    } else if (a == "--power-at") {
+      if (!needFloat(o.powerAt) || *o.powerAt < 0) return fail("--power-at needs seconds >= 0, got '" + v + "'");
+    } else if (a == "--window") {
+      if (!value(v)) return fail("--window needs WxH");
+      size_t x = v.find('x');
+      if (x == std::string::npos || !parseNumber(v.substr(0, x), o.windowWidth) ||
+          !parseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 100 || o.windowHeight < 100 ||
+          o.windowWidth > 8192 || o.windowHeight > 8192)
+        return fail("--window needs WxH with sides from 100 to 8192, got '" + v + "'");
+    } else if (a == "--script") {
+      if (!value(o.script) || o.script.empty()) return fail("--script needs a file");
+    } else {
+      return fail("unknown option '" + a + "'");
+    }
+  }
+  return r;
+}
+
+}  // namespace rf

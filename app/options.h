@@ -1,0 +1,38 @@
+#pragma once
+// Command-line options of the ragfall binary.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rf {
+
+struct Options {
+  bool headless = false;
+  std::string scenario;          // --scenario NAME (headless)
+  uint64_t seed = 1;             // --seed N
+  std::string dataDir;           // --data-dir DIR; empty = the default data folder
+  std::string lang;              // --lang CODE; empty = the device language
+  // Headless dismount (filled in as the game lands).
+  std::optional<int> level, doll, vehicle, kit;
+  std::optional<float> power;
+  std::string bonus = "decline";  // decline | take
+  std::map<int, int> props;      // slot -> prop id
+  std::optional<float> ejectAt, useKitAt, powerAt;
+  // Window.
+  int windowWidth = 540, windowHeight = 960;
+  std::string script;            // --script FILE
+  bool help = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // non-empty: print it and exit with status 2
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace rf
