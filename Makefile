@@ -17,8 +17,11 @@ build-asan: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRAGFALL_SANITIZE=ON -DRAGFALL_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 
+# Until the window lands, playing runs the headless stairs scenario.
+PLAY_ARGS ?= --headless --scenario stairs --seed 1
+
 play: build
-	@./build/ragfall $(ARGS)
+	@./build/ragfall $(PLAY_ARGS)
 
 test: test-plain test-asan
 
