@@ -132,7 +132,7 @@ Reader::Reader(std::string_view text) : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   try {
     m.doc = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // syntax, or a number too large for a double
     m.problem = e.what();
     return;
   }

@@ -119,6 +119,9 @@ struct KeyValueStore::Impl {
       return o;
     };
     if (rc != SQLITE_OK) return fail(rc, "open");
+    // Until the file has proven sound, closing must not checkpoint into it or delete its
+    // journal: a damaged store is moved aside exactly as it was found.
+    setHandsOff(true);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
     if (sqlite3_db_readonly(db, "main") == 1) {
@@ -148,7 +151,14 @@ struct KeyValueStore::Impl {
       close();
       return (rc & 0xff) == SQLITE_ERROR || isCorruption(rc) ? Outcome::Corrupt : Outcome::Failed;
     }
+    setHandsOff(false);
     return Outcome::Ok;
+  }
+
+  void setHandsOff(bool on) {
+    int flag = on ? 1 : 0;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, flag, nullptr);
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &flag);
   }
 
   bool openMemory() {
