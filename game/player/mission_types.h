@@ -1,0 +1,55 @@
+#pragma once
+// The mission enumerations whose value names are part of stored keys ("ZOREarnCoin",
+// "ZORzPlay3", "ZOROwnedCoin4Done"): renaming a value would lose the player's progress.
+
+#include <string_view>
+
+namespace rf {
+
+enum class DailyMissionType : int {
+  EarnCoin = 0,
+  Online = 1,
+  Dismount = 2,
+  UseKit = 3,
+  DoFlip = 4,
+  BreakBone = 5,
+};
+
+enum class AvatarMissionType : int {
+  Free = 0,
+  Dismount = 1,
+  Play = 2,
+  UnlockHook = 3,
+  CompleteAchievement = 4,
+  EarnCoinWithRageStick = 5,
+  UseSpearStickPow = 6,
+  Coin = 7,
+  Watch = 8,
+  ClaimWeekDeposit = 9,
+  OwnedAllMap = 10,
+  DailyReward = 11,
+};
+
+enum class AvatarFrameMissionType : int {
+  None = 0,
+  Dismount = 1,
+  OwnedMap = 2,
+  ReachScore = 3,
+  OwnedCoin = 4,
+  TopHighestScore = 5,
+  DailyReward = 6,
+};
+
+/// Mission state values of every mission family.
+enum MissionState : int {
+  kMissionRunning = 0,
+  kMissionReached = 1,
+  kMissionTaken = 2,
+};
+
+// The value's identifier; empty for a value outside the enumeration.
+std::string_view missionTypeName(DailyMissionType t);
+std::string_view missionTypeName(AvatarMissionType t);
+std::string_view missionTypeName(AvatarFrameMissionType t);
+
+}  // namespace rf

@@ -1,0 +1,38 @@
+#pragma once
+// A player record over a real store file and data folder in a fresh temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/key_value_store.h"
+#include "game/player/player_persistent_data.h"
+#include "tests/support/temp_dir.h"
+
+namespace rf::testing {
+
+/// Collects error lines while alive.
+struct LogCapture {
+  std::vector<std::string> errors;
+  LogCapture() {
+    log::setSink([this](log::Kind k, std::string_view line) {
+      if (k == log::Kind::Error) errors.emplace_back(line);
+    });
+  }
+  ~LogCapture() { log::setSink({}); }
+};
+
+struct PlayerFixture : ::testing::Test {
+  TempDir dir;
+  std::filesystem::path storeFile = dir.path() / "player.db";
+  KeyValueStore store{storeFile};
+  DataFolder folder{dir.path() / "data"};
+  PlayerPersistentData record{store, folder};
+
+  void TearDown() override { PlayerPersistentData::clearInstance(); }
+};
+
+}  // namespace rf::testing
