@@ -75,7 +75,9 @@ int Score::coinsForScore(int64_t total, bool isBest, Random& random, const CoinR
     log::error("coin rule: exchange rate {} is not positive; the score earns no coins",
                rule.coinExchangeRate);
   }
-  if (c > rule.scoreCeilValue) c = saturatingAdd(rule.scoreCeilValue, random.rangeInclusive(11, 999));
+  if (c > rule.scoreCeilValue) {
+    c = saturatingAdd(rule.scoreCeilValue, random.rangeInclusive(11, 999));
+  }
   if (isBest) {
     const int b = truncToInt(rule.highScoreExchangeRate * static_cast<float>(c));
     c = saturatingAdd(c, b >= 1 ? std::min(b, c) : 1);

@@ -278,6 +278,10 @@ void PlayerPersistentData::setAchievementUpdater(std::function<void(int, int64_t
   updateAchievement_ = std::move(update);
 }
 
+void PlayerPersistentData::setFA_HighestScore(int64_t score) {
+  set(keys::FA_HighestScore, static_cast<int32_t>(std::clamp<int64_t>(score, 0, kIntMax)));
+}
+
 // --- owned items --------------------------------------------------------------------------
 
 std::vector<std::string> PlayerPersistentData::listShopItemOwned() const {

@@ -161,7 +161,8 @@ class PlayerPersistentData {
   void setNewPropActive(bool v) { set(keys::NewPropActive, v); }
 
   int FA_HighestScore() const { return get(keys::FA_HighestScore); }
-  void setFA_HighestScore(int v) { set(keys::FA_HighestScore, v); }
+  /// Takes a dismount's 64-bit total and stores it clamped to 0 .. 2^31-1.
+  void setFA_HighestScore(int64_t score);
   int LastDoll() const { return get(keys::ZOR_LastDoll); }
   void setLastDoll(int id) { set(keys::ZOR_LastDoll, id); }
   int LastVehicle() const { return get(keys::ZOR_LastVehicle); }
@@ -238,7 +239,9 @@ class PlayerPersistentData {
   int ZOR_GetMissionDone(DailyMissionType t) const;
   void ZOR_SetMissionDone(DailyMissionType t, int value);
 
-  int ZOR_DailyMissionChestProgressCount() const { return get(keys::ZOR_DailyMissionChestProgressCount); }
+  int ZOR_DailyMissionChestProgressCount() const {
+    return get(keys::ZOR_DailyMissionChestProgressCount);
+  }
   /// Writes the count, then raises OnDailyMissionChestProgressChange.
   void setZOR_DailyMissionChestProgressCount(int v);
   bool ZOR_DailyMissionChestActive() const { return get(keys::ZOR_DailyMissionChestActive); }

@@ -252,6 +252,8 @@ TEST_F(PlayerFixture, BalancesAndCountersSaturateInsteadOfWrapping) {
   EXPECT_EQ(record.Coin(), kMax);
   record.addCoin(std::numeric_limits<int>::min());  // cannot go below zero either
   EXPECT_EQ(record.Coin(), 0);
+  record.setFA_HighestScore(int64_t{5} << 32);  // narrowed by truncation this would read 0
+  EXPECT_EQ(record.FA_HighestScore(), kMax);
 
   struct Counter {
     const char* what;
