@@ -1,11 +1,10 @@
 #include "engine/platform/data_folder.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/engine/platform/file_size_limit.h"
 #include "tests/engine/platform/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -132,33 +132,12 @@ TEST_F(DataFolderTest, AFolderInPlaceOfAFileIsUnreadableNotMissing) {
   EXPECT_EQ(listing(root()), std::vector<std::string>{"Map1Board.json"});
 }
 
-// Sets the largest file this process may write; writes past it fail with EFBIG (for root
-// too, unlike permissions).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t oldHandler_;
-};
-
 TEST_F(DataFolderTest, AFailedWriteLeavesTheOldContentAndNoTemporary) {
   ASSERT_TRUE(folder.writeText("/PlayerPack.json", "old content"));
   testing::LogCapture log;
   bool written;
   {
-    FileSizeLimit limit(4096);
+    testing::FileSizeLimit limit(4096);
     written = folder.writeText("/PlayerPack.json", std::string(100000, 'n'));
   }
   EXPECT_FALSE(written);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/platform/file_size_limit.h"
 #include "tests/engine/platform/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -228,6 +230,46 @@ TEST_F(KeyValueStoreTest, AnInnerRollbackMakesTheOuterCommitFailAndUndoesAll) {
   KeyValueStore reopened(file());
   EXPECT_EQ(reopened.getInt("Coin"), 70);
   EXPECT_FALSE(reopened.hasKey("after"));
+}
+
+TEST_F(KeyValueStoreTest, AWriteThatStorageRefusesFailsItsWholeTransaction) {
+  KeyValueStore store(file());
+  store.setInt("Coin", 100);
+  store.setString("ShopItemOwned", "LEVEL0-DOLL0");
+  auto sizeOf = [](const fs::path& p) {
+    std::error_code ec;
+    auto n = fs::file_size(p, ec);
+    return ec ? 0 : n;
+  };
+  const rlim_t room = std::max(sizeOf(file()), sizeOf(file().string() + "-wal")) + 8192;
+  const std::string big(1 << 20, 'b');  // far more than the room left
+
+  testing::LogCapture log;
+  bool committed = true;
+  {
+    testing::FileSizeLimit limit(room);
+    {
+      KeyValueStore::Transaction pay(store);
+      store.setInt("Coin", 40);
+      store.setString("ShopItemOwned", "LEVEL0-DOLL0-DOLL3");
+      store.setString("thumbnail", big);
+      committed = pay.commit();
+    }
+    store.setString("alone", big);
+  }
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(log.errors(), 2) << log.text();
+  EXPECT_EQ(store.getInt("Coin"), 100);
+  EXPECT_EQ(store.getString("ShopItemOwned"), "LEVEL0-DOLL0");
+  EXPECT_FALSE(store.hasKey("thumbnail"));
+  EXPECT_FALSE(store.hasKey("alone"));
+
+  // With room again the store carries on, and nothing of the failed writes comes back.
+  store.setInt("Coin", 55);
+  KeyValueStore reopened(file());
+  EXPECT_EQ(reopened.getInt("Coin"), 55);
+  EXPECT_EQ(reopened.getString("ShopItemOwned"), "LEVEL0-DOLL0");
+  EXPECT_FALSE(reopened.hasKey("thumbnail"));
 }
 
 // ---------------------------------------------------------------------------------------
