@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "engine/core/log.h"
+
 namespace rf {
 
 namespace {
@@ -103,6 +105,14 @@ std::optional<DeviceLanguage> DeviceLanguage::parse(std::string_view text) {
   DeviceLanguage d = fromLocale(text);
   if (d.language() == SystemLanguage::Unknown) return std::nullopt;
   return d;
+}
+
+DeviceLanguage DeviceLanguage::choose(std::string_view override) {
+  if (!override.empty()) {
+    if (auto d = parse(override)) return *d;
+    log::error("language: \"{}\" names no language; using the device language", override);
+  }
+  return fromEnvironment();
 }
 
 }  // namespace rf

@@ -42,6 +42,9 @@ class DeviceLanguage {
   /// For a command-line override: a language name ("German", "chinesetraditional"), an
   /// ISO code ("de") or a locale ("zh_TW.UTF-8"). Nothing when the text names no language.
   static std::optional<DeviceLanguage> parse(std::string_view text);
+  /// The command-line choice when there is one (`--lang`), else the environment's. An
+  /// override that names no language is logged and ignored.
+  static DeviceLanguage choose(std::string_view override);
 
   SystemLanguage language() const { return language_; }
   /// Lower-case ISO 639-1 (or 639-2) code, "" when unknown.

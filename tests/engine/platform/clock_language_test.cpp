@@ -8,6 +8,7 @@
 
 #include "engine/platform/clock.h"
 #include "engine/platform/device_language.h"
+#include "tests/engine/platform/log_capture.h"
 
 namespace rf {
 namespace {
@@ -158,6 +159,16 @@ TEST_F(LocaleEnvironment, TheFirstSetOfLcAllLcMessagesLangDecides) {
   EXPECT_EQ(DeviceLanguage::fromEnvironment().language(), SystemLanguage::German);
   setenv("LC_ALL", "it_IT.UTF-8", 1);
   EXPECT_EQ(DeviceLanguage::fromEnvironment().language(), SystemLanguage::Italian);
+}
+
+TEST_F(LocaleEnvironment, ACommandLineChoiceWinsUnlessItNamesNoLanguage) {
+  setenv("LANG", "ru_RU.UTF-8", 1);
+  testing::LogCapture log;
+  EXPECT_EQ(DeviceLanguage::choose("").language(), SystemLanguage::Russian);
+  EXPECT_EQ(DeviceLanguage::choose("es").language(), SystemLanguage::Spanish);
+  EXPECT_EQ(log.count(), 0u);
+  EXPECT_EQ(DeviceLanguage::choose("??").language(), SystemLanguage::Russian);
+  EXPECT_EQ(log.errors(), 1);
 }
 
 TEST(DeviceLanguage, OverridesAcceptNamesCodesAndLocales) {
