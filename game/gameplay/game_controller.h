@@ -1,0 +1,269 @@
+#pragma once
+// The gameplay scene's hub: spawns the level, the doll, its vehicle and kit, runs the
+// game state machine and owns one dismount from the first pose to the results screen.
+// The HUD objects it shows and hides are plain scene objects here; the screen work draws
+// them later.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/fields.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
+#include "game/gameplay/game_types.h"
+#include "game/gameplay/score.h"
+
+namespace rf {
+
+class AudioSource;
+class Doll;
+class GameFlowData;
+class GameParticlesManager;
+class IngameCamera;
+class InstantiateObject;
+class Kit;
+class Level;
+class ParticleSystem;
+class PlayerPersistentData;
+class PropPlacer;
+class RandomHexagon;
+class Transform;
+class Vehicle;
+
+/// Which kind of dismount the gameplay scene plays; the menu and the editor set it.
+struct GameData {
+  static GameMode gameMode;
+};
+
+/// A text the interface shows (countdown number, dialog text, panel labels). Holds the
+/// text as state until the screen draws it.
+class HudLabel : public Component {
+ public:
+  std::string text;
+
+  static void describe(Fields<HudLabel>& f);
+
+  /// Restarts the label's pop-in tween from its beginning.
+  void restartTween() { ++tweenPlays_; }
+  /// How often the tween was started, for the screen and for tests.
+  int tweenPlays() const { return tweenPlays_; }
+
+ private:
+  int tweenPlays_ = 0;
+};
+
+class GameController : public Behaviour {
+ public:
+  /// How the last dismount ended.
+  enum class EndReason { None, Countdown, Cap, Other };
+
+  GameController();
+  ~GameController() override;
+
+  static void describe(Fields<GameController>& f);
+
+  /// The live controller of the gameplay scene, or nullptr.
+  static GameController* instance();
+
+  // Lifecycle.
+  void awake() override;
+  void start() override;
+  void onDestroy() override;
+
+  // --- state ------------------------------------------------------------------------------
+
+  GAMESTATE State() const { return currentState; }
+  /// Every state assignment goes through here: an equal state changes nothing; otherwise
+  /// the field is set and OnStateChange raised before the caller goes on.
+  void setState(GAMESTATE s);
+
+  // --- setting up a dismount -----------------------------------------------------------------
+
+  void startNewGame();
+  void spawnLevel();
+  void createDoll(int id, bool tryDoll);
+  /// An id < 0 means no vehicle.
+  void createVehicle(int id);
+  /// An id < 0 means no kit.
+  void createKit(int id);
+  /// An id that is not in the prop pool empties the slot.
+  void placeProp(int id, PropPlacer& propPlacer);
+  /// The first template of `pool` whose item id is `id`, or nullptr.
+  static GameObject* getTemplate(const std::vector<Ref<InstantiateObject>>& pool, int id);
+  /// Links every ground detector under `t` to the detector of its parent object.
+  void createGDLinks(Transform& t);
+
+  // --- choosing before the launch ------------------------------------------------------------
+
+  void selectDolls();
+  void selectVehicles();
+  void selectKits();
+  void selectProps();
+  void readySimulate();
+  void ClearProps();
+  void nextPose();
+  void prevPose();
+  void SetDollInfo(int dollId, const std::string& dollName);
+  void OnViewMapButton();
+  void OnCloseDollInfoButton();
+  void OnTryDollButton();
+  /// Stores the custom face image (by name; empty for none) and hands it to the doll.
+  void ShowFace(const std::string& texture, float aspectRatio);
+
+  // --- the dismount ----------------------------------------------------------------------------
+
+  /// The launch; `amount` is the power bar's fill, 0 to 1.
+  void startSimulate(float amount);
+  void Eject();
+  void UseKit();
+  void ZOR_Pow();
+
+  // End of a dismount; called by the doll's per-step watch.
+  void EnablePanelReset();
+  void DisablePanelReset();
+  void startCountEndGame();
+  void stopCountEndgame();
+  void endGame();
+
+  /// Takes the lightning bonus: asks for a rewarded video whose completion strikes.
+  void ForceLighting();
+  /// Declines the lightning bonus.
+  void SetDisablePanelReset();
+
+  // --- rate prompt -------------------------------------------------------------------------------
+
+  void CheckShowRate();
+  void RateNow();
+  void RateLater();
+  void NeverRate();
+
+  // --- restart, pause, leaving -------------------------------------------------------------------
+
+  void resetSimulate();
+  void ClickResetSimulate();
+  void pauseGame();
+  void resumeGame();
+  void toLevels();
+  void endGameToLevels();
+  void toMenu();
+
+  /// The developer keys: S hides the interface, D restarts, E ejects, R uses the kit,
+  /// C scatters the decorations again. The window calls this for every key press.
+  void onKey(char key);
+  void showUIs(bool flag);
+
+  // --- read by tools and tests -----------------------------------------------------------------
+
+  EndReason endReason() const { return endReason_; }
+  /// Scaled game time of the last launch and of the last end (-1 before either).
+  double launchTime() const { return launchTime_; }
+  double endTime() const { return endTime_; }
+  /// endGame calls since the controller started.
+  int endGameCount() const { return endGameCount_; }
+  bool panelResetShown() const;
+  bool countdownRunning() const { return static_cast<bool>(counter); }
+
+  // --- data model ----------------------------------------------------------------------------------
+
+  Ref<Doll> currentDoll;
+  Ref<Vehicle> currentVehicle;
+  Ref<Level> currentLevel;
+  Ref<Kit> currentKit;
+  bool allowSetUseKitCount = true;
+  bool allowSetPropCount = true;
+  /// 0 or 1 per dismount: the kit was used.
+  int useKitCount = 0;
+  /// 0 or 1 per dismount: an owned item was picked from the in-game item list.
+  int setPropCount = 0;
+  GAMESTATE currentState = GAMESTATE::JUST_LOADED;
+  Ref<GameObject> propsButton, useKitButton, ejectButton;
+  Ref<IngameCamera> iCamera;
+  Score score;
+  /// Pose index carried from one spawned doll to the next.
+  int lastSelectedPose = 0;
+  /// Id of the current vehicle; -1 = none.
+  int lastVehicleID = -1;
+  Ref<GameParticlesManager> gameParticles;
+  Ref<RandomHexagon> hexaLevel1, hexaLevel2, hexaLevel3;
+  Ref<AudioSource> explodeAudio;
+  GameFlowData* gFData = nullptr;
+  Ref<GameObject> UIs;
+  /// The coin bar shown and hidden together with the interface root.
+  Ref<GameObject> coinBar;
+  /// The score doubling of hero 4 is active.
+  bool ZOR_HulkPow = false;
+  Ref<GameObject> minimap, bgMiniMap, viewMapButton;
+  Ref<AudioSource> gameActive;
+  std::string gameActiveClip;
+  Ref<AudioSource> endGameAudio;
+  Ref<AudioSource> countDownAudio;
+  std::string countDownClip;
+  Ref<GameObject> infoPanel;
+  Ref<HudLabel> dollName, dollInfo;
+  Ref<GameObject> tryDollButton, tryDollPanel;
+  Ref<GameObject> rateDialog;
+  Ref<HudLabel> rateText;
+  Ref<HudLabel> lbCount;
+  bool counting = false;
+  SequenceHandle counter;
+  Ref<HudLabel> labelAds, labelWait;
+  GAMESTATE prevPause = GAMESTATE::JUST_LOADED;
+  Event<GAMESTATE> OnStateChange;
+  /// Name of the custom face image handed to every spawned doll; empty for none.
+  std::string capturedFace;
+  Ref<GameObject> powButton;
+  bool viewMap = false;
+  /// New-item badges on the choose buttons: doll, vehicle, kit, prop.
+  std::vector<Ref<GameObject>> newItemNotifyList;
+  /// The panel offering the lightning bonus.
+  Ref<GameObject> panel_reset;
+  /// The point the camera follows; the lightning strikes there.
+  Ref<GameObject> camFollow;
+  Ref<GameObject> set;
+  Ref<ParticleSystem> particleSet;
+  /// The lightning offer is pending or shown.
+  bool reset = false;
+  /// The lightning bonus was taken in this dismount.
+  bool isPressReset = false;
+  /// The lightning bonus was declined in this dismount.
+  bool isPressNoThansk = false;
+  std::vector<Vec3> randomDirect;
+  /// The running lightning-offer delay.
+  SequenceHandle cou;
+  /// Doll start of the custom map being played.
+  Vec3 posDoll{0, 0, 0};
+  /// Screen aspect handed with the face image (width / height).
+  float screenAspect = 720.0f / 1280.0f;
+
+  /// Raised when a choose button asks for the in-game item list (the list is the
+  /// screen's); the slot is null except for props.
+  Event<SHOP_TYPE, PropPlacer*> OnOpenItemList;
+
+ private:
+  Sequence panelResetDelay();
+  Sequence lightningSequence();
+  Sequence countdown();
+  void strike();
+  void setShown(const Ref<GameObject>& obj, bool shown);
+  PlayerPersistentData* record() const;
+  bool soundOn() const;
+  bool editorMode() const;
+  int dollId() const;
+  void logEvent(const std::string& name);
+  void repositionDecorations();
+  void placeDollAtSpawn(bool withVehicle);
+
+  EndReason endReason_ = EndReason::None;
+  EndReason pendingEnd_ = EndReason::None;
+  double launchTime_ = -1;
+  double endTime_ = -1;
+  int endGameCount_ = 0;
+  SequenceHandle lightning_;
+};
+
+}  // namespace rf
