@@ -1,0 +1,241 @@
+#pragma once
+// Private to the physics layer: the Bullet objects behind the components and the
+// bookkeeping that ties them together. Nothing outside engine/physics includes this.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/physics/physics_types.h"
+
+namespace rf {
+class Collider;
+class Engine;
+class GameObject;
+class HingeJoint;
+class Joint;
+class PhysicsWorld;
+class RigidBody;
+class Transform;
+}  // namespace rf
+
+namespace rf::physics {
+
+struct BodyState;
+struct ColliderState;
+struct JointState;
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion zRotation(float degrees);
+float zDegrees(const btQuaternion& q);
+
+/// What a Bullet collision object stands for; its user pointer points here.
+struct PhysObj {
+  BodyState* body = nullptr;               // the body whose motion the object follows
+  bool trigger = false;
+  std::vector<ColliderState*> colliders;   // by compound child index; one for a plain shape
+  btCollisionObject* object = nullptr;
+  ColliderState* colliderAt(int childIndex) const {
+    if (colliders.size() == 1) return colliders[0];
+    return childIndex >= 0 && childIndex < static_cast<int>(colliders.size()) ? colliders[childIndex] : nullptr;
+  }
+};
+
+struct ColliderState {
+  enum class Role { None, Part, Static, Trigger };
+  Collider* collider = nullptr;
+  uint64_t serial = 0;
+  Role role = Role::None;
+  BodyState* owner = nullptr;   // body it is part of, or that a trigger follows
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // Static and Trigger only
+  PhysObj obj;                  // Static and Trigger only
+  btTransform local;            // Part/Trigger: pose in the owner's object frame (unscaled)
+  float volume = 0;
+  int layer = 0;
+  uint64_t stamp = 0;           // transform chain stamp when last placed
+  Vec3 scale{1, 1, 1};          // lossy scale the shape was built for
+  bool shapeDirty = true;
+  bool inWorld = false;
+};
+
+struct BodyState {
+  RigidBody* rb = nullptr;
+  uint64_t serial = 0;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btEmptyShape> empty;
+  PhysObj obj;                          // colliders = the parts, in child order
+  std::vector<ColliderState*> triggers; // trigger colliders following this body
+  std::vector<JointState*> joints;      // joints with this body at either end
+  Vec3 comLocal{};                      // centre of mass from the object origin, body-aligned
+  Vec3 scale{1, 1, 1};
+  uint64_t stamp = 0;                   // transform chain stamp after the last write-back
+  float writtenRotation = 0;            // unwrapped degrees last written
+  btVector3 preVelocity{0, 0, 0};       // linear velocity before the solver
+  bool shapeDirty = true;
+  bool inWorld = false;
+  bool kinematicInWorld = false;        // the mode it was added to the world with
+  bool hasSingleShape = false;
+};
+
+struct JointState {
+  Joint* joint = nullptr;
+  HingeJoint* hinge = nullptr;
+  uint64_t serial = 0;
+  std::unique_ptr<btTypedConstraint> constraint;
+  btJointFeedback feedback;
+  BodyState* a = nullptr;
+  BodyState* b = nullptr;       // null: the world
+  bool framesKnown = false;
+  btTransform frameA;           // in A's object frame (origin, unscaled)
+  btTransform frameB;           // in B's object frame, or world frame without B
+  bool dirty = true;            // rebuild the constraint
+  bool limitsDirty = true;
+  bool inWorld = false;
+  btVector3 force{0, 0, 0};
+  float torque = 0;
+};
+
+class Filter;
+class Dispatcher;
+class DynamicsWorld;
+
+/// One touching pair of colliders in the current step.
+struct PairRecord {
+  uint64_t serialA = 0, serialB = 0;  // serialA < serialB
+  ObjectId colliderA, colliderB;
+  ObjectId bodyA, bodyB;
+  bool trigger = false;
+  btVector3 relVelocity{0, 0, 0};   // B's velocity minus A's, before the solver
+  size_t firstContact = 0, contactCount = 0;
+  bool operator<(const PairRecord& o) const {
+    return serialA != o.serialA ? serialA < o.serialA : serialB < o.serialB;
+  }
+};
+
+struct ContactRecord {
+  btVector3 pointOnA, pointOnB, normalOnB;  // normal points from B to A
+  float distance;
+};
+
+struct WorldImpl {
+  explicit WorldImpl(PhysicsWorld& owner);
+  ~WorldImpl();
+
+  // Registration from the components.
+  void addBody(RigidBody& rb);
+  void removeBody(RigidBody& rb);
+  void addCollider(Collider& c);
+  void removeCollider(Collider& c);
+  void addJoint(Joint& j);
+  void removeJoint(Joint& j);
+  void bodyChanged(BodyState& s);       // mass, constraints, kinematic, gravity
+  void colliderShapeChanged(ColliderState& s);
+  void colliderRoleChanged();           // trigger flag and the like: reassign
+  void jointChanged(JointState& s);
+  void forgetAll();                     // the world goes away before its components
+
+  // Per step.
+  void step(float dt);
+  /// Builds whatever the components changed since the last step.
+  void prepare();
+
+  // Queries.
+  std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 dir, float maxDistance, uint32_t mask, bool triggers,
+                                     bool closestOnly);
+  std::vector<Collider*> overlapSphere(Vec3 center, float radius, uint32_t mask, bool triggers);
+
+  // Filtering.
+  bool pairAllowed(const PhysObj& a, const PhysObj& b) const;
+  bool collidersAllowed(const ColliderState& a, const ColliderState& b) const;
+  bool isIgnored(uint64_t a, uint64_t b) const;
+  void setIgnored(ColliderState* a, ColliderState* b, uint64_t sa, uint64_t sb, bool ignore);
+  void refreshObject(btCollisionObject* o);
+  void reconsiderPair(btCollisionObject* a, btCollisionObject* b);
+  void dropPair(btCollisionObject* a, btCollisionObject* b);
+  void refreshAll();
+
+  // Building.
+  void assignColliders();
+  void rebuildBody(BodyState& s);
+  void placeStaticOrTrigger(ColliderState& s);
+  void addBodyToWorld(BodyState& s);
+  void removeBodyFromWorld(BodyState& s);
+  void buildJoint(JointState& s);
+  void destroyConstraint(JointState& s);
+  bool buildShape(ColliderState& s, Vec3 lossyScale);
+  void removeColliderObject(ColliderState& s);
+
+  // Step phases.
+  void syncPoses();
+  void applyJointDrives(float dt);
+  void writeBack();
+  void checkBreaks(float dt);
+  void collectPairs();
+  void dispatchEvents();
+  void recordPreVelocities();
+  void integrateExtras(float dt);  // drag and angular velocity clamp, after the solver
+
+  BodyState* findBodyFor(const Transform& t) const;
+  btTransform objectPose(const Transform& t) const;   // unscaled world pose of an object
+  btTransform bodyObjectPose(const BodyState& s) const;  // object pose from the Bullet body
+  void setBodyObjectPose(BodyState& s, const btTransform& objectPose, bool kinematicMove);
+  void addPairPoints(btPersistentManifold& m, const PhysObj& o0, const PhysObj& o1, const ColliderState* only0,
+                     const ColliderState* only1);
+  void prepareQuery();
+
+  PhysicsWorld& owner;
+  Engine& engine;
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<Dispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<Filter> filter;
+  std::unique_ptr<btEmptyShape> anchorShape;
+  std::unique_ptr<btRigidBody> anchor;  // the world end of joints without a connected body
+
+  std::vector<std::unique_ptr<BodyState>> bodies;        // by serial
+  std::vector<std::unique_ptr<ColliderState>> colliders; // by serial
+  std::vector<std::unique_ptr<JointState>> joints;       // by serial
+  bool structureDirty = false;
+  bool anyShapeDirty = false;
+  bool anyJointDirty = false;
+
+  std::array<std::string, 32> layerNames;
+  std::array<uint32_t, 32> layerMatrix;  // bit b of row a: layers a and b collide
+  bool allLayersCollide = true;
+  std::set<std::pair<uint64_t, uint64_t>> ignored;  // collider serials, smaller first
+
+  Vec3 gravity{0, -9.81f, 0};
+  uint64_t steps = 0;
+  float currentDt = 1.0f / 60.0f;
+  bool stepping = false;
+  bool aabbsStale = false;
+  std::vector<std::pair<int, BodyState*>> writeOrder;
+  std::vector<std::pair<const ColliderState*, const ColliderState*>> distinct;
+
+  // Events.
+  std::vector<PairRecord> pairs, previousPairs;
+  std::vector<ContactRecord> contacts, previousContacts;
+  struct BreakRecord {
+    ObjectId joint;
+    float force;
+  };
+  std::vector<BreakRecord> breaks;
+  Collision scratch;
+};
+
+/// Chain stamp of a transform and its ancestors, stopping before `stop`.
+uint64_t chainStamp(const Transform* t, const Transform* stop = nullptr);
+
+}  // namespace rf::physics
