@@ -1,0 +1,27 @@
+#pragma once
+// A bouncy surface: a doll part that hits it is kicked away from the contact.
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+
+namespace rf {
+
+class AudioSource;
+
+class BounceWhenHit : public Behaviour {
+ public:
+  /// Impulse strength of the kick.
+  float force = 10;
+  std::string bounceClip;
+  /// Added on creation; plays the bounce.
+  Ref<AudioSource> ballAudio;
+
+  static void describe(Fields<BounceWhenHit>& f);
+
+  void awake() override;
+  void onCollisionEnter(const Collision& c) override;
+};
+
+}  // namespace rf

@@ -1,0 +1,197 @@
+#include "game/gameplay/game_flow_data.h"
+
+#include <utility>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/gameplay/game_achievement.h"
+#include "game/gameplay/instantiate_object.h"
+#include "game/gameplay/level.h"
+#include "game/player/player_persistent_data.h"
+
+namespace rf {
+
+namespace {
+GameFlowData* gInstance = nullptr;
+}
+
+GameFlowData::GameFlowData(Engine& engine, DeviceLanguage language)
+    : engine_(engine), language_(std::move(language)) {
+  if (!gInstance) gInstance = this;
+  startSeq_ = engine_.sequencer().start({}, firstFrame());
+}
+
+GameFlowData::~GameFlowData() {
+  auto& seq = engine_.sequencer();
+  seq.stop(startSeq_);
+  seq.stop(onlineSeq_);
+  seq.stop(frameSeq_);
+  if (wiredRecord_ && wiredRecord_ == PlayerPersistentData::instance()) wiredRecord_->setAchievementUpdater({});
+  if (gInstance == this) gInstance = nullptr;
+}
+
+GameFlowData* GameFlowData::instance() { return gInstance; }
+
+// --- catalogue ---------------------------------------------------------------------------------
+
+std::vector<Ref<InstantiateObject>>* GameFlowData::pool(SHOP_TYPE type) {
+  switch (type) {
+    case SHOP_TYPE::DOLL: return &dollPool;
+    case SHOP_TYPE::VEHICLE: return &vehiclePool;
+    case SHOP_TYPE::KIT: return &kitPool;
+    case SHOP_TYPE::PROP: return &propPool;
+    default: return nullptr;
+  }
+}
+
+const std::vector<Ref<InstantiateObject>>* GameFlowData::pool(SHOP_TYPE type) const {
+  return const_cast<GameFlowData*>(this)->pool(type);
+}
+
+InstantiateObject* GameFlowData::findItem(const std::vector<Ref<InstantiateObject>>& pool, int id) {
+  for (auto& item : pool)
+    if (auto* p = item.get(); p && p->id == id) return p;
+  return nullptr;
+}
+
+InstantiateObject* GameFlowData::findItem(SHOP_TYPE type, int id) const {
+  auto* p = pool(type);
+  return p ? findItem(*p, id) : nullptr;
+}
+
+Level* GameFlowData::findLevel(int levelID) const {
+  for (auto& l : levelList)
+    if (auto* p = l.get(); p && p->levelID == levelID) return p;
+  return nullptr;
+}
+
+void GameFlowData::SortLevels() {
+  auto price = [](const Ref<Level>& l) { return l ? l->price : 0; };
+  const size_t n = levelList.size();
+  for (size_t i = 0; i + 1 < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      if (price(levelList[j]) < price(levelList[i])) std::swap(levelList[i], levelList[j]);
+}
+
+// --- language ----------------------------------------------------------------------------------
+
+std::vector<std::string> GameFlowData::LoadLanguagleFile() {
+  std::vector<std::string> problems;
+  langEN = LanguagePack::parse(langEngPack, "lang/en.json", &problems);
+  langRUS = LanguagePack::parse(langRusPack, "lang/ru.json", &problems);
+  langGER = LanguagePack::parse(langGerPack, "lang/de.json", &problems);
+  langSPN = LanguagePack::parse(langSpnPack, "lang/es.json", &problems);
+  langITA = LanguagePack::parse(langItaPack, "lang/it.json", &problems);
+  langCN = LanguagePack::parse(langChiPack, "lang/zh.json", &problems);
+  selected_ = &packFor(language_.language());
+  return problems;
+}
+
+const LanguagePack& GameFlowData::packFor(SystemLanguage language) const {
+  switch (language) {
+    case SystemLanguage::Chinese: return langCN;
+    case SystemLanguage::German: return langGER;
+    case SystemLanguage::Italian: return langITA;
+    case SystemLanguage::Russian: return langRUS;
+    case SystemLanguage::Spanish: return langSPN;
+    default: return langEN;  // simplified and traditional Chinese included
+  }
+}
+
+// --- achievements ------------------------------------------------------------------------------
+
+void GameFlowData::UpdateAchievement(int id, int64_t amount) {
+  for (auto& a : achievementPool)
+    if (a && a->achieID == id) a->UpdateAchievement(amount);
+  OnAchievementsUpdated();
+}
+
+void GameFlowData::TakeAchievement(int id) {
+  for (auto& a : achievementPool)
+    if (a && a->achieID == id) a->TakeReward();
+}
+
+bool GameFlowData::IsMaxReward(int id) const {
+  for (auto& a : achievementPool)
+    if (a && a->achieID == id) return a->IsMaxReward();
+  return false;
+}
+
+bool GameFlowData::CheckAchievement(int id) const {
+  for (auto& a : achievementPool)
+    if (a && a->achieID == id) return a->CheckAchievement();
+  return false;
+}
+
+int GameFlowData::CountComplete() const {
+  int n = 0;
+  for (auto& a : achievementPool)
+    if (a && a->CurrentState() == 2) ++n;
+  return n;
+}
+
+void GameFlowData::GetAchieNotification() { OnAchievementNotification(); }
+
+void GameFlowData::refreshAchievementFlag() {
+  for (auto& a : achievementPool)
+    if (a) a->achieState = a->CurrentState();
+  bool flag = false;
+  for (auto& a : achievementPool) {
+    if (!a || a->achieState == 0) continue;
+    flag = a->achieState == 1;
+    break;
+  }
+  auto* r = record();
+  // Written only on a change: this runs every frame and the store syncs every write.
+  if (r && r->ZOR_Achie() != flag) r->setZOR_Achie(flag);
+}
+
+// --- start and the online countdown ------------------------------------------------------------
+
+PlayerPersistentData* GameFlowData::record() const { return PlayerPersistentData::instance(); }
+
+bool GameFlowData::onlineCountdownRunning() const { return engine_.sequencer().running(onlineSeq_); }
+
+void GameFlowData::start() {
+  if (started_) return;
+  started_ = true;
+  engine_.sequencer().stop(startSeq_);
+  frameSeq_ = engine_.sequencer().start({}, everyFrame());
+
+  auto* r = record();
+  if (!r) {
+    log::error("catalogue: no player record at start; the online-time countdown does not run");
+    return;
+  }
+  r->setAchievementUpdater([this](int id, int64_t amount) { UpdateAchievement(id, amount); });
+  wiredRecord_ = r;
+  if (r->ZOR_GetMissionDone(DailyMissionType::Online) != 0) return;
+  onlineTimePlay = r->ZOR_OnlinePlayTime() * 60;
+  r->ZOR_ResetDailyMission(DailyMissionType::Online);
+  onlineSeq_ = engine_.sequencer().start({}, onlineCountdown());
+}
+
+Sequence GameFlowData::firstFrame() {
+  co_await nextFrame();
+  startSeq_ = {};
+  start();
+}
+
+Sequence GameFlowData::onlineCountdown() {
+  for (;;) {
+    co_await waitRealtime(1);
+    onlineTimePlay -= 1;
+    if (onlineTimePlay == 0) {
+      if (auto* r = record()) r->ZOR_SetMissionDone(DailyMissionType::Online, 1);
+    }
+  }
+}
+
+Sequence GameFlowData::everyFrame() {
+  for (;;) {
+    co_await nextFrame();
+    refreshAchievementFlag();
+  }
+}
+
+}  // namespace rf

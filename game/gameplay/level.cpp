@@ -1,0 +1,112 @@
+#include "game/gameplay/level.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "game/gameplay/game_flow_data.h"
+#include "game/gameplay/ingame_camera.h"
+#include "game/gameplay/instantiate_object.h"
+#include "game/gameplay/level_resettable.h"
+#include "game/gameplay/prop_placer.h"
+#include "game/player/player_persistent_data.h"
+
+namespace rf {
+
+void Level::describe(Fields<Level>& f) {
+  f("levelID", &Level::levelID)("price", &Level::price)("noVehicleSpawn", &Level::noVehicleSpawn)(
+      "vehicleSpawn", &Level::vehicleSpawn)("levelName", &Level::levelName)(
+      "specialUnlock", &Level::specialUnlock)("xBound", &Level::xBound)("yBound", &Level::yBound)(
+      "points", &Level::points);
+}
+
+void Level::awake() {
+  placers.clear();
+  for (auto* p : gameObject().getComponentsInChildren<PropPlacer>()) placers.emplace_back(p);
+  hidePropPlacers();
+}
+
+void Level::hidePropPlacers() {
+  for (auto& p : placers)
+    if (p) p->Hide();
+}
+
+void Level::showPropPlacers() {
+  for (auto& p : placers)
+    if (p) p->Show();
+}
+
+void Level::exportPropPlacers(IngameCamera& ic) const {
+  for (auto& p : placers)
+    if (p) ic.loadedPropPlacers.emplace_back(&p->gameObject());
+}
+
+void Level::clearProps() {
+  for (auto& p : placers)
+    if (p) p->RemoveProp();
+}
+
+void Level::ResetLevel() {
+  for (auto& p : placers)
+    if (p) p->ResetProp();
+
+  // Projectiles and traps anywhere in the scene, also those of a level destroyed by a
+  // restart: arrows and blades go, turrets and gloves are armed again.
+  auto resettables = scene().findComponents<LevelResettable>();
+  for (auto* r : resettables) {
+    if (!r->removedOnLevelReset()) continue;
+    if (auto* c = dynamic_cast<Component*>(r)) scene().destroy(c->gameObject());
+  }
+  for (auto* r : resettables)
+    if (!r->removedOnLevelReset()) r->onLevelReset();
+
+  if (auto* record = PlayerPersistentData::instance()) specialUnlock.doneFromStart = specialUnlock.doneMission(*record);
+}
+
+std::string Level::GetMissionDesc(const UnlockMission* um) const {
+  if (!um) return {};
+  auto* data = GameFlowData::instance();
+  return um->ToString([data](std::string_view key) { return data ? data->text(key) : std::string(); });
+}
+
+namespace {
+
+MissionRewardItem coinItem(int amount) { return {"Coin", false, "gold", amount}; }
+
+void rewardItems(SHOP_TYPE type, int id, std::vector<MissionRewardItem>& out) {
+  auto* data = GameFlowData::instance();
+  if (type == SHOP_TYPE::LEVEL) {
+    if (!data) return;
+    for (auto& l : data->levelList)
+      if (l && l->levelID == id) out.push_back({l->levelName, true, "level" + std::to_string(id), 0});
+    return;
+  }
+  const auto* pool = data ? data->pool(type) : nullptr;
+  bool itemType = type == SHOP_TYPE::DOLL || type == SHOP_TYPE::VEHICLE || type == SHOP_TYPE::KIT ||
+                  type == SHOP_TYPE::PROP;
+  if (!itemType || !pool) {
+    out.push_back(coinItem(id));
+    return;
+  }
+  std::string sprite(shopTypeName(type));
+  for (auto& ch : sprite) ch = static_cast<char>(ch - 'A' + 'a');
+  sprite += std::to_string(id);
+  for (auto& item : *pool)
+    if (item && item->id == id) out.push_back({item->itemName, false, sprite, 0});
+}
+
+}  // namespace
+
+std::vector<MissionRewardItem> Level::missionRewardItems(const UnlockMission* um) const {
+  std::vector<MissionRewardItem> out;
+  if (!um || um->missionType == MissionType::None) return out;
+  rewardItems(um->unlockTypeFirst, um->unlockSIDFirst, out);
+  if (um->unlockTypeSecond != SHOP_TYPE::NONE) rewardItems(um->unlockTypeSecond, um->unlockSIDSecond, out);
+  return out;
+}
+
+void Level::ShowMissionReward(const UnlockMission* um,
+                              const std::function<void(const MissionRewardItem&)>& add) const {
+  for (auto& item : missionRewardItems(um)) add(item);
+}
+
+}  // namespace rf
