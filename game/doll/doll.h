@@ -1,0 +1,235 @@
+#pragma once
+// The jointed stick figure launched in a dismount. Before the launch it holds the pose
+// the player chose; at the launch its parts become free bodies that either grip the
+// vehicle with breakable fixed joints or push off the start pad; while the dismount is
+// simulated it drives its posture springs, scores air time and flips, turns its parts'
+// hits, bone breaks and tears into points and voices, and tells the game controller when
+// the dismount may end.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "game/doll/doll_vehicle.h"
+#include "game/gameplay/game_types.h"
+#include "game/gameplay/instantiate_object.h"
+
+namespace rf {
+
+class AudioSource;
+class Collider;
+class DollAnima;
+class DollPart;
+class FixedJoint;
+class GameController;
+class GroundDetector;
+class SpriteRenderer;
+class Transform;
+
+enum class DOLL_SIMULATE_STATE : int {
+  ON_VEHICLE = 0,
+  GROUND_DEFEND = 1,
+  FLY_UP = 2,
+  FLY_DOWN = 3,
+  RELAX = 4,
+};
+
+/// The fourteen body parts of every doll, root first.
+inline constexpr std::string_view kDollPartNames[] = {
+    "Hip",      "Spine",     "Chest",   "Head",     "RightArm",  "RightHand", "LeftArm",
+    "LeftHand", "RightLeg",  "RightKnee", "LeftLeg", "LeftKnee", "RightFoot", "LeftFoot"};
+
+/// The per-part values that follow from a part's name.
+struct DollPartRule {
+  float damageMultiplier;
+  bool leftSide;  // coloured with alterColor
+  int sortingOrder;
+};
+DollPartRule dollPartRule(std::string_view partName);
+
+/// Posture spring targets in degrees from the rest figure, per posture.
+struct PostureAngles {
+  std::string_view part;
+  float groundDefend, flyUp, flyDownFirst, flyDownSecond;
+};
+/// The table of spring targets; "Hip" has no hinge and is not in it.
+const std::vector<PostureAngles>& postureTable();
+
+/// The pose families of a custom map's pose button: for the stick doll, and for the heroes.
+extern const std::vector<std::string> kEditorPrefixDefault;
+extern const std::vector<std::string> kEditorPrefixNotDefault;
+
+class Doll : public InstantiateObject {
+ public:
+  static constexpr float STICK_AIR_SCORE = 100.0f;
+  static constexpr float STICK_FLIP_SCORE = 200.0f;
+  /// Hip speed below which the dismount may end.
+  static constexpr float kSettledSpeed = 7.0f;
+  /// Game seconds after the launch at which a dismount is cut off.
+  static constexpr double kMaxSimulateSeconds = 90.0;
+
+  Doll();
+  ~Doll() override;
+  static void describe(Fields<Doll>& f);
+
+  // Lifecycle.
+  void awake() override;
+  void start() override;
+  void fixedUpdate() override;
+  void update() override;
+  void onDestroy() override;
+
+  // --- the launch ------------------------------------------------------------------------------
+
+  /// `amount` is the power bar's fill, 0 to 1; `v` the vehicle, or null for a push off the pad.
+  void StartSimulate(float amount, DollVehicle* v);
+  /// Lets go of the vehicle and jumps off it.
+  void eject();
+  /// The hero power of doll `dollId`. The powers arrive with the heroes; until then every
+  /// id, 1 to 6 included, does nothing here.
+  void ZOR_Pow(int dollId);
+  /// Pushes the parts within 2 of `posOverlap` along `direct` (the lightning bonus).
+  void AddForceRandom(float amount, Vec3 posOverlap, Vec3 direct);
+
+  // --- poses (before the launch) -------------------------------------------------------------
+
+  void loadPose(const std::string& prefix);
+  void loadPose(const std::string& prefix, int index);
+  void nextPose();
+  void prevPose();
+  /// A random pose for a custom map; `doll` is the map's doll id.
+  void nextPoseEditor(int doll);
+
+  // --- parts ---------------------------------------------------------------------------------
+
+  /// The part with this name; an unknown name logs and answers null.
+  DollPart* getPart(std::string_view partName) const;
+  /// Linear search; null when absent.
+  DollPart* findPart(std::string_view pName) const;
+  /// Every part, in the order of the template's hierarchy.
+  std::vector<DollPart*> allParts() const;
+  /// Every part's collider ignores `c` from now on.
+  void IngnoreCollider(Collider& c);
+  void NoVelocity();
+  void FreezeDoll();
+  /// Shows the custom face `image` (a sprite name; empty hides the face).
+  void SetFace(const std::string& image, float aspectRatio);
+  void Scream(float pitch);
+  void StopScream();
+
+  // --- queries ---------------------------------------------------------------------------------
+
+  /// At least one hold joint still exists.
+  bool holdVehicle() const;
+  /// The "Spine" part's transform: the camera follows it.
+  Transform* transformToFollow() const;
+  bool IsAlive() const;
+  int TearedCount() const { return static_cast<int>(listTearedPart.size()); }
+  DOLL_SIMULATE_STATE simulateState() const { return state; }
+  /// The vehicle the doll was launched with, while it exists.
+  DollVehicle* holdingVehicle() const;
+  /// The template of the spray shown where a part was torn off, or null.
+  GameObject* tearSprayTemplate() const;
+  GameController* controller() const;
+
+  // --- part and time events --------------------------------------------------------------------
+
+  void OnPartHit(int damage, DollPart& part);
+  void OnPartBreak(int damage, DollPart& part);
+  void OnPartTear(DollPart& part);
+  void OnGameTimeChange(float timeScale);
+
+  // --- the per-step work (public so tests can drive one rule at a time) -------------------------
+
+  /// The end-of-dismount watch on the hip speed; answers false once the 90 s cap fired.
+  bool watchEnd(double t);
+  /// The ground test, the air and flip awards.
+  void measureAirAndFlips();
+  void CheckState();
+  void updateDollBehavior(DOLL_SIMULATE_STATE newState);
+  bool GetVelocityDollPart() const;
+
+  // --- tuning (described) -------------------------------------------------------------------------
+
+  Color mainColor{0.95f, 0.95f, 0.92f, 1};
+  Color alterColor{0.8f, 0.8f, 0.78f, 1};
+  /// A hit whose damage is greater breaks the part's bone.
+  int partBreakForce = 20;
+  /// Break force and torque of every part's hinge joint.
+  int partJointBreakForce = 5000;
+  /// A hit whose damage is at most this is ignored.
+  int minDamage = 3;
+  float pushForce = 100;
+  float minPitch = 0.75f, maxPitch = 1.0f;
+  Ref<GameObject> pushStart, pushEnd;
+  /// Hold points, each a child of a body part.
+  std::vector<Ref<GameObject>> Holders;
+  Ref<AudioSource> scream, ouch, skill, idle;
+  /// Length of one flail cycle while falling.
+  float flyDownPhaseTime = 0.6f;
+  float springForce = 30;
+  /// Layers the parts' anti-tunnelling guard tests.
+  uint32_t groundLayer = 0x3;
+  float holderBreakForce = 4000;
+  /// Name of the tear-spray effect template.
+  std::string tearSpray = "TearSpray";
+  /// Inactive child copied onto every part: child 0 the hit sound, child 1 the crack.
+  Ref<GameObject> soundRig;
+  std::string ouchClip, screamClip, skillClip, idleClip;
+  bool allowSound = true;
+  bool redDoll = false, oldDoll = false;
+  Ref<GameObject> dollCustomFace;
+  Ref<SpriteRenderer> dollFace;
+
+  // --- run-time state -----------------------------------------------------------------------------
+
+  Ref<DollAnima> anima;
+  std::map<std::string, Ref<DollPart>, std::less<>> parts;
+  std::vector<std::string> listTearedPart;
+  std::vector<std::string> listBreakPart;
+  Ref<DollPart> hip;
+  double startAirTime = 0;
+  int airCount = 0;
+  float rotation = 0;
+  float TotalAirTime = 0;
+  float TotalFlipCount = 0;
+  bool isGrounded = true;
+  bool onVehicle = false;
+  std::vector<Ref<FixedJoint>> holderJoints;
+  std::vector<Ref<GroundDetector>> checkGD;
+  float relaxVelocity = 6;
+  bool flyingDown = false;
+  float flyDownPhase = 0;
+  DOLL_SIMULATE_STATE state = DOLL_SIMULATE_STATE::RELAX;
+  Ref<GameController> gc;
+  int currentPose = 0;
+  double startSimulateTime = 0;
+  std::vector<Ref<Collider>> colliderArrayDollPart;
+  std::string savedPrefix;
+  /// Aspect ratio handed with the face image.
+  float faceAspectRatio = 1;
+  /// The launch happened (the parts belong to physics).
+  bool simulated = false;
+
+ private:
+  void startHoldVehicle();
+  void AddArrowForce(float amount);
+  void setPostureSprings(int column, float strength);
+  void playPose(const std::string& prefix, int index);
+  void addScore(int64_t amount, SCORE_TYPE type);
+  double now() const;
+  bool listedBroken(std::string_view name) const;
+  bool listedTorn(std::string_view name) const;
+
+  std::vector<Ref<DollPart>> order_;  // parts in hierarchy order
+  Ref<Object> holdingVehicle_;
+  std::vector<Subscription> subscriptions_;
+  Subscription timeSubscription_;
+};
+
+}  // namespace rf
