@@ -12,11 +12,23 @@
 #include "engine/render/particle_system.h"
 #include "engine/services/ad_mediation_bridge.h"
 #include "engine/services/tarnel_bridge.h"
+#include "game/doll/doll.h"
+#include "game/doll/ground_detector.h"
+#include "game/gameplay/doll_kit.h"
+#include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/game_time_manager.h"
 #include "game/gameplay/gameplay_scene.h"
 #include "game/gameplay/ingame_camera.h"
+#include "game/gameplay/instantiate_object.h"
+#include "game/gameplay/level.h"
+#include "game/gameplay/prop_placer.h"
+#include "game/gameplay/random_hexagon.h"
 #include "game/player/player_persistent_data.h"
+#if __has_include("game/vehicles/vehicle.h")
+#include "game/vehicles/vehicle.h"
+#define RF_HAVE_VEHICLES 1
+#endif
 
 namespace rf {
 
@@ -24,6 +36,16 @@ namespace {
 GameController* gInstance = nullptr;
 
 constexpr int kRateEvery = 5;
+
+/// Joints the vehicle lost in this dismount; 0 without one.
+int64_t vehicleBreaks(InstantiateObject* v) {
+#ifdef RF_HAVE_VEHICLES
+  if (auto* vehicle = dynamic_cast<Vehicle*>(v)) return vehicle->totalBreaks;
+#else
+  (void)v;
+#endif
+  return 0;
+}
 constexpr int kRateReward = 100000;
 }  // namespace
 
@@ -181,11 +203,8 @@ Sequence GameController::lightningSequence() {
   if (ParticleSystem* ps = particleSet.get()) ps->play();
   co_await waitSeconds(0.2);
   setShown(set, false);
-  strike();
-  (void)p;
+  if (Doll* doll = currentDoll.get()) doll->AddForceRandom(3, p, d);
 }
-
-void GameController::strike() {}
 
 void GameController::startCountEndGame() {
   if (counting) return;
@@ -226,14 +245,39 @@ void GameController::endGame() {
   // A pending offer must not surface over the results screen.
   if (cou) stopSequence(cou);
   ++endGameCount_;
-  endTime_ = engine().time().time();
+  endTime_ = now();
   endReason_ = pendingEnd_;
   pendingEnd_ = EndReason::None;
   if (endReason_ == EndReason::None)
-    endReason_ = launchTime_ >= 0 && endTime_ - launchTime_ > 90 - 1e-3 ? EndReason::Cap : EndReason::Other;
+    endReason_ = launchTime_ >= 0 && endTime_ - launchTime_ > Doll::kMaxSimulateSeconds ? EndReason::Cap
+                                                                                         : EndReason::Other;
   CheckShowRate();
   showUIs(true);
+
+  Doll* doll = currentDoll.get();
+  PlayerPersistentData* r = record();
+  const int flips = doll ? static_cast<int>(doll->TotalFlipCount) : 0;
+  const int broken = doll ? static_cast<int>(doll->listBreakPart.size()) : 0;
+  if (Level* level = currentLevel.get(); level && r) {
+    level->specialUnlock.AddUnlock(*r, score.totalScore, lastVehicleID != -1, setPropCount, useKitCount, 0, flips);
+  }
+
   setState(GAMESTATE::POSTGAME);
+
+  if (!editorMode() && gFData) {
+    gFData->UpdateAchievement(0, 1);
+    gFData->UpdateAchievement(1, score.totalScore);
+    gFData->UpdateAchievement(2, broken);
+    gFData->UpdateAchievement(3, doll ? static_cast<int64_t>(doll->listTearedPart.size()) : 0);
+    gFData->UpdateAchievement(4, doll ? award::roundHalfEven(doll->TotalAirTime) : 0);
+    gFData->UpdateAchievement(5, flips);
+    gFData->UpdateAchievement(6, vehicleBreaks(currentVehicle.get()));
+  }
+  if (r) {
+    r->ZOR_SetMissionProgressCount(DailyMissionType::DoFlip, flips);
+    r->ZOR_SetMissionProgressCount(DailyMissionType::BreakBone, broken);
+    for (int id : {3, 6, 7, 8, 9, 10, 11, 15}) r->ZOR_SetAMissionProgressCount(AvatarMissionType::Play, 1, id);
+  }
 }
 
 // --- rate prompt --------------------------------------------------------------------------------
@@ -286,9 +330,28 @@ void GameController::resumeGame() {
   }
 }
 
-void GameController::toLevels() {}
-void GameController::endGameToLevels() {}
-void GameController::toMenu() {}
+void GameController::toLevels() { leave(true, true, true); }
+
+void GameController::endGameToLevels() { leave(true, false, true); }
+
+void GameController::toMenu() { leave(false, false, false); }
+
+void GameController::leave(bool levelsList, bool backToCurrentMap, bool editorWhenEditing) {
+  if (GameTimeManager* tm = GameTimeManager::instance()) tm->normalTime();
+  if (gFData) gFData->loadLevelsList = levelsList;
+  LoadUIAsync* loader = engine().get<LoadUIAsync>();
+  if (!loader) {
+    log::error("game controller: no scene loader; staying in the gameplay scene");
+    return;
+  }
+  if (editorWhenEditing && editorMode()) {
+    // The editor's own "back to the current map" flag arrives with the editor.
+    if (backToCurrentMap) log::info("scene flow: returning to the map being edited");
+    loader->LoadGameEditorMode();
+  } else {
+    loader->LoadMenu();
+  }
+}
 
 void GameController::onKey(char key) {
   switch (key) {
@@ -301,40 +364,412 @@ void GameController::onKey(char key) {
   }
 }
 
-// --- not yet wired to the doll, level and catalogue ---------------------------------------------
+// --- setting up a dismount -------------------------------------------------------------------
 
-void GameController::startNewGame() { setState(GAMESTATE::PREGAME_READY); }
-void GameController::spawnLevel() {}
-void GameController::createDoll(int, bool) {}
-void GameController::createVehicle(int) {}
-void GameController::createKit(int) {}
-void GameController::placeProp(int, PropPlacer&) {}
-void GameController::createGDLinks(Transform&) {}
-void GameController::selectDolls() {}
-void GameController::selectVehicles() {}
-void GameController::selectKits() {}
-void GameController::selectProps() {}
-void GameController::readySimulate() {}
-void GameController::ClearProps() {}
-void GameController::nextPose() {}
-void GameController::prevPose() {}
-void GameController::SetDollInfo(int, const std::string&) {}
-void GameController::OnViewMapButton() {}
-void GameController::OnCloseDollInfoButton() { setShown(infoPanel, false); }
-void GameController::OnTryDollButton() { setShown(tryDollPanel, true); }
-void GameController::ShowFace(const std::string& texture, float) { capturedFace = texture; }
-void GameController::startSimulate(float) {
-  launchTime_ = engine().time().time();
-  setState(GAMESTATE::SIMULATING);
+double GameController::now() const {
+  const Time& t = const_cast<GameController*>(this)->engine().time();
+  return t.inFixedStep() ? t.fixedTime() : t.time();
 }
-void GameController::Eject() {}
-void GameController::UseKit() {}
-void GameController::ZOR_Pow() {}
-void GameController::resetSimulate() {}
-void GameController::ClickResetSimulate() { resetSimulate(); }
-void GameController::repositionDecorations() {}
-void GameController::placeDollAtSpawn(bool) {}
-int GameController::dollId() const { return 0; }
-GameObject* GameController::getTemplate(const std::vector<Ref<InstantiateObject>>&, int) { return nullptr; }
+
+int GameController::dollId() const {
+  Doll* d = currentDoll.get();
+  return d ? d->id : 0;
+}
+
+InstantiateObject* GameController::getTemplate(const std::vector<Ref<InstantiateObject>>& pool, int id) {
+  return GameFlowData::findItem(pool, id);
+}
+
+void GameController::spawnLevel() {
+  if (IngameCamera* cam = iCamera.get()) cam->loadedPropPlacers.clear();
+  if (editorMode()) {
+    // Custom maps are built by the map builder, which arrives with the editor.
+    log::error("game controller: custom maps cannot be played yet; no level spawned");
+    currentLevel.reset();
+    setShown(propsButton, false);
+    return;
+  }
+  Level* tpl = gFData ? gFData->levelTemplate.get() : nullptr;
+  if (!tpl) {
+    log::error("game controller: no level chosen for this dismount; no level spawned");
+    currentLevel.reset();
+    setShown(propsButton, false);
+    return;
+  }
+  GameObject& copy = scene().instantiate(tpl->gameObject(), Vec3{0, 0, 0}, 0);
+  currentLevel = copy.getComponent<Level>();
+  Level* level = currentLevel.get();
+  if (IngameCamera* cam = iCamera.get(); cam && level) level->exportPropPlacers(*cam);
+  setShown(propsButton, level && level->hasPlacers());
+}
+
+void GameController::startNewGame() {
+  isPressReset = false;
+  isPressNoThansk = false;
+  // The mini-map camera (with its overview points) comes with the menu presentation.
+  setShown(viewMapButton, true);
+  ZOR_HulkPow = false;
+  if (GameTimeManager* tm = GameTimeManager::instance()) tm->normalTime();
+  if (GameParticlesManager* pm = gameParticles.get()) pm->ResetParticles();
+  if (Level* level = currentLevel.get()) level->ResetLevel();
+
+  PlayerPersistentData* r = record();
+  const int doll = editorMode() ? GetDoll() : (r ? r->LastDoll() : 0);
+  createDoll(doll, false);
+  createVehicle(r ? r->LastVehicle() : -1);
+  createKit(r ? r->LastKit() : -1);
+  // The hero trial panel is reset here in NORMAL mode once the hero trial exists.
+
+  score.reset();
+  repositionDecorations();
+  showUIs(true);
+  setState(GAMESTATE::PREGAME_READY);
+  allowSetUseKitCount = allowSetPropCount = true;
+  useKitCount = setPropCount = 0;
+  if (!editorMode()) setShown(tryDollButton, true);
+  SetNewItemNotify();
+}
+
+int GameController::GetDoll() {
+  // The editor's map records (their doll ids and start points) arrive with the editor;
+  // without a record for the map the stick doll plays from the previous start point.
+  return 0;
+}
+
+void GameController::SetNewItemNotify() {
+  PlayerPersistentData* r = record();
+  if (!r) return;
+  const bool flags[4] = {r->NewDollActive(), r->NewVehicleActive(), r->NewKitActive(), r->NewPropActive()};
+  for (size_t i = 0; i < 4 && i < newItemNotifyList.size(); ++i)
+    if (flags[i]) setShown(newItemNotifyList[i], true);
+}
+
+void GameController::hideBadge(size_t index) {
+  if (index < newItemNotifyList.size()) setShown(newItemNotifyList[index], false);
+}
+
+void GameController::repositionDecorations() {
+  for (const Ref<RandomHexagon>* h : {&hexaLevel1, &hexaLevel2, &hexaLevel3})
+    if (RandomHexagon* group = h->get()) group->Reposition();
+}
+
+void GameController::placeDollAtSpawn(bool withVehicle) {
+  Doll* doll = currentDoll.get();
+  if (!doll) return;
+  GameObject* pad = doll->pushStart.get();
+  if (editorMode()) {
+    doll->transform().setPosition(posDoll);
+  } else if (Level* level = currentLevel.get()) {
+    GameObject* spawn = withVehicle ? level->vehicleSpawn.get() : level->noVehicleSpawn.get();
+    if (spawn) {
+      doll->transform().setPosition(spawn->transform().position());
+    } else {
+      log::error("level {}: no {} spawn point; the doll stays where it is", level->levelID,
+                 withVehicle ? "vehicle" : "no-vehicle");
+    }
+  }
+  if (pad) pad->setActive(!withVehicle);
+}
+
+void GameController::createDoll(int id, bool tryDoll) {
+  const auto* pool = gFData ? &gFData->dollPool : nullptr;
+  InstantiateObject* tpl = pool ? getTemplate(*pool, id) : nullptr;
+  if (!tpl && pool && !pool->empty() && (*pool)[0]) {
+    // Ids come from the pool or from the record, which only stores pool ids; a record
+    // from another build may still name a doll that is gone.
+    log::error("game controller: doll {} is not in the doll pool; playing doll {} instead", id, (*pool)[0]->id);
+    tpl = (*pool)[0].get();
+  }
+  if (!tpl) {
+    log::error("game controller: the doll pool is empty; no doll spawned");
+    return;
+  }
+  id = tpl->id;
+
+  std::string prefix;
+  if (Doll* old = currentDoll.get()) {
+    lastSelectedPose = old->currentPose;
+    prefix = old->savedPrefix;
+    scene().destroy(old->gameObject());
+  }
+  currentDoll.reset();
+
+  GameObject& copy = scene().instantiate(tpl->gameObject(), Vec3{0, 0, 0}, 0);
+  copy.setName("Doll");
+  currentDoll = copy.getComponent<Doll>();
+  Doll* doll = currentDoll.get();
+  if (!doll) {
+    log::error("game controller: doll template {} carries no Doll behaviour", id);
+    scene().destroy(copy);
+    return;
+  }
+  createGDLinks(copy.transform());
+  placeDollAtSpawn(static_cast<bool>(currentVehicle));
+  doll->loadPose(prefix, lastSelectedPose);
+  ShowFace(capturedFace, screenAspect);
+
+  if (PlayerPersistentData* r = record()) {
+    if (tryDoll) {
+      if (r->hasShopItem(itemKey(SHOP_TYPE::DOLL, id), id)) r->setLastDoll(id);
+    } else if (!editorMode()) {
+      r->setLastDoll(id);
+    }
+  }
+  setShown(powButton, false);
+  if (id != 0) logEvent("play_hero_" + std::to_string(id));
+}
+
+DollVehicle* GameController::vehicle() const { return dynamic_cast<DollVehicle*>(currentVehicle.get()); }
+
+void GameController::createVehicle(int id) {
+  if (InstantiateObject* old = currentVehicle.get()) {
+    if (id != lastVehicleID) lastSelectedPose = 0;
+    scene().destroy(old->gameObject());
+  }
+  currentVehicle.reset();
+
+  InstantiateObject* tpl = nullptr;
+  if (id >= 0) {
+    tpl = gFData ? getTemplate(gFData->vehiclePool, id) : nullptr;
+    if (!tpl) {
+      log::error("game controller: vehicle {} is not in the vehicle pool; playing without a vehicle", id);
+      id = -1;
+    }
+  }
+  lastVehicleID = id;
+
+  if (tpl) {
+    GameObject& copy = scene().instantiate(tpl->gameObject(), Vec3{0, 0, 0}, 0);
+    InstantiateObject* item = copy.getComponent<InstantiateObject>();
+    if (!dynamic_cast<DollVehicle*>(item)) {
+      log::error("game controller: vehicle template {} cannot be ridden; playing without a vehicle", id);
+      scene().destroy(copy);
+      lastVehicleID = id = -1;
+    } else {
+      createGDLinks(copy.transform());
+      copy.setName("Vehicle");
+      currentVehicle = item;
+    }
+  }
+
+  InstantiateObject* spawned = currentVehicle.get();
+  placeDollAtSpawn(spawned != nullptr);
+  if (spawned) {
+    Vec3 at = posDoll;
+    if (!editorMode()) {
+      Level* level = currentLevel.get();
+      GameObject* spawn = level ? level->vehicleSpawn.get() : nullptr;
+      at = spawn ? spawn->transform().position() : Vec3{0, 0, 0};
+    }
+    spawned->transform().setPosition(at);
+  }
+  DollVehicle* ride = vehicle();
+  if (Doll* doll = currentDoll.get()) doll->loadPose(ride ? ride->prefix : std::string("NoVehicle"), lastSelectedPose);
+  if (PlayerPersistentData* r = record()) r->setLastVehicle(id);
+}
+
+void GameController::createKit(int id) {
+  if (InstantiateObject* old = currentKit.get()) scene().destroy(old->gameObject());
+  currentKit.reset();
+  if (id >= 0) {
+    InstantiateObject* tpl = gFData ? getTemplate(gFData->kitPool, id) : nullptr;
+    if (!tpl) {
+      log::error("game controller: kit {} is not in the kit pool; playing without a kit", id);
+      id = -1;
+    } else {
+      GameObject& copy = scene().instantiate(tpl->gameObject(), Vec3{0, 0, 0}, 0);
+      currentKit = copy.getComponent<InstantiateObject>();
+      auto* kit = dynamic_cast<DollKit*>(currentKit.get());
+      if (kit && currentDoll) kit->Attach(*currentDoll);
+      if (!kit) log::error("game controller: kit template {} does not act as a kit", id);
+    }
+  }
+  if (PlayerPersistentData* r = record()) r->setLastKit(id);
+}
+
+void GameController::placeProp(int id, PropPlacer& propPlacer) {
+  InstantiateObject* copy = nullptr;
+  if (InstantiateObject* tpl = gFData ? getTemplate(gFData->propPool, id) : nullptr) {
+    GameObject& obj = scene().instantiate(tpl->gameObject(), Vec3{0, 0, 0}, 0);
+    copy = obj.getComponent<InstantiateObject>();
+  }
+  propPlacer.PlaceProp(copy);
+}
+
+void GameController::createGDLinks(Transform& t) {
+  for (GroundDetector* child : t.gameObject().getComponentsInChildren<GroundDetector>(true)) {
+    Transform* parent = child->transform().parent();
+    if (!parent) continue;
+    if (GroundDetector* above = parent->gameObject().getComponent<GroundDetector>()) above->AddLink(*child);
+  }
+}
+
+// --- choosing before the launch ---------------------------------------------------------------
+
+void GameController::selectDolls() {
+  OnOpenItemList(SHOP_TYPE::DOLL, nullptr);
+  if (PlayerPersistentData* r = record(); r && r->NewDollActive()) {
+    r->setNewDollActive(false);
+    hideBadge(0);
+  }
+}
+
+void GameController::selectVehicles() {
+  OnOpenItemList(SHOP_TYPE::VEHICLE, nullptr);
+  if (PlayerPersistentData* r = record(); r && r->NewVehicleActive()) {
+    r->setNewVehicleActive(false);
+    hideBadge(1);
+  }
+}
+
+void GameController::selectKits() {
+  OnOpenItemList(SHOP_TYPE::KIT, nullptr);
+  if (PlayerPersistentData* r = record(); r && r->NewKitActive()) {
+    r->setNewKitActive(false);
+    hideBadge(2);
+  }
+}
+
+void GameController::selectProps() {
+  if (IngameCamera* cam = iCamera.get()) cam->propsView = true;
+  if (Level* level = currentLevel.get()) level->showPropPlacers();
+  setState(GAMESTATE::PREGAME_PROPS);
+  if (PlayerPersistentData* r = record(); r && r->NewPropActive()) {
+    r->setNewPropActive(false);
+    hideBadge(3);
+  }
+}
+
+void GameController::readySimulate() {
+  if (IngameCamera* cam = iCamera.get()) cam->propsView = false;
+  if (Level* level = currentLevel.get()) level->hidePropPlacers();
+  setState(GAMESTATE::PREGAME_READY);
+}
+
+void GameController::ClearProps() {
+  if (Level* level = currentLevel.get()) level->clearProps();
+}
+
+void GameController::nextPose() {
+  Doll* doll = currentDoll.get();
+  if (!doll) return;
+  if (editorMode()) {
+    doll->nextPoseEditor(GetDoll());
+  } else {
+    doll->nextPose();
+  }
+}
+
+void GameController::prevPose() {
+  if (Doll* doll = currentDoll.get()) doll->prevPose();
+}
+
+void GameController::SetDollInfo(int dollId, const std::string& name) {
+  static constexpr const char* kHeroKeys[] = {"",        "ZOR_spiderman",     "ZOR_batman", "ZOR_ironman",
+                                              "ZOR_hulk", "ZOR_blackpanther", "ZOR_captain"};
+  if (HudLabel* l = dollName.get()) l->text = name;
+  if (HudLabel* l = dollInfo.get()) {
+    const bool hero = dollId >= 1 && dollId <= 6;
+    l->text = hero && gFData ? gFData->text(kHeroKeys[dollId]) : std::string();
+  }
+}
+
+void GameController::OnViewMapButton() {
+  viewMap = !viewMap;
+  setShown(minimap, viewMap);
+  setShown(bgMiniMap, viewMap);
+  logEvent("view_mini_map");
+}
+
+void GameController::OnCloseDollInfoButton() { setShown(infoPanel, false); }
+
+void GameController::OnTryDollButton() { setShown(tryDollPanel, true); }
+
+void GameController::ShowFace(const std::string& texture, float aspectRatio) {
+  capturedFace = texture;
+  if (Doll* doll = currentDoll.get()) doll->SetFace(texture, aspectRatio);
+}
+
+// --- the dismount -------------------------------------------------------------------------------
+
+void GameController::startSimulate(float amount) {
+  Doll* doll = currentDoll.get();
+  if (!doll) {
+    log::error("game controller: no doll to launch");
+    return;
+  }
+  setShown(viewMapButton, false);
+  if (PlayerPersistentData* r = record()) {
+    r->ZOR_SetMissionProgressCount(DailyMissionType::Dismount, 1);
+    r->ZOR_SetAFMissionProgressCount(AvatarFrameMissionType::Dismount, 1, 0);
+    r->ZOR_SetAMissionProgressCount(AvatarMissionType::Dismount, 1, 2);
+  }
+  DollVehicle* ride = vehicle();
+  launchTime_ = now();
+  endReason_ = EndReason::None;
+  doll->StartSimulate(amount, ride);
+  auto* kit = dynamic_cast<DollKit*>(currentKit.get());
+  if (kit) kit->StartSimulate(*doll);
+  setShown(useKitButton, kit != nullptr);
+  setShown(ejectButton, ride != nullptr);
+  setState(GAMESTATE::SIMULATING);
+  setShown(tryDollButton, false);
+  const int id = doll->id;
+  ZOR_HulkPow = id == 4;
+  setShown(powButton, id != 0 && id != 4);
+  if (auto* services = engine().get<TarnelBridge>(); services && !services->isShowAudioAd) services->ShowAudioAd();
+}
+
+void GameController::Eject() {
+  if (Doll* doll = currentDoll.get()) doll->eject();
+}
+
+void GameController::UseKit() {
+  if (PlayerPersistentData* r = record()) r->ZOR_SetMissionProgressCount(DailyMissionType::UseKit, 1);
+  if (allowSetUseKitCount) {
+    allowSetUseKitCount = false;
+    useKitCount = 1;
+  }
+  auto* kit = dynamic_cast<DollKit*>(currentKit.get());
+  const int left = kit ? kit->useKit() : 0;
+  setShown(useKitButton, left > 0);
+}
+
+void GameController::ZOR_Pow() {
+  if (panelResetShown()) return;
+  Doll* doll = currentDoll.get();
+  if (!doll) return;
+  const int id = doll->id;
+  if (id == 5)
+    if (PlayerPersistentData* r = record()) r->ZOR_SetAMissionProgressCount(AvatarMissionType::UseSpearStickPow, 1, 13);
+  doll->ZOR_Pow(id);
+  setShown(powButton, false);
+}
+
+// --- restart -------------------------------------------------------------------------------------
+
+void GameController::resetSimulate() {
+  if (panelResetShown()) return;
+  SetDisablePanelReset();
+  stopCountEndgame();
+  if (!editorMode())
+    if (Level* level = currentLevel.get()) scene().destroy(level->gameObject());
+  spawnLevel();
+  startNewGame();
+  if (cou) stopSequence(cou);
+}
+
+void GameController::ClickResetSimulate() {
+  // The banner is shown again when ads may show; there is no connectivity test on the desktop.
+  if (auto* ads = engine().get<AdMediationBridge>()) {
+    PlayerPersistentData* r = record();
+    if (r && r->CanShowAd() == 1) {
+      ads->ShowBanner();
+    } else {
+      ads->HiddenBanner();
+    }
+  }
+  resetSimulate();
+}
 
 }  // namespace rf

@@ -22,18 +22,17 @@ namespace rf {
 
 class AudioSource;
 class Doll;
+class DollVehicle;
 class GameFlowData;
 class GameParticlesManager;
 class IngameCamera;
 class InstantiateObject;
-class Kit;
 class Level;
 class ParticleSystem;
 class PlayerPersistentData;
 class PropPlacer;
 class RandomHexagon;
 class Transform;
-class Vehicle;
 
 /// Which kind of dismount the gameplay scene plays; the menu and the editor set it.
 struct GameData {
@@ -94,7 +93,7 @@ class GameController : public Behaviour {
   /// An id that is not in the prop pool empties the slot.
   void placeProp(int id, PropPlacer& propPlacer);
   /// The first template of `pool` whose item id is `id`, or nullptr.
-  static GameObject* getTemplate(const std::vector<Ref<InstantiateObject>>& pool, int id);
+  static InstantiateObject* getTemplate(const std::vector<Ref<InstantiateObject>>& pool, int id);
   /// Links every ground detector under `t` to the detector of its parent object.
   void createGDLinks(Transform& t);
 
@@ -171,9 +170,11 @@ class GameController : public Behaviour {
   // --- data model ----------------------------------------------------------------------------------
 
   Ref<Doll> currentDoll;
-  Ref<Vehicle> currentVehicle;
+  /// The spawned vehicle, or none; the doll rides it through its DollVehicle side.
+  Ref<InstantiateObject> currentVehicle;
   Ref<Level> currentLevel;
-  Ref<Kit> currentKit;
+  /// The spawned kit, or none; it acts through the DollKit side of its behaviour.
+  Ref<InstantiateObject> currentKit;
   bool allowSetUseKitCount = true;
   bool allowSetPropCount = true;
   /// 0 or 1 per dismount: the kit was used.
@@ -248,7 +249,13 @@ class GameController : public Behaviour {
   Sequence panelResetDelay();
   Sequence lightningSequence();
   Sequence countdown();
-  void strike();
+  /// The doll of the custom map being played (EDITOR mode); fills posDoll.
+  int GetDoll();
+  void SetNewItemNotify();
+  void hideBadge(size_t index);
+  /// The scaled game time the doll measures by: the step's time inside a physics step.
+  double now() const;
+  void leave(bool levelsList, bool backToCurrentMap, bool editorWhenEditing);
   void setShown(const Ref<GameObject>& obj, bool shown);
   PlayerPersistentData* record() const;
   bool soundOn() const;
@@ -256,7 +263,10 @@ class GameController : public Behaviour {
   int dollId() const;
   void logEvent(const std::string& name);
   void repositionDecorations();
+  /// Puts the doll at the spawn point matching the vehicle choice and shows or hides
+  /// its start pad.
   void placeDollAtSpawn(bool withVehicle);
+  DollVehicle* vehicle() const;
 
   EndReason endReason_ = EndReason::None;
   EndReason pendingEnd_ = EndReason::None;
