@@ -85,17 +85,20 @@ void RigidBody::setAngularVelocity(float radPerSecond) {
 
 Vec3 RigidBody::pointVelocity(Vec3 worldPoint) const {
   if (!state_) return {};
+  world_->impl().syncBody(*state_);
   const btRigidBody& b = *state_->body;
   return fromBt(b.getVelocityInLocalPoint(toBt(worldPoint) - b.getWorldTransform().getOrigin()));
 }
 
 Vec3 RigidBody::position() const {
   if (!state_) return transform().position();
+  world_->impl().syncBody(*state_);
   return fromBt(world_->impl().bodyObjectPose(*state_).getOrigin());
 }
 
 float RigidBody::rotation() const {
   if (!state_) return transform().rotation();
+  world_->impl().syncBody(*state_);
   float deg = physics::zDegrees(world_->impl().bodyObjectPose(*state_).getRotation());
   return state_->writtenRotation + deltaAngle(state_->writtenRotation, deg);
 }
@@ -131,6 +134,7 @@ void RigidBody::setRotation(float deg) {
 
 Vec3 RigidBody::worldCenterOfMass() const {
   if (!state_) return transform().position();
+  world_->impl().syncBody(*state_);
   return fromBt(state_->body->getWorldTransform().getOrigin());
 }
 
@@ -158,6 +162,7 @@ void RigidBody::addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
   if (!state_ || isKinematic_) return;
   btRigidBody& b = *state_->body;
   btVector3 f = toBt(force);
+  world_->impl().syncBody(*state_);
   btVector3 rel = toBt(worldPoint) - b.getWorldTransform().getOrigin();
   switch (mode) {
     case ForceMode::Force: b.applyForce(f, rel); break;

@@ -51,7 +51,8 @@ class RigidBody : public Component {
   void setAngularVelocity(float radPerSecond);
   /// Velocity of the body at a world point, rotation included.
   Vec3 pointVelocity(Vec3 worldPoint) const;
-  /// World pose of the body's object origin as the simulation sees it.
+  /// World pose of the body's object origin as the simulation sees it (a move of the
+  /// transform since the last step is taken over first).
   Vec3 position() const;
   float rotation() const;
   /// Teleports the body and its transform; velocities are kept (a kinematic body stops).

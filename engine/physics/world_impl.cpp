@@ -337,6 +337,15 @@ void WorldImpl::setBodyObjectPose(BodyState& s, const btTransform& pose, bool ki
     }
 }
 
+void WorldImpl::syncBody(BodyState& s) {
+  Transform& t = s.rb->transform();
+  uint64_t st = chainStamp(&t);
+  if (st == s.stamp) return;
+  s.stamp = st;
+  setBodyObjectPose(s, objectPose(t), s.rb->isKinematic_);
+  s.writtenRotation = t.rotation();
+}
+
 BodyState* WorldImpl::findBodyFor(const Transform& t) const {
   for (const Transform* p = &t; p; p = p->parent()) {
     for (auto& c : p->gameObject().components()) {
@@ -599,7 +608,6 @@ void WorldImpl::rebuildBody(BodyState& s) {
   }
   body.setLinearVelocity(linVel * body.getLinearFactor());
   body.setAngularVelocity(angVel * body.getAngularFactor());
-  body.clearForces();
 
   s.shapeDirty = false;
   // A body enters the world at the next prepare; a live one goes back at once.
@@ -928,15 +936,12 @@ void WorldImpl::syncPoses() {
     BodyState& s = *bp;
     if (!s.inWorld) continue;
     Transform& t = s.rb->transform();
-    uint64_t st = chainStamp(&t);
-    if (st != s.stamp) {
-      s.stamp = st;
+    if (chainStamp(&t) != s.stamp) {
       if (!(t.lossyScale() == s.scale)) {
         s.shapeDirty = true;
         anyShapeDirty = true;
       }
-      setBodyObjectPose(s, objectPose(t), s.rb->isKinematic_);
-      s.writtenRotation = t.rotation();
+      syncBody(s);
     }
     for (ColliderState* p : s.obj.colliders) {
       Transform& ct = p->collider->transform();

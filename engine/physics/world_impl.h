@@ -185,6 +185,8 @@ struct WorldImpl {
   void recordPreVelocities();
   void integrateExtras(float dt);  // drag and angular velocity clamp, after the solver
 
+  /// Takes over a move of the body's transform made since the last step.
+  void syncBody(BodyState& s);
   BodyState* findBodyFor(const Transform& t) const;
   btTransform objectPose(const Transform& t) const;   // unscaled world pose of an object
   btTransform bodyObjectPose(const BodyState& s) const;  // object pose from the Bullet body

@@ -1,0 +1,169 @@
+#include <cmath>
+
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace rf::testing {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct ForceCase {
+  const char* name;
+  ForceMode mode;
+  float expectedSpeed;  // after one step, for a push of 6 on a body of mass 2
+};
+
+class ForceModes : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceModes, ScaleWithMassAndStepAsTheModeSays) {
+  const ForceCase& c = GetParam();
+  auto& o = floating(2);
+  body(o).addForce({6, 0, 0}, c.mode);  // before the body's first step: must still count
+  steps(1);
+  EXPECT_NEAR(body(o).velocity().x, c.expectedSpeed, 1e-4f);
+  steps(1);
+  EXPECT_NEAR(body(o).velocity().x, c.expectedSpeed, 1e-4f) << "a push lasts one step only";
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, ForceModes,
+                         ::testing::Values(ForceCase{"Force", ForceMode::Force, 3 * kDt},
+                                           ForceCase{"Acceleration", ForceMode::Acceleration, 6 * kDt},
+                                           ForceCase{"Impulse", ForceMode::Impulse, 3},
+                                           ForceCase{"VelocityChange", ForceMode::VelocityChange, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, ForceAtAPointSpinsTheBodyAboutItsCentreOfMass) {
+  auto& o = floating(2);  // 1 x 1 box: inertia 2 * (1 + 1) / 12
+  o.transform().setPosition({5, 0, 0});
+  body(o).addForceAtPosition({0, 3, 0}, {5.5f, 0, 0}, ForceMode::Impulse);
+  EXPECT_NEAR(body(o).inertia(), 1.0f / 3.0f, 1e-4f);
+  EXPECT_NEAR(body(o).velocity().y, 1.5f, 1e-5f);
+  EXPECT_NEAR(body(o).angularVelocity(), 0.5f * 3 * 3, 1e-4f);  // r x J / I, counter-clockwise
+  steps(30);
+  EXPECT_GT(o.transform().rotation(), 0.0f);
+  EXPECT_NEAR(o.transform().rotation(), 4.5f * 30 * kDt * kRad2Deg, 0.5f);
+
+  body(o).setAngularVelocity(0);
+  body(o).addTorque(2, ForceMode::Acceleration);  // mass-free: 2 rad/s^2 for one step
+  steps(1);
+  EXPECT_NEAR(body(o).angularVelocity(), 2 * kDt, 1e-4f);
+}
+
+struct TuningCase {
+  const char* name;
+  void (*setup)(RigidBody&);
+  Vec3 velocity;  // given before the steps
+  float spin;
+  int steps;
+  Vec3 expectedVelocity;
+  float expectedSpin;
+};
+
+class BodyTuning : public PhysicsTest, public ::testing::WithParamInterface<TuningCase> {};
+
+TEST_P(BodyTuning, ShapesTheMotion) {
+  const TuningCase& c = GetParam();
+  auto& o = floating(1);
+  c.setup(body(o));
+  body(o).setVelocity(c.velocity);
+  body(o).setAngularVelocity(c.spin);
+  steps(c.steps);
+  EXPECT_NEAR(body(o).velocity().x, c.expectedVelocity.x, 1e-3f);
+  EXPECT_NEAR(body(o).velocity().y, c.expectedVelocity.y, 1e-3f);
+  EXPECT_NEAR(body(o).velocity().z, c.expectedVelocity.z, 1e-3f);
+  EXPECT_NEAR(body(o).angularVelocity(), c.expectedSpin, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, BodyTuning,
+    ::testing::Values(
+        TuningCase{"DragSlowsByTheUsualLaw", [](RigidBody& b) { b.setDrag(2); }, {10, 0, 0}, 0, 60,
+                   {10.0f / std::pow(1 + 2 * kDt, 60.0f), 0, 0}, 0},
+        TuningCase{"AngularDragSlowsTheSpin", [](RigidBody& b) { b.setAngularDrag(1); }, {}, 6, 30, {},
+                   6.0f / std::pow(1 + kDt, 30.0f)},
+        TuningCase{"SpinIsCappedAtTheDefaultMaximum", [](RigidBody&) {}, {}, 20, 1, {}, 7},
+        TuningCase{"ARaisedMaximumLetsItSpin", [](RigidBody& b) { b.setMaxAngularVelocity(25); }, {}, 20, 1, {}, 20},
+        TuningCase{"FrozenXStaysPut",
+                   [](RigidBody& b) {
+                     b.setConstraints(b.constraints() | RigidBodyConstraints::FreezePositionX);
+                   },
+                   {3, 4, 0}, 0, 5, {0, 4, 0}, 0},
+        TuningCase{"FrozenRotationDoesNotTurn",
+                   [](RigidBody& b) { b.setConstraints(RigidBodyConstraints::FreezeRotation); }, {}, 3, 5, {}, 0},
+        TuningCase{"ZMovesOnlyWhenUnfrozen", [](RigidBody& b) { b.setConstraints(RigidBodyConstraints::None); },
+                   {0, 0, 2}, 0, 5, {0, 0, 2}, 0},
+        TuningCase{"ZIsFrozenByDefault", [](RigidBody&) {}, {0, 0, 2}, 0, 5, {0, 0, 0}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, KinematicBodiesFollowTheirTransformAndSwitchAtRunTime) {
+  auto& platform = box("platform", {0, 0, 0}, {4, 0.5f, 1});
+  body(platform).setKinematic(true);
+  auto& rider = box("rider", {0, 0.75f, 0});
+  steps(30);
+  EXPECT_NEAR(platform.transform().position().y, 0, 1e-6f) << "gravity does not move a kinematic body";
+  float restY = rider.transform().position().y;
+
+  // Lifting the platform by its transform carries the rider up with it.
+  for (int i = 1; i <= 30; ++i) {
+    platform.transform().setPosition({0, i / 30.0f, 0});
+    steps(1);
+  }
+  steps(90);  // it was thrown up a little when the lift stopped; let it land again
+  EXPECT_NEAR(rider.transform().position().y, restY + 1, 0.02f);
+  EXPECT_NEAR(body(platform).position().y, 1, 1e-5f);
+
+  body(platform).setKinematic(false);
+  steps(20);
+  EXPECT_LT(body(platform).velocity().y, -1.0f) << "dynamic again: it falls";
+  EXPECT_LT(platform.transform().position().y, 0.9f);
+
+  body(platform).setKinematic(true);
+  float heldAt = platform.transform().position().y;
+  EXPECT_EQ(body(platform).velocity().y, 0.0f);
+  steps(10);
+  EXPECT_EQ(platform.transform().position().y, heldAt);
+}
+
+TEST_F(PhysicsTest, TeleportingADynamicBodyKeepsItsVelocity) {
+  auto& b = box("b", {0, 10, 0});
+  body(b).setUseGravity(false);
+  body(b).setVelocity({2, 0, 0});
+  steps(5);
+  b.transform().setPosition({-20, 3, 0});
+  steps(1);
+  EXPECT_NEAR(b.transform().position().x, -20 + 2 * kDt, 1e-4f);
+  EXPECT_NEAR(b.transform().position().y, 3, 1e-5f);
+  EXPECT_NEAR(body(b).velocity().x, 2, 1e-5f);
+}
+
+TEST_F(PhysicsTest, ExplosionPushesAwayAndFadesWithDistance) {
+  struct Case {
+    Vec3 at;
+    float upwards;
+    Vec3 expected;  // velocity change for a blast of 10 with radius 10
+  };
+  const Case cases[] = {
+      {{2, 0, 0}, 0, {8, 0, 0}},
+      {{0, -5, 0}, 0, {0, -5, 0}},
+      {{12, 0, 0}, 0, {0, 0, 0}},                                   // outside the radius
+      {{4, 0, 0}, 1, Vec3{4, 1, 0} * (6.0f / std::sqrt(17.0f))},    // lifted by the modifier
+  };
+  for (const Case& c : cases) {
+    auto& b = ball("b", c.at);
+    body(b).setUseGravity(false);
+    body(b).addExplosionForce(10, {0, 0, 0}, 10, c.upwards, ForceMode::VelocityChange);
+    Vec3 v = body(b).velocity();
+    EXPECT_NEAR(v.x, c.expected.x, 1e-4f) << "at " << c.at.x << "," << c.at.y;
+    EXPECT_NEAR(v.y, c.expected.y, 1e-4f) << "at " << c.at.x << "," << c.at.y;
+    scene().destroy(b);
+    steps(1);
+  }
+  // With radius 0 the blast reaches any distance at full strength.
+  auto& far = ball("far", {0, 100, 0}, 0.5f, 4);
+  body(far).setUseGravity(false);
+  body(far).addExplosionForce(8, {0, 0, 0}, 0, 0, ForceMode::Impulse);
+  EXPECT_NEAR(body(far).velocity().y, 2, 1e-5f);
+}
+
+}  // namespace
+}  // namespace rf::testing
