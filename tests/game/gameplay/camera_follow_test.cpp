@@ -1,0 +1,307 @@
+// The camera, time and visibility behaviours against the real game controller and the
+// stick doll.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_components.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/headless.h"
+#include "engine/core/scene.h"
+#include "engine/core/template_library.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_components.h"
+#include "game/doll/doll.h"
+#include "game/doll/doll_components.h"
+#include "game/doll/doll_part.h"
+#include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_particles_manager.h"
+#include "game/gameplay/game_time_manager.h"
+#include "game/gameplay/ground.h"
+#include "game/gameplay/ingame_camera.h"
+#include "game/gameplay/is_visible_by_cam.h"
+#include "game/gameplay/layers.h"
+#include "game/gameplay/level_components.h"
+
+namespace rf {
+namespace {
+
+class GameplayFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameData::gameMode = GameMode::NORMAL;
+    layers::setupGameLayers(physics);
+    registerRenderComponents(engine.components());
+    registerAudioComponents(engine.components());
+    registerLevelComponents(engine.components());
+    registerDollComponents(engine.components());
+    registerCameraTimeComponents(engine.components());
+    ASSERT_TRUE(GameParticlesManager::loadEffectTemplates(engine));
+    TemplateResult r = engine.templates().loadFile(std::string(RAGFALL_SOURCE_DIR) + "/content/dolls/doll0.json");
+    ASSERT_TRUE(r) << r.error;
+    dollTemplate = r.root;
+
+    GameObject& camObj = engine.scene().createObject("GameCamera");
+    camObj.setActive(false);
+    camObj.transform().setPosition({0, 0, -10});
+    cam = &camObj.addComponent<Camera>();
+    cam->orthographicSize = 10;
+    camera = &camObj.addComponent<IngameCamera>();
+    camObj.setActive(true);
+
+    time = &engine.scene().createObject("GameTimeManager").addComponent<GameTimeManager>();
+    particles = &engine.scene().createObject("GameParticlesManager").addComponent<GameParticlesManager>();
+    gc = &engine.scene().createObject("GameController").addComponent<GameController>();
+    gc->iCamera = Ref<IngameCamera>(camera);
+    loop.frame();  // the controller starts and readies a dismount
+  }
+  void TearDown() override { GameData::gameMode = GameMode::NORMAL; }
+
+  Doll& spawnDoll(Vec3 at) {
+    Doll* d = engine.scene().instantiate(*dollTemplate, at, 0).getComponent<Doll>();
+    EXPECT_NE(d, nullptr);
+    gc->currentDoll = Ref<Doll>(d);
+    return *d;
+  }
+  /// Holds every part where it is, so the followed point stays put.
+  static void freeze(Doll& d) {
+    for (RigidBody* b : d.gameObject().getComponentsInChildren<RigidBody>()) b->setKinematic(true);
+  }
+  Vec3 spine() const { return gc->currentDoll->transformToFollow()->position(); }
+
+  Engine engine{EngineConfig{11}};
+  PhysicsWorld& physics = engine.emplace<PhysicsWorld>(engine);
+  HeadlessLoop loop{engine};
+  GameObject* dollTemplate = nullptr;
+  Camera* cam = nullptr;
+  IngameCamera* camera = nullptr;
+  GameTimeManager* time = nullptr;
+  GameParticlesManager* particles = nullptr;
+  GameController* gc = nullptr;
+};
+
+TEST_F(GameplayFixture, FollowZoomGrowsWithTheDistanceToTheSpine) {
+  struct Case {
+    float dx;
+    float size;  // 0.7 x 10 x (d x 0.2 + 1), at most 40
+  };
+  Doll& doll = spawnDoll({0, 0, 0});
+  freeze(doll);
+  camera->moveForwardVal = 0;  // keep the distance fixed
+  for (Case c : {Case{10, 21}, Case{0, 7}, Case{4, 12.6f}, Case{40, 40}}) {
+    Vec3 s = spine();
+    camera->transform().setPosition({s.x - c.dx, s.y, -10});
+    loop.frame();
+    EXPECT_NEAR(camera->newOrtho(), c.size, 1e-3f) << "doll " << c.dx << " ahead";
+    loop.advance(2);
+    EXPECT_NEAR(cam->orthographicSize, c.size, 1e-2f) << "the size eases to its target";
+  }
+}
+
+TEST_F(GameplayFixture, FollowMovesFiveUnitsASecondAlongTheLineKeepingDepth) {
+  Doll& doll = spawnDoll({0, 0, 0});
+  freeze(doll);
+  Vec3 s = spine();
+  Vec3 start{s.x - 30, s.y - 40, -10};
+  camera->transform().setPosition(start);
+  loop.frame();
+  Vec3 p = camera->transform().position();
+  EXPECT_FLOAT_EQ(p.z, -10) << "depth never changes";
+  // The move runs in 3D toward the spine (z 0) and then drops the depth part.
+  Vec3 line = s - start;
+  Vec3 expected = start + line * (5.0f / 60.0f / line.length());
+  EXPECT_NEAR(p.x, expected.x, 1e-4f);
+  EXPECT_NEAR(p.y, expected.y, 1e-4f);
+
+  // Near the doll's plane the depth barely slows the move; within a step of the spine
+  // it lands on its x and y and keeps its own depth.
+  camera->transform().setPosition({s.x - 0.03f, s.y + 0.02f, -0.05f});
+  loop.frame();
+  EXPECT_NEAR(camera->transform().position().x, s.x, 1e-5f);
+  EXPECT_NEAR(camera->transform().position().y, s.y, 1e-5f);
+  EXPECT_FLOAT_EQ(camera->transform().position().z, -0.05f);
+}
+
+TEST_F(GameplayFixture, EditorModeFollowsAFastDoll1Point7TimesFaster) {
+  struct Case {
+    GameMode mode;
+    float speed;
+    float factor;
+  };
+  const Case cases[] = {{GameMode::NORMAL, 150, 1}, {GameMode::EDITOR, 150, 1.7f}, {GameMode::EDITOR, 60, 1}};
+  Doll& doll = spawnDoll({0, 0, 0});
+  for (const Case& c : cases) {
+    GameData::gameMode = c.mode;
+    // The whole doll flies at the same speed, far from the camera.
+    for (RigidBody* b : doll.gameObject().getComponentsInChildren<RigidBody>()) {
+      b->setKinematic(false);
+      b->setVelocity({c.speed, 0, 0});
+    }
+    Vec3 before{spine().x - 200, spine().y, -10};
+    camera->transform().setPosition(before);
+    loop.frame();
+    Vec3 moved = camera->transform().position() - before;
+    // The 3D step toward the spine has length 5/60 x factor; drop the depth part of it.
+    Vec3 line = spine() - before;
+    float flat = std::hypot(line.x, line.y) / line.length();
+    EXPECT_NEAR(std::hypot(moved.x, moved.y), 5.0f / 60.0f * c.factor * flat, 2e-3f)
+        << "mode " << static_cast<int>(c.mode) << " speed " << c.speed;
+  }
+}
+
+TEST_F(GameplayFixture, ShakeOffsetsEachStepWithinItsStrengthOnlyWhileRunning) {
+  Doll& doll = spawnDoll({0, 0, 0});
+  freeze(doll);
+  camera->moveForwardVal = 0;
+  camera->transform().setPosition({spine().x, spine().y, -10});
+  camera->Shake(0.5f, 0.5f);
+  float biggest = 0;
+  for (int i = 0; i < 20; ++i) {
+    Vec3 before = camera->transform().position();
+    loop.frame();  // one physics step per frame
+    Vec3 d = camera->transform().position() - before;
+    EXPECT_LE(std::fabs(d.x), 0.5f);
+    EXPECT_LE(std::fabs(d.y), 0.5f);
+    EXPECT_FLOAT_EQ(d.z, 0);
+    biggest = std::max({biggest, std::fabs(d.x), std::fabs(d.y)});
+  }
+  EXPECT_GT(biggest, 0.1f) << "the camera does shake";
+
+  engine.time().setTimeScale(0);
+  Vec3 paused = camera->transform().position();
+  loop.advance(1);
+  EXPECT_EQ(camera->transform().position(), paused) << "no offset while paused";
+  engine.time().setTimeScale(1);
+  loop.advance(0.3);
+  Vec3 settled = camera->transform().position();
+  loop.advance(0.5);
+  EXPECT_EQ(camera->transform().position(), settled) << "still once the shake is over";
+}
+
+TEST_F(GameplayFixture, TimeChangesAreAnnouncedOnlyWhileSimulating) {
+  std::vector<float> heard;
+  Subscription sub = time->OnGameTimeChange.subscribe([&](float s) { heard.push_back(s); });
+  ASSERT_EQ(gc->State(), GAMESTATE::PREGAME_READY);
+  time->slowTime(0.5f);
+  loop.advance(1.1);
+  EXPECT_TRUE(heard.empty()) << "nothing is heard before the launch";
+  EXPECT_FLOAT_EQ(engine.time().timeScale(), 1);
+
+  gc->setState(GAMESTATE::SIMULATING);
+  time->slowTime(0.5f);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_FLOAT_EQ(heard[0], 0.75f) << "voices drop by 1.5 x the slow factor";
+  loop.advance(1.1);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_FLOAT_EQ(heard[1], 1);
+}
+
+TEST_F(GameplayFixture, SlowMotionDropsTheDollsVoice) {
+  Doll& doll = spawnDoll({0, 0, 0});
+  gc->setState(GAMESTATE::SIMULATING);
+  loop.frame();
+  AudioSource* scream = doll.scream.get();
+  ASSERT_NE(scream, nullptr);
+  time->slowTime(0.5f);
+  EXPECT_FLOAT_EQ(scream->pitch(), 0.75f);
+  loop.advance(1.1);
+  EXPECT_FLOAT_EQ(scream->pitch(), 1);
+}
+
+TEST_F(GameplayFixture, OnlyTheFirstBreakOfEachCoreBoneSlowsTime) {
+  Doll& doll = spawnDoll({0, 0, 0});
+  gc->setState(GAMESTATE::SIMULATING);
+  loop.frame();
+  auto part = [&](const std::string& name) {
+    for (DollPart* p : doll.gameObject().getComponentsInChildren<DollPart>())
+      if (p->gameObject().name() == name) return p;
+    ADD_FAILURE() << "no part " << name;
+    return static_cast<DollPart*>(nullptr);
+  };
+  auto breakPart = [&](const std::string& name) {
+    DollPart* p = part(name);
+    if (p) p->Damage(500, p->transform().position());
+  };
+
+  breakPart("RightArm");
+  EXPECT_FALSE(time->isSlowMotionRunning()) << "an arm is no core bone";
+  EXPECT_FLOAT_EQ(engine.time().timeScale(), 1);
+
+  breakPart("Head");
+  EXPECT_FLOAT_EQ(engine.time().timeScale(), 0.5f);
+  EXPECT_FLOAT_EQ(engine.time().fixedDeltaTime(), 1.0f / 120.0f);
+  loop.advance(0.6);
+  breakPart("Head");  // broken already: the running slow motion keeps its end
+  loop.advance(0.45);
+  EXPECT_FLOAT_EQ(engine.time().timeScale(), 1) << "0.5 s of game time after the first break";
+
+  breakPart("Chest");
+  loop.advance(0.6);
+  breakPart("Spine");  // another first break restarts the slow motion in full
+  loop.advance(0.6);
+  EXPECT_FLOAT_EQ(engine.time().timeScale(), 0.5f);
+  loop.advance(0.45);
+  EXPECT_FLOAT_EQ(engine.time().timeScale(), 1);
+  EXPECT_FLOAT_EQ(engine.time().fixedDeltaTime(), 1.0f / 60.0f);
+
+  int blood = 0;
+  for (auto& fx : particles->instantiatedPaticles())
+    if (fx && fx->name() == "BloodParticle") ++blood;
+  EXPECT_EQ(blood, 5) << "every hit bleeds, and under 3 s of game time has passed";
+}
+
+TEST_F(GameplayFixture, VisibilityLooksThroughTheControllersCamera) {
+  GameObject& jet = engine.scene().createObject("SteamJet");
+  jet.transform().setPosition({0, 0, 0});
+  jet.addComponent<BoxCollider>().setIsTrigger(true);
+  auto& flag = jet.addComponent<IsVisibleByCam>();
+  loop.frame();
+  loop.frame();
+  EXPECT_EQ(flag.cam.get(), cam);
+  EXPECT_TRUE(flag.isVisible());
+  camera->transform().setPosition({100, 0, -10});
+  loop.frame();
+  EXPECT_FALSE(flag.isVisible());
+}
+
+TEST_F(GameplayFixture, HardHitsOnAGroundThrowDustThatLastsTwoSeconds) {
+  GameObject& ground = engine.scene().createObject("Floor");
+  ground.setLayer(layers::Ground);
+  ground.transform().setPosition({0, -1, 0});
+  ground.addComponent<BoxCollider>().setSize({200, 2, 2});
+  ground.addComponent<Ground>();
+  auto throwBall = [&](float x, float speed) {
+    GameObject& b = engine.scene().createObject("Rock");
+    b.transform().setPosition({x, 3, 0});
+    b.addComponent<SphereCollider>();
+    b.addComponent<RigidBody>().setVelocity({0, -speed, 0});
+  };
+  auto dust = [&] {
+    int n = 0;
+    for (auto& fx : particles->instantiatedPaticles())
+      if (fx && fx->name() == "DustParticle") ++n;
+    return n;
+  };
+  throwBall(-20, 10);
+  loop.advance(0.5);
+  EXPECT_EQ(dust(), 0) << "a soft landing throws none";
+
+  throwBall(20, 80);
+  ASSERT_TRUE(loop.runUntil([&] { return dust() > 0; }, 0.5));
+  const GameObject& fx = *particles->instantiatedPaticles().back();
+  EXPECT_NEAR(fx.transform().position().x, 20, 0.6f) << "at the contact point";
+  EXPECT_NEAR(fx.transform().position().y, 0, 0.6f);
+  loop.advance(2.1);
+  EXPECT_EQ(dust(), 0) << "gone after its two seconds";
+}
+
+}  // namespace
+}  // namespace rf
