@@ -1,0 +1,127 @@
+#include "game/props/arrow.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "game/doll/doll.h"
+#include "game/doll/doll_part.h"
+#include "game/gameplay/layers.h"
+#include "game/props/bomb.h"
+#include "game/props/explosive.h"
+#include "game/props/prop_support.h"
+
+namespace rf {
+
+namespace props {
+
+Collider* flyAndLook(Component& self, Vec3 direction, float speed, float dt, RaycastHit& hit) {
+  Transform& t = self.transform();
+  t.setPosition(t.position() + direction * (speed * dt));
+  PhysicsWorld* world = physics(self.engine());
+  if (!world) return nullptr;
+  // Triggers are not scenery (a projectile passes through them), so they must not hide a
+  // wall behind them from the ray.
+  auto found = world->raycast(t.position(), direction, kLookAhead, layers::kSolidMask, /*hitTriggers=*/false);
+  if (!found || !found->collider || found->rigidbody) return nullptr;
+  hit = *found;
+  return found->collider;
+}
+
+void makeStuckBody(RigidBody& rb) {
+  rb.setKinematic(false);
+  rb.setUseGravity(true);
+  rb.setConstraints(RigidBodyConstraints::FreezePositionZ | RigidBodyConstraints::FreezeRotationX |
+                    RigidBodyConstraints::FreezeRotationY);
+}
+
+}  // namespace props
+
+void Arrow::describe(Fields<Arrow>& f) {
+  f.base<GroundDetector>();
+  f("canAttach", &Arrow::canAttach)("speed", &Arrow::speed)("shootClip", &Arrow::shootClip)(
+      "hitClip", &Arrow::hitClip);
+}
+
+void Arrow::awake() {
+  collider = Ref<Collider>(gameObject().getComponent<Collider>());
+  body_ = Ref<RigidBody>(gameObject().getComponent<RigidBody>());
+  auto& audio = gameObject().addComponent<AudioSource>();
+  audio.volume = 0.1f;
+  audio.playOnAwake = false;
+  arrowAudio = Ref<AudioSource>(audio);
+}
+
+FixedJoint* Arrow::joint() const { return joint_.get(); }
+
+int Arrow::hitDamage(float speed, float partDamageMulti) { return static_cast<int>(speed * partDamageMulti); }
+
+void Arrow::shoot() {
+  shootVector = transform().right();
+  flying = true;
+  transform().setParent(nullptr, true);
+  if (props::soundOn()) props::playOnce(arrowAudio.get(), shootClip);
+}
+
+void Arrow::update() {
+  if (!flying) return;
+  if (Collider* c = props::flyAndLook(*this, shootVector, speed, engine().time().deltaTime(), hitR)) attach(*c);
+}
+
+void Arrow::onTriggerEnter(Collider& other) {
+  if (flying) attach(other);
+}
+
+void Arrow::removeSelf() {
+  canAttach = false;
+  flying = false;
+  scene().destroy(gameObject());
+}
+
+void Arrow::attach(Collider& c) {
+  if (!canAttach) return;
+  GameObject& target = c.gameObject();
+  if (auto* explosive = target.getComponent<Explosive>()) {
+    removeSelf();
+    explosive->BlowUp();
+    return;
+  }
+  if (auto* bomb = target.getComponent<Bomb>()) {
+    removeSelf();
+    bomb->BlowUp();
+    return;
+  }
+  if (c.isTrigger()) return;
+
+  attachedName = target.name();
+  canAttach = false;
+  flying = false;
+  if (Collider* own = collider.get()) own->setIsTrigger(false);
+  RigidBody* otherBody = c.attachedRigidbody();
+  if (RigidBody* rb = body_.get()) {
+    props::makeStuckBody(*rb);
+    auto& j = gameObject().addComponent<FixedJoint>();
+    j.setEnablePreprocessing(false);
+    if (otherBody) {
+      j.setConnectedBody(otherBody);
+    } else if (Collider* own = collider.get()) {
+      // Held by the world in front of the wall: it must not keep pushing into it.
+      if (auto* world = props::physics(engine())) world->ignoreCollision(*own, c);
+    }
+    joint_ = Ref<FixedJoint>(j);
+  }
+
+  if (DollPart* part = target.getComponent<DollPart>()) {
+    if (Collider* own = collider.get()) part->IgnoreCollider(*own);
+    part->Damage(hitDamage(speed, part->partDamageMulti), target.transform().position());
+    if (Doll* d = part->doll()) d->NoVelocity();
+  }
+  if (props::soundOn()) props::playOnce(arrowAudio.get(), hitClip);
+  if (otherBody) otherBody->addForce(shootVector * kHitImpulse, ForceMode::Impulse);
+}
+
+}  // namespace rf
