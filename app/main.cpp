@@ -1,8 +1,45 @@
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/headless_dismount.h"
 #include "app/options.h"
+#include "engine/core/log.h"
+
+namespace {
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "ragfall: %s\n", message.c_str());
+  return 2;
+}
+
+/// `--headless --level ID --doll ID --power F ...`: one dismount, one JSON line on stdout.
+int runDismount(const rf::Options& o) {
+  if (!o.doll) return fail("--level needs --doll ID as well");
+  if (!o.power) return fail("--level needs --power F as well");
+  // The line on stdout is the whole answer; progress lines would only bury real errors.
+  rf::log::setSink([](rf::log::Kind kind, std::string_view line) {
+    if (kind == rf::log::Kind::Error) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  });
+  rf::DismountRequest request;
+  request.level = *o.level;
+  request.doll = *o.doll;
+  request.power = *o.power;
+  request.seed = o.seed;
+  request.dataDir = o.dataDir;
+  request.takeBonus = o.bonus == "take";
+  request.vehicle = o.vehicle;
+  request.kit = o.kit;
+  rf::DismountError error;
+  auto result = rf::runHeadlessDismount(request, error);
+  rf::log::setSink({});
+  if (!result) return fail(error.message);
+  std::printf("%s\n", result->toJson().c_str());
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -11,10 +48,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ragfall: %s\n%s", parsed.error.c_str(), rf::usage().c_str());
     return 2;
   }
-  if (parsed.options.help) {
+  const rf::Options& o = parsed.options;
+  if (o.help) {
     std::printf("%s", rf::usage().c_str());
     return 0;
   }
-  std::fprintf(stderr, "ragfall: nothing to run yet\n");
-  return 2;
+  if (o.headless && o.level) return runDismount(o);
+  if (o.headless && !o.scenario.empty()) return fail("unknown scenario '" + o.scenario + "'");
+  if (o.headless) return fail("--headless needs --level ID --doll ID --power F, or --scenario NAME");
+  return fail("the window is not built yet; run with --headless");
 }

@@ -86,6 +86,7 @@ void GameController::describe(Fields<GameController>& f) {
 // --- lifecycle ------------------------------------------------------------------------------
 
 void GameController::awake() {
+  gFData = GameFlowData::instance();
   if (gInstance && gInstance != this) {
     scene().destroy(gameObject());
     return;

@@ -1,6 +1,22 @@
 #include "game/gameplay/gameplay_scene.h"
 
+#include <cmath>
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/fields.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/renderers.h"
+#include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_particles_manager.h"
+#include "game/gameplay/game_time_manager.h"
+#include "game/gameplay/ingame_camera.h"
+#include "game/gameplay/layers.h"
+#include "game/gameplay/random_hexagon.h"
 
 namespace rf {
 
@@ -12,6 +28,166 @@ void LoadUIAsync::LoadMenu() {
 void LoadUIAsync::LoadGameEditorMode() {
   requests_.emplace_back("gameplayeditormode");
   log::info("scene flow: the map editor is not built yet; staying in the gameplay scene");
+}
+
+void registerGameplaySceneComponents(ComponentRegistry& registry) {
+  registry.add<GameController>("GameController");
+  registry.add<HudLabel>("HudLabel");
+  registry.add<IngameCamera>("IngameCamera");
+  registry.add<GameTimeManager>("GameTimeManager");
+  registry.add<GameParticlesManager>("GameParticlesManager");
+}
+
+namespace {
+
+GameObject& child(Scene& scene, GameObject& parent, const std::string& name, bool shown) {
+  GameObject& o = scene.createObject(name, &parent.transform());
+  o.setActive(shown);
+  return o;
+}
+
+HudLabel& label(Scene& scene, GameObject& parent, const std::string& name, bool shown) {
+  return child(scene, parent, name, shown).addComponent<HudLabel>();
+}
+
+AudioSource& audio(Scene& scene, GameObject& parent, const std::string& name) {
+  return child(scene, parent, name, true).addComponent<AudioSource>();
+}
+
+/// A decoration group: a handful of flat hexagons scattered over the level's bounds.
+RandomHexagon& decorations(Scene& scene, const std::string& name, int count, float size, Color color) {
+  GameObject& group = scene.createObject(name);
+  for (int i = 0; i < count; ++i) {
+    GameObject& hex = scene.createObject(name + "_" + std::to_string(i), &group.transform());
+    hex.setLayer(layers::Decoration);
+    auto& shape = hex.addComponent<ShapeRenderer>();
+    shape.shape = ShapeKind::Polygon;
+    for (int k = 0; k < 6; ++k) {
+      const float a = 3.14159265f / 3.0f * static_cast<float>(k);
+      shape.points.push_back(Vec3{size * std::cos(a), size * std::sin(a), 0});
+    }
+    shape.fillColor = color;
+    shape.outlineWidth = 0;
+    shape.sortingOrder = -10;
+  }
+  return group.addComponent<RandomHexagon>();
+}
+
+}  // namespace
+
+GameplaySceneObjects buildGameplayScene(Scene& scene) {
+  GameplaySceneObjects out;
+
+  // The camera first: the controller's wiring and the camera's own awake need it.
+  GameObject& camObj = scene.createObject("Main Camera");
+  camObj.setTag("MainCamera");
+  camObj.transform().setPosition(Vec3{0, 0, -10});
+  auto& cam = camObj.addComponent<Camera>();
+  cam.orthographicSize = 10;
+  auto& icam = camObj.addComponent<IngameCamera>();
+  GameObject& rope = scene.createObject("RopeTarget", &camObj.transform());
+  rope.transform().setLocalPosition(Vec3{-6, 12, 10});
+  GameObject& hook = scene.createObject("HookTarget", &camObj.transform());
+  hook.transform().setLocalPosition(Vec3{6, 12, 10});
+  icam.ropeTargetPoint = &rope;
+  icam.hookTargetPoint = &hook;
+  out.camera = &icam;
+
+  out.timeManager = &scene.createObject("GameTimeManager").addComponent<GameTimeManager>();
+  out.particles = &scene.createObject("GameParticlesManager").addComponent<GameParticlesManager>();
+
+  RandomHexagon& hexa1 = decorations(scene, "Decorations1", 6, 1.5f, Color{0.62f, 0.78f, 0.88f, 1});
+  RandomHexagon& hexa2 = decorations(scene, "Decorations2", 5, 2.5f, Color{0.58f, 0.74f, 0.85f, 1});
+  RandomHexagon& hexa3 = decorations(scene, "Decorations3", 4, 4.0f, Color{0.55f, 0.71f, 0.83f, 1});
+
+  // The interface: plain objects the screen work draws; the controller shows and hides them.
+  GameObject& ui = scene.createObject("UI");
+  GameObject& coinBar = scene.createObject("CoinBar");
+  GameObject& propsButton = child(scene, ui, "PropsButton", false);
+  GameObject& useKitButton = child(scene, ui, "UseKitButton", false);
+  GameObject& ejectButton = child(scene, ui, "EjectButton", false);
+  GameObject& viewMapButton = child(scene, ui, "ViewMapButton", true);
+  GameObject& powButton = child(scene, ui, "PowButton", false);
+  GameObject& tryDollButton = child(scene, ui, "TryDollButton", false);
+  GameObject& tryDollPanel = child(scene, ui, "TryDollPanel", false);
+  GameObject& minimap = child(scene, ui, "MiniMap", false);
+  GameObject& bgMiniMap = child(scene, ui, "BgMiniMap", false);
+  GameObject& infoPanel = child(scene, ui, "InfoPanel", false);
+  HudLabel& dollName = label(scene, infoPanel, "DollName", true);
+  HudLabel& dollInfo = label(scene, infoPanel, "DollInfo", true);
+  GameObject& rateDialog = child(scene, ui, "RateDialog", false);
+  HudLabel& rateText = label(scene, rateDialog, "RateText", true);
+  GameObject& panelReset = child(scene, ui, "PanelReset", false);
+  HudLabel& lbCount = label(scene, ui, "LbCount", false);
+  HudLabel& labelAds = label(scene, ui, "LabelAds", false);
+  HudLabel& labelWait = label(scene, ui, "LabelWait", false);
+  std::vector<Ref<GameObject>> badges;
+  for (const char* button : {"ChooseDollButton", "ChooseVehicleButton", "ChooseKitButton", "ChoosePropsButton"}) {
+    GameObject& b = child(scene, ui, button, true);
+    badges.emplace_back(&child(scene, b, "NewBadge", false));
+  }
+
+  GameObject& sounds = scene.createObject("GameplayAudio");
+  AudioSource& explodeAudio = audio(scene, sounds, "ExplodeAudio");
+  AudioSource& gameActive = audio(scene, sounds, "GameActive");
+  AudioSource& endGameAudio = audio(scene, sounds, "EndGameAudio");
+  endGameAudio.clip = "end_game";
+  AudioSource& countDownAudio = audio(scene, sounds, "CountDownAudio");
+
+  GameObject& lightning = scene.createObject("Lightning");
+  auto& bolt = lightning.addComponent<ShapeRenderer>();
+  bolt.shape = ShapeKind::Polygon;
+  bolt.points = {{-0.4f, 12, 0}, {0.6f, 12, 0}, {0.1f, 1, 0}, {0.7f, 1, 0}, {-0.5f, -12, 0}, {-0.1f, -1, 0}, {-0.7f, -1, 0}};
+  bolt.fillColor = Color{1, 0.95f, 0.45f, 1};
+  bolt.sortingOrder = 50;
+  auto& sparks = lightning.addComponent<ParticleSystem>();
+  sparks.effect = "lightning";
+  sparks.playOnAwake = false;
+  sparks.burstCount = 40;
+  sparks.rateOverTime = 0;
+  sparks.duration = 0.3f;
+  lightning.setActive(false);
+
+  GameObject& gcObj = scene.createObject("GameController");
+  auto& gc = gcObj.addComponent<GameController>();
+  gc.propsButton = &propsButton;
+  gc.useKitButton = &useKitButton;
+  gc.ejectButton = &ejectButton;
+  gc.iCamera = &icam;
+  gc.gameParticles = out.particles;
+  gc.hexaLevel1 = &hexa1;
+  gc.hexaLevel2 = &hexa2;
+  gc.hexaLevel3 = &hexa3;
+  gc.explodeAudio = &explodeAudio;
+  gc.UIs = &ui;
+  gc.coinBar = &coinBar;
+  gc.minimap = &minimap;
+  gc.bgMiniMap = &bgMiniMap;
+  gc.viewMapButton = &viewMapButton;
+  gc.gameActive = &gameActive;
+  gc.gameActiveClip = "game_active";
+  gc.endGameAudio = &endGameAudio;
+  gc.countDownAudio = &countDownAudio;
+  gc.countDownClip = "count_down";
+  gc.infoPanel = &infoPanel;
+  gc.dollName = &dollName;
+  gc.dollInfo = &dollInfo;
+  gc.tryDollButton = &tryDollButton;
+  gc.tryDollPanel = &tryDollPanel;
+  gc.rateDialog = &rateDialog;
+  gc.rateText = &rateText;
+  gc.lbCount = &lbCount;
+  gc.labelAds = &labelAds;
+  gc.labelWait = &labelWait;
+  gc.powButton = &powButton;
+  gc.newItemNotifyList = badges;
+  gc.panel_reset = &panelReset;
+  // The lightning strikes where the camera looks: the camera closes in on the resting doll.
+  gc.camFollow = &camObj;
+  gc.set = &lightning;
+  gc.particleSet = &sparks;
+  out.controller = &gc;
+  return out;
 }
 
 }  // namespace rf

@@ -1,0 +1,199 @@
+#include "app/headless_dismount.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/headless.h"
+#include "game/doll/doll.h"
+#include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_flow_data.h"
+#include "game/gameplay/instantiate_object.h"
+#include "game/gameplay/level.h"
+#include "game/player/player_persistent_data.h"
+#include "game/startup/game_bootstrap.h"
+
+namespace rf {
+
+namespace {
+
+/// Real seconds a dismount may take before the run gives up: the cap is 90 game seconds,
+/// and slow motion at most halves the pace.
+constexpr double kRunLimitSeconds = 400;
+
+/// Rounds to a fixed number of decimals so the printed line does not depend on how the
+/// float was carried.
+double rounded(double v, int decimals) {
+  const double f = std::pow(10.0, decimals);
+  return std::round(v * f) / f;
+}
+
+std::string idList(const std::vector<int>& ids) {
+  std::string out;
+  for (int id : ids) out += (out.empty() ? "" : ", ") + std::to_string(id);
+  return out.empty() ? "none" : out;
+}
+
+std::vector<int> poolIds(const std::vector<Ref<InstantiateObject>>& pool) {
+  std::vector<int> ids;
+  for (const auto& item : pool)
+    if (item) ids.push_back(item->id);
+  return ids;
+}
+
+bool checkItem(const std::vector<Ref<InstantiateObject>>& pool, int id, const char* kind, DismountError& error) {
+  if (GameFlowData::findItem(pool, id)) return true;
+  error.message = fmt::format("unknown {} id {} (known: {})", kind, id, idList(poolIds(pool)));
+  return false;
+}
+
+bool parseInt(std::string_view s, long long& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+bool beatsStoredBest(const std::vector<std::string>& entries, int levelID, int64_t total) {
+  for (const std::string& e : entries) {
+    const size_t colon = e.find(':');
+    if (colon == std::string::npos) continue;
+    long long level = 0, score = 0;
+    if (!parseInt(std::string_view(e).substr(0, colon), level) ||
+        !parseInt(std::string_view(e).substr(colon + 1), score))
+      continue;
+    if (level == levelID) return total > score;
+  }
+  return true;
+}
+
+std::string DismountResult::toJson() const {
+  nlohmann::ordered_json j;
+  j["level"] = level;
+  j["doll"] = doll;
+  // The power as it was written, not the float's binary expansion.
+  j["power"] = std::stod(fmt::format("{:g}", power));
+  j["seed"] = seed;
+  j["endedBy"] = endedBy;
+  j["gameSeconds"] = rounded(gameSeconds, 4);
+  j["totalScore"] = totalScore;
+  j["damageScore"] = damageScore;
+  j["airScore"] = airScore;
+  j["flipScore"] = flipScore;
+  j["boneBreakScore"] = boneBreakScore;
+  j["vehicleScore"] = vehicleScore;
+  j["dismemberScore"] = dismemberScore;
+  j["isBest"] = isBest;
+  j["coins"] = coins;
+  j["brokenBones"] = brokenBones;
+  j["tornParts"] = tornParts;
+  j["flips"] = flips;
+  j["airTime"] = rounded(airTime, 4);
+  return j.dump();
+}
+
+std::optional<DismountResult> runHeadlessDismount(const DismountRequest& request, DismountError& error,
+                                                  const FrameHook& beforeLaunch) {
+  GameBootstrapOptions options;
+  options.seed = request.seed;
+  options.dataDir = request.dataDir;
+  GameBootstrap game(options);
+  return runHeadlessDismount(game, request, error, beforeLaunch);
+}
+
+std::optional<DismountResult> runHeadlessDismount(GameBootstrap& game, const DismountRequest& request,
+                                                  DismountError& error, const FrameHook& beforeLaunch) {
+  GameFlowData& catalogue = game.catalogue();
+  Level* level = catalogue.findLevel(request.level);
+  if (!level) {
+    std::vector<int> ids;
+    for (const auto& l : catalogue.levelList)
+      if (l) ids.push_back(l->levelID);
+    error.message = fmt::format("unknown level id {} (known: {})", request.level, idList(ids));
+    return std::nullopt;
+  }
+  if (!checkItem(catalogue.dollPool, request.doll, "doll", error)) return std::nullopt;
+  if (request.vehicle && *request.vehicle >= 0 && !checkItem(catalogue.vehiclePool, *request.vehicle, "vehicle", error))
+    return std::nullopt;
+  if (request.kit && *request.kit >= 0 && !checkItem(catalogue.kitPool, *request.kit, "kit", error))
+    return std::nullopt;
+  if (!(request.power >= 0 && request.power <= 1)) {
+    error.message = fmt::format("power {} is outside 0 to 1", request.power);
+    return std::nullopt;
+  }
+
+  // The controller spawns the last-used setup, as a restart in the game would.
+  PlayerPersistentData& player = game.player();
+  player.setLastDoll(request.doll);
+  player.setLastVehicle(request.vehicle.value_or(-1));
+  player.setLastKit(request.kit.value_or(-1));
+
+  game.enterGameplay(*level);
+  HeadlessLoop& loop = game.loop();
+  auto state = [&game] {
+    GameController* gc = game.controller();
+    return gc ? gc->State() : GAMESTATE::JUST_LOADED;
+  };
+  if (!loop.runUntil([&] { return state() == GAMESTATE::PREGAME_READY; }, 1.0) || !game.controller()->currentDoll) {
+    error.message = fmt::format("level {} with doll {} could not be set up", request.level, request.doll);
+    return std::nullopt;
+  }
+  GameController& gc = *game.controller();
+  if (beforeLaunch) beforeLaunch(game);
+
+  DismountResult r;
+  gc.startSimulate(request.power);
+  const bool ended = loop.runUntil(
+      [&] {
+        if (gc.State() == GAMESTATE::POSTGAME) return true;
+        if (gc.panelResetShown()) {
+          ++r.bonusOffers;
+          if (request.takeBonus) {
+            gc.ForceLighting();
+          } else {
+            gc.SetDisablePanelReset();
+          }
+        }
+        return false;
+      },
+      kRunLimitSeconds);
+  if (!ended) {
+    error.message = fmt::format("the dismount on level {} did not end within {} s", request.level, kRunLimitSeconds);
+    return std::nullopt;
+  }
+
+  const Score& score = gc.score;
+  r.level = request.level;
+  r.doll = request.doll;
+  r.power = request.power;
+  r.seed = request.seed;
+  switch (gc.endReason()) {
+    case GameController::EndReason::Countdown: r.endedBy = "countdown"; break;
+    case GameController::EndReason::Cap: r.endedBy = "cap"; break;
+    default: r.endedBy = "other"; break;
+  }
+  r.gameSeconds = gc.endTime() - gc.launchTime();
+  r.totalScore = score.totalScore;
+  r.damageScore = score.damageScore;
+  r.airScore = score.airScore;
+  r.flipScore = score.flipScore;
+  r.boneBreakScore = score.boneBreakScore;
+  r.vehicleScore = score.vehicleScore;
+  r.dismemberScore = score.dismemberScore;
+  // The results screen writes the best score; this run only tells whether it would.
+  r.isBest = beatsStoredBest(player.BestScore(), request.level, score.totalScore);
+  r.coins = Score::coinsForScore(score.totalScore, r.isBest, game.engine().random());
+  if (Doll* doll = gc.currentDoll.get()) {
+    r.brokenBones = doll->listBreakPart;
+    r.tornParts = doll->listTearedPart;
+    r.flips = static_cast<int>(doll->TotalFlipCount);
+    r.airTime = doll->TotalAirTime;
+  }
+  return r;
+}
+
+}  // namespace rf
