@@ -8,6 +8,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "game/gameplay/doll_kit.h"
 #include "game/gameplay/instantiate_object.h"
 
 namespace rf {
@@ -17,7 +18,7 @@ class DollPart;
 class FixedJoint;
 class RigidBody;
 
-class Kit : public InstantiateObject {
+class Kit : public InstantiateObject, public DollKit {
  public:
   static void describe(Fields<Kit>& f);
 
@@ -25,12 +26,12 @@ class Kit : public InstantiateObject {
 
   /// Hangs the kit on `d`'s part `partToAttach`; it rides along with the pose. A name that
   /// is no part of the doll logs one line and leaves the kit where it is.
-  void Attach(Doll& d);
+  void Attach(Doll& d) override;
   /// At the launch: the kit leaves the part (keeping its world pose), is fixed to the
   /// part's body and becomes dynamic. Does nothing (one log line) without the part.
-  void StartSimulate(Doll& d);
+  void StartSimulate(Doll& d) override;
   /// Uses the kit once and answers the uses left; the plain kit does nothing and answers 0.
-  virtual int useKit() { return 0; }
+  int useKit() override { return 0; }
   /// Removes the joint to the doll; nothing without one.
   void Detach();
 

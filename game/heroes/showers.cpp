@@ -1,0 +1,117 @@
+#include "game/heroes/showers.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "game/doll/doll.h"
+#include "game/doll/doll_part.h"
+#include "game/gameplay/game_controller.h"
+#include "game/gameplay/ingame_camera.h"
+#include "game/props/exploding_blade.h"
+#include "game/props/prop_support.h"
+
+namespace rf {
+
+// --- blades ---
+
+void ExplodingBladeShower::describe(Fields<ExplodingBladeShower>& f) {
+  f.base<ProjectileShower>();
+  f("explodingBlade", &ExplodingBladeShower::projectile);
+}
+
+bool ExplodingBladeShower::launch(GameObject& p) {
+  ExplodingBlade* b = p.getComponent<ExplodingBlade>();
+  if (!b) return false;
+  b->shoot();
+  return true;
+}
+
+// --- shields ---
+
+void ShieldShower::describe(Fields<ShieldShower>& f) {
+  f("captainShield", &ShieldShower::captainShield)("canAttack", &ShieldShower::canAttack)(
+      "arrowCount", &ShieldShower::arrowCount)("delayShoot", &ShieldShower::delayShoot)(
+      "shootRange", &ShieldShower::shootRange);
+}
+
+CaptainShield* ShieldShower::throwOne(bool parented) {
+  GameObject* tpl = props::spawnTemplate(engine(), captainShield, gameObject().name());
+  if (!tpl) return nullptr;
+  float offset = engine().random().range(-shootRange, shootRange);
+  Vec3 at = transform().position() + transform().right() * offset;
+  GameObject& obj = parented ? scene().instantiate(*tpl, at, transform().rotation(), &transform())
+                             : scene().instantiate(*tpl, at, 0);
+  auto* shield = obj.getComponent<CaptainShield>();
+  if (!shield) {
+    log::error("{}: template '{}' is not a shield", gameObject().name(), tpl->name());
+    scene().destroy(obj);
+    return nullptr;
+  }
+  ++thrown_;
+  shield->Shoot();
+  return shield;
+}
+
+void ShieldShower::Shoot() { throwOne(/*parented=*/false); }
+
+void ShieldShower::onTriggerEnter(Collider& other) {
+  if (!canAttack || !other.gameObject().getComponent<DollPart>()) return;
+  canAttack = false;
+  stopSequence(volley_);
+  volley_ = startSequence(volley());
+}
+
+Sequence ShieldShower::volley() {
+  for (int i = 0; i < arrowCount; ++i) {
+    if (!throwOne(/*parented=*/true)) break;
+    co_await waitSeconds(delayShoot);
+  }
+  volley_ = {};
+}
+
+void CaptainShield::describe(Fields<CaptainShield>& f) {
+  f("moveForward", &CaptainShield::moveForward)("moveBackward", &CaptainShield::moveBackward)(
+      "speed", &CaptainShield::speed)("fDistance", &CaptainShield::fDistance)("bDistance", &CaptainShield::bDistance);
+}
+
+void CaptainShield::start() { startPosition = transform().position(); }
+
+void CaptainShield::Shoot() {
+  moveForward = true;
+  moveBackward = false;
+}
+
+void CaptainShield::update() {
+  GameObject* t = nullptr;
+  if (GameController* gc = GameController::instance())
+    if (Doll* d = gc->currentDoll.get())
+      if (Transform* first = d->transform().child(0)) t = &first->gameObject();
+  target = Ref<GameObject>(t);
+
+  float step = speed * engine().time().deltaTime();
+  if (moveForward) {
+    if (!t) {
+      // No doll to fly at: come straight back.
+      moveForward = false;
+      moveBackward = true;
+    } else {
+      transform().setPosition(moveTowards(transform().position(), t->transform().position(), step));
+    }
+  } else if (moveBackward) {
+    transform().setPosition(moveTowards(transform().position(), startPosition, step));
+  }
+
+  if (moveForward && t && distance(transform().position(), t->transform().position()) <= fDistance) {
+    moveForward = false;
+    moveBackward = true;
+  }
+  if (moveBackward && distance(transform().position(), startPosition) <= bDistance) {
+    moveBackward = false;
+    scene().destroy(gameObject());
+  }
+}
+
+}  // namespace rf

@@ -1,0 +1,109 @@
+#include "game/heroes/try_doll.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/render/renderers.h"
+#include "engine/services/ad_mediation_bridge.h"
+#include "engine/services/tarnel_bridge.h"
+#include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_flow_data.h"
+#include "game/gameplay/instantiate_object.h"
+#include "game/player/player_keys.h"
+#include "game/player/player_persistent_data.h"
+
+namespace rf {
+
+namespace {
+
+struct HeroText {
+  const char* name;
+  const char* descriptionKey;
+};
+constexpr HeroText kHeroes[] = {
+    {"Swing Stick", "ZOR_spiderman"},   {"Hook Stick", "ZOR_batman"},         {"Rocket Stick", "ZOR_ironman"},
+    {"Rage Stick", "ZOR_hulk"},         {"Spear Stick", "ZOR_blackpanther"}, {"Shield Stick", "ZOR_captain"},
+};
+
+bool isHero(int id) { return id >= TryDoll::kFirstHero && id <= TryDoll::kLastHero; }
+
+}  // namespace
+
+void TryDoll::describe(Fields<TryDoll>& f) {
+  f("dollImage", &TryDoll::dollImage)("dollInfo", &TryDoll::dollInfo)("dollName", &TryDoll::dollName)(
+      "freeTrial", &TryDoll::freeTrial)("watchFreeTrial", &TryDoll::watchFreeTrial);
+}
+
+std::string TryDoll::heroName(int id) {
+  if (!isHero(id)) return {};
+  if (auto* data = GameFlowData::instance())
+    if (InstantiateObject* item = data->findItem(SHOP_TYPE::DOLL, id); item && !item->itemName.empty())
+      return item->itemName;
+  return kHeroes[id - 1].name;
+}
+
+std::string_view TryDoll::heroDescriptionKey(int id) { return isHero(id) ? kHeroes[id - 1].descriptionKey : ""; }
+
+void TryDoll::start() { ResetTryDoll(); }
+
+void TryDoll::ResetTryDoll() {
+  auto* record = PlayerPersistentData::instance();
+  todayLeft = record ? record->ZOR_TodayFreeTrial() : keys::ZOR_TodayFreeTrial.def;
+  if (GameObject* o = freeTrial.get()) o->setActive(todayLeft > 0);
+  if (GameObject* o = watchFreeTrial.get()) o->setActive(todayLeft <= 0);
+  dollId = engine().random().rangeInclusive(kFirstHero, kLastHero);
+  if (SpriteRenderer* s = dollImage.get()) s->sprite = "doll" + std::to_string(dollId);
+  if (HudLabel* l = dollName.get()) l->text = heroName(dollId);
+  if (HudLabel* l = dollInfo.get()) {
+    auto* data = GameFlowData::instance();
+    l->text = data ? data->text(heroDescriptionKey(dollId)) : std::string();
+  }
+}
+
+void TryDoll::spawnHero(int id) {
+  GameController* gc = GameController::instance();
+  if (!gc) {
+    log::error("TryDoll: no game controller to spawn hero {}", id);
+    return;
+  }
+  gc->createDoll(id, /*tryDoll=*/true);
+}
+
+void TryDoll::hidePanel() { gameObject().setActive(false); }
+
+void TryDoll::useOneTry() {
+  // Tries paid for by a video are not owed back: the day's counter stops at zero.
+  if (auto* record = PlayerPersistentData::instance())
+    record->setZOR_TodayFreeTrial(std::max(0, record->ZOR_TodayFreeTrial() - 1));
+  if (GameController* gc = GameController::instance())
+    if (GameObject* button = gc->tryDollButton.get()) button->setActive(false);
+}
+
+void TryDoll::OnTryButton() {
+  const int id = dollId;
+  if (todayLeft <= 0) {
+    if (auto* services = engine().get<TarnelBridge>()) services->LogEvent("watch_free_trial_hero");
+    AdMediationBridge* ads = engine().get<AdMediationBridge>();
+    Ref<TryDoll> self(this);
+    bool shown = ads && ads->ShowRewarAdsIron(
+                            [self, id] {
+                              if (TryDoll* t = self.get()) {
+                                t->spawnHero(id);
+                                t->hidePanel();
+                              }
+                            },
+                            [] {});
+    if (!shown) log::info("TryDoll: no rewarded video to show; hero {} not spawned", id);
+  } else {
+    spawnHero(id);
+    hidePanel();
+  }
+  useOneTry();
+}
+
+void TryDoll::OnCloseButton() { hidePanel(); }
+
+}  // namespace rf

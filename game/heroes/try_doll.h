@@ -1,0 +1,53 @@
+#pragma once
+// The try-a-hero panel: offers a random hero for one dismount, free a few times a day
+// ("ZOR_TodayFreeTrial") and after a rewarded video once those are used up.
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+
+namespace rf {
+
+class HudLabel;
+class SpriteRenderer;
+
+class TryDoll : public Behaviour {
+ public:
+  static constexpr int kFirstHero = 1;
+  static constexpr int kLastHero = 6;
+
+  static void describe(Fields<TryDoll>& f);
+
+  void start() override;
+
+  /// Reads the day's free tries, picks a hero and fills the panel.
+  void ResetTryDoll();
+  /// Spawns the hero (through a rewarded video when no free try is left) and uses a try.
+  void OnTryButton();
+  void OnCloseButton();
+
+  /// The name shown for a hero: its doll template's itemName, or the built-in name.
+  static std::string heroName(int dollId);
+  /// The language key of a hero's description; empty for an id that is no hero.
+  static std::string_view heroDescriptionKey(int dollId);
+
+  // --- interface objects ---
+  Ref<SpriteRenderer> dollImage;
+  Ref<HudLabel> dollInfo, dollName;
+  /// The free variant of the try button, and the one that asks for a video.
+  Ref<GameObject> freeTrial, watchFreeTrial;
+
+  // --- run-time state ---
+  int todayLeft = 0;
+  int dollId = kFirstHero;
+
+ private:
+  void spawnHero(int id);
+  void hidePanel();
+  void useOneTry();
+};
+
+}  // namespace rf
