@@ -33,6 +33,9 @@ namespace rf {
 
 class Collider;
 class ComponentRegistry;
+class HingeJoint;
+class Joint;
+class RigidBody;
 namespace physics {
 struct WorldImpl;
 }
@@ -92,10 +95,13 @@ class PhysicsWorld : public System {
   void physicsStep(float dt) override;
   void sceneUnloading(Scene& scene) override;
 
-  /// The world's internals; used by the physics components.
+ private:
+  friend class Collider;
+  friend class HingeJoint;
+  friend class Joint;
+  friend class RigidBody;
   physics::WorldImpl& impl() { return *impl_; }
 
- private:
   Engine* engine_;
   std::unique_ptr<physics::WorldImpl> impl_;
 };

@@ -463,9 +463,9 @@ bool WorldImpl::buildShape(ColliderState& s, Vec3 lossyScale) {
     }
     case ShapeSpec::Kind::Convex: {
       auto hull = std::make_unique<btConvexHullShape>();
+      hull->setMargin(0.01f);
       for (Vec3 p : spec.points) hull->addPoint(toBt(p), false);
       hull->recalcLocalAabb();
-      hull->setMargin(0.01f);
       btVector3 mn, mx;
       hull->getAabb(btTransform::getIdentity(), mn, mx);
       btVector3 ext = mx - mn;
@@ -945,7 +945,12 @@ void WorldImpl::syncPoses() {
     }
     for (ColliderState* p : s.obj.colliders) {
       Transform& ct = p->collider->transform();
-      if (&ct != &t && chainStamp(&ct, &t) != p->stamp) structureDirty = true;
+      if (&ct != &t && chainStamp(&ct, &t) != p->stamp) {
+        // Moved within the body (or out of it): rebuild the compound, and reassign in case.
+        structureDirty = true;
+        s.shapeDirty = true;
+        anyShapeDirty = true;
+      }
       int layer = ct.gameObject().layer();
       if (layer != p->layer) {
         p->layer = layer;

@@ -1,5 +1,9 @@
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/template_library.h"
+
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace rf::testing {
@@ -163,6 +167,112 @@ TEST_F(PhysicsTest, ExplosionPushesAwayAndFadesWithDistance) {
   body(far).setUseGravity(false);
   body(far).addExplosionForce(8, {0, 0, 0}, 0, 0, ForceMode::Impulse);
   EXPECT_NEAR(body(far).velocity().y, 2, 1e-5f);
+}
+
+}  // namespace
+}  // namespace rf::testing
+
+namespace rf::testing {
+namespace {
+
+struct ShapeCase {
+  const char* name;
+  void (*make)(GameObject&);
+  float restingHeight;  // of the object origin above the ground
+};
+
+class Shapes : public PhysicsTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(Shapes, RestOnTheGroundAtTheirSize) {
+  ground(0);
+  auto& o = scene().createObject(GetParam().name);
+  o.transform().setPosition({0, 3, 0});
+  o.addComponent<RigidBody>().setConstraints(RigidBodyConstraints::FreezePositionZ | RigidBodyConstraints::FreezeRotation);
+  GetParam().make(o);
+  steps(150);
+  EXPECT_NEAR(o.transform().position().y, GetParam().restingHeight, 0.02f);
+  EXPECT_NEAR(o.getComponent<Collider>()->bounds().min().y, 0, 0.03f) << "its bounds touch the ground";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Shapes,
+    ::testing::Values(
+        ShapeCase{"Box", [](GameObject& o) { o.addComponent<BoxCollider>().setSize({2, 0.6f, 1}); }, 0.3f},
+        ShapeCase{"ScaledBox",
+                  [](GameObject& o) {
+                    o.transform().setLocalScale({1, 3, 1});
+                    o.addComponent<BoxCollider>().setSize({1, 0.4f, 1});
+                  },
+                  0.6f},
+        ShapeCase{"OffCentreBox",
+                  [](GameObject& o) {
+                    auto& b = o.addComponent<BoxCollider>();
+                    b.setCenter({0, 1, 0});
+                  },
+                  -0.5f},
+        ShapeCase{"Sphere", [](GameObject& o) { o.addComponent<SphereCollider>().setRadius(0.3f); }, 0.3f},
+        ShapeCase{"UprightCapsule",
+                  [](GameObject& o) {
+                    auto& c = o.addComponent<CapsuleCollider>();
+                    c.setRadius(0.2f);
+                    c.setHeight(1.5f);
+                  },
+                  0.75f},
+        ShapeCase{"LyingCapsule",
+                  [](GameObject& o) {
+                    auto& c = o.addComponent<CapsuleCollider>();
+                    c.setRadius(0.2f);
+                    c.setHeight(1.5f);
+                    c.setDirection(0);
+                  },
+                  0.2f},
+        ShapeCase{"ConvexOutline",
+                  [](GameObject& o) {
+                    // A triangle drawn in the plane, point down: it stands on its tip.
+                    o.addComponent<ConvexCollider>().setPoints({{-1, 1, 0}, {1, 1, 0}, {0, -0.5f, 0}});
+                  },
+                  0.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, TemplatesSetTheTuningAndClonesGetTheirOwnBodies) {
+  auto loaded = engine.templates().load(nlohmann::json::parse(R"({
+    "name": "Pendulum",
+    "children": [
+      {"name": "Post", "components": [
+        {"type": "RigidBody", "isKinematic": true},
+        {"type": "BoxCollider", "size": [0.2, 0.2, 1]}]},
+      {"name": "Arm", "position": [1, 0, 0], "layer": 3, "components": [
+        {"type": "RigidBody", "mass": 2, "drag": 0.5, "maxAngularVelocity": 20, "constraints": 24},
+        {"type": "CapsuleCollider", "radius": 0.1, "height": 2, "direction": 0,
+         "material": {"friction": 0.2, "bounciness": 0.5}},
+        {"type": "HingeJoint", "connectedBody": "Post", "anchor": [-1, 0, 0], "breakForce": "inf",
+         "useLimits": true, "limits": {"min": -45, "max": 45},
+         "spring": {"spring": 5, "damper": 1, "targetPosition": 10}}]}
+    ]})"),
+                                         "pendulum.json");
+  ASSERT_TRUE(loaded) << loaded.error;
+  GameObject& a = scene().instantiate(*loaded.root, {0, 0, 0}, 0);
+  GameObject& b = scene().instantiate(*loaded.root, {10, 0, 0}, 0);
+  steps(120);
+
+  for (GameObject* p : {&a, &b}) {
+    GameObject& post = p->transform().find("Post")->gameObject();
+    GameObject& arm = p->transform().find("Arm")->gameObject();
+    RigidBody& rb = body(arm);
+    EXPECT_FLOAT_EQ(rb.mass(), 2);
+    EXPECT_FLOAT_EQ(rb.drag(), 0.5f);
+    EXPECT_FLOAT_EQ(rb.maxAngularVelocity(), 20);
+    EXPECT_EQ(rb.constraints(), RigidBodyConstraints::FreezePositionZ | RigidBodyConstraints::FreezeRotationX);
+    EXPECT_FLOAT_EQ(arm.getComponent<CapsuleCollider>()->material().bounciness, 0.5f);
+    auto* hinge = arm.getComponent<HingeJoint>();
+    EXPECT_EQ(hinge->connectedBody().get(), &body(post)) << "each copy hangs from its own post";
+    EXPECT_TRUE(std::isinf(hinge->breakForce()));
+    EXPECT_TRUE(hinge->simulated());
+    // It swings down until the lower limit holds it.
+    EXPECT_NEAR(hinge->angle(), -45, 2.0f);
+    EXPECT_NEAR(post.transform().position().y, 0, 1e-6f);
+  }
+  EXPECT_EQ(physics.jointCount(), 2u);
 }
 
 }  // namespace

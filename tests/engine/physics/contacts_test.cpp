@@ -82,6 +82,12 @@ TEST_F(PhysicsTest, CollidersOnChildrenJoinTheirBodyAndReportThemselves) {
   EXPECT_TRUE(sawBox && sawWheel) << "the body's object hears about both of its colliders";
   ASSERT_GE(wheelLog.count("collisionEnter"), 1);
   EXPECT_EQ(wheelLog.first("collisionEnter")->collision.contacts.at(0).thisCollider, &collider(wheel));
+
+  // Sliding the wheel along the cart moves its part of the shape with it.
+  wheel.transform().setLocalPosition({-2, 0, 0});
+  steps(1);
+  EXPECT_NEAR(collider(wheel).bounds().center.x, root.transform().position().x - 2, 0.05f);
+  EXPECT_NEAR(body(root).centerOfMass().x, -2 * sphere / (1 + sphere), 1e-3f);
 }
 
 TEST_F(PhysicsTest, TriggersReportBodiesFallingInAndBodiesAlreadyInside) {
