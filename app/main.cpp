@@ -3,9 +3,13 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/headless_dismount.h"
 #include "app/options.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "scenarios/stairs.h"
 
 namespace {
 
@@ -39,6 +43,22 @@ int runDismount(const rf::Options& o) {
   return 0;
 }
 
+/// `--headless --scenario stairs`: the shared physics scene, its outcome as one JSON line.
+int runScenario(const rf::Options& o) {
+  if (o.scenario != "stairs") return fail("unknown scenario '" + o.scenario + "' (known: stairs)");
+  rf::Engine engine(rf::EngineConfig{o.seed, rf::StairsScenario::kStepSeconds});
+  rf::StairsScenario scenario = rf::StairsScenario::build(engine, o.seed);
+  scenario.run(engine, rf::StairsScenario::kSteps);
+  nlohmann::ordered_json j;
+  j["scenario"] = o.scenario;
+  j["seed"] = o.seed;
+  j["steps"] = rf::StairsScenario::kSteps;
+  j["jointsBroken"] = scenario.jointsBroken();
+  j["hash"] = scenario.finalHash();
+  std::printf("%s\n", j.dump().c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,7 +74,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (o.headless && o.level) return runDismount(o);
-  if (o.headless && !o.scenario.empty()) return fail("unknown scenario '" + o.scenario + "'");
+  if (o.headless && !o.scenario.empty()) return runScenario(o);
   if (o.headless) return fail("--headless needs --level ID --doll ID --power F, or --scenario NAME");
   return fail("the window is not built yet; run with --headless");
 }

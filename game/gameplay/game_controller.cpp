@@ -505,6 +505,8 @@ void GameController::createDoll(int id, bool tryDoll) {
     return;
   }
   createGDLinks(copy.transform());
+  // The lightning strikes where the camera looks: at the part the camera follows.
+  if (Transform* follow = doll->transformToFollow()) camFollow = &follow->gameObject();
   placeDollAtSpawn(static_cast<bool>(currentVehicle));
   doll->loadPose(prefix, lastSelectedPose);
   ShowFace(capturedFace, screenAspect);

@@ -182,7 +182,7 @@ GameplaySceneObjects buildGameplayScene(Scene& scene) {
   gc.powButton = &powButton;
   gc.newItemNotifyList = badges;
   gc.panel_reset = &panelReset;
-  // The lightning strikes where the camera looks: the camera closes in on the resting doll.
+  // Until a doll is spawned the camera's own object stands in for the followed point.
   gc.camFollow = &camObj;
   gc.set = &lightning;
   gc.particleSet = &sparks;

@@ -2,11 +2,15 @@
 
 #include <utility>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_components.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
+#include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/template_library.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/device_language.h"
@@ -15,7 +19,9 @@
 #include "engine/services/ad_mediation_bridge.h"
 #include "engine/services/ad_provider.h"
 #include "engine/services/tarnel_bridge.h"
+#include "game/doll/doll.h"
 #include "game/doll/doll_components.h"
+#include "game/gameplay/bounce_when_hit.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/game_particles_manager.h"
@@ -24,6 +30,7 @@
 #include "game/gameplay/level_components.h"
 #include "game/player/player_persistent_data.h"
 #ifdef RF_HAVE_VEHICLES
+#include "game/vehicles/vehicle.h"
 #include "game/vehicles/vehicle_components.h"
 #endif
 
@@ -33,6 +40,29 @@ namespace {
 
 std::filesystem::path dataRoot(const GameBootstrapOptions& o) {
   return o.dataDir.empty() ? DataFolder::defaultRoot() : o.dataDir;
+}
+
+/// Until the sound synthesiser exists, every clip the content and the gameplay scene name
+/// is known by its name and a nominal length, so sources play (as state) without errors.
+void addPlaceholderClips(Engine& engine) {
+  AudioClipLibrary& clips = AudioClipLibrary::of(engine);
+  auto add = [&clips](const std::string& name, float seconds) {
+    if (!name.empty() && !clips.has(name)) clips.add(name, seconds);
+  };
+  for (const char* name : {"count_down", "end_game", "game_active"}) add(name, 0.5f);
+  for (GameObject* root : engine.templates().all()) {
+    for (AudioSource* source : root->getComponentsInChildren<AudioSource>(true)) add(source->clip, 1.0f);
+    for (Doll* doll : root->getComponentsInChildren<Doll>(true))
+      for (const std::string* clip : {&doll->ouchClip, &doll->screamClip, &doll->skillClip, &doll->idleClip})
+        add(*clip, 1.5f);
+    for (BounceWhenHit* b : root->getComponentsInChildren<BounceWhenHit>(true)) add(b->bounceClip, 0.4f);
+#ifdef RF_HAVE_VEHICLES
+    for (Vehicle* v : root->getComponentsInChildren<Vehicle>(true)) {
+      add(v->vehicleEngine, 2.0f);
+      add(v->vehicleRev, 1.0f);
+    }
+#endif
+  }
 }
 
 }  // namespace
@@ -68,6 +98,7 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
   contentReport_ = loadContent(e, *catalogue_, options.contentDir);
   GameParticlesManager::loadEffectTemplates(e, options.contentDir.empty() ? std::filesystem::path{}
                                                                           : options.contentDir / "effects");
+  addPlaceholderClips(e);
 }
 
 GameBootstrap::~GameBootstrap() {
