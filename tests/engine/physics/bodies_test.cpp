@@ -51,6 +51,13 @@ TEST_F(PhysicsTest, ForceAtAPointSpinsTheBodyAboutItsCentreOfMass) {
   body(o).addTorque(2, ForceMode::Acceleration);  // mass-free: 2 rad/s^2 for one step
   steps(1);
   EXPECT_NEAR(body(o).angularVelocity(), 2 * kDt, 1e-4f);
+
+  // A heavier body at run time takes the same impulse with half the change.
+  body(o).setMass(4);
+  body(o).setVelocity({});
+  body(o).addForce({0, 3, 0}, ForceMode::Impulse);
+  EXPECT_NEAR(body(o).velocity().y, 0.75f, 1e-5f);
+  EXPECT_NEAR(body(o).inertia(), 2.0f / 3.0f, 1e-4f);
 }
 
 struct TuningCase {

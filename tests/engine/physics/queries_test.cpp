@@ -45,7 +45,13 @@ TEST_F(QueryTest, RaysReportHitsNearestFirstWithinTheirMask) {
   EXPECT_EQ(names(physics.raycastAll({0, 10, 0}, {0, -1, 0}, kInfinity, kAllLayers, false)),
             (V{"top", "high", "mid", "low"}))
       << "without triggers";
-  uint32_t lowAndMid = (1u << 1) | (1u << 2);
+  physics.setLayerName(1, "Low");
+  physics.setLayerName(2, "Mid");
+  EXPECT_EQ(physics.layerNamed("Mid"), 2);
+  EXPECT_EQ(physics.layerNamed("Nowhere"), -1);
+  EXPECT_EQ(physics.layerName(0), "Default");
+  uint32_t lowAndMid = physics.layerMask({"Low", "Mid"});
+  EXPECT_EQ(lowAndMid, (1u << 1) | (1u << 2));
   EXPECT_EQ(names(physics.raycastAll({0, 10, 0}, {0, -1, 0}, kInfinity, lowAndMid)), (V{"zone", "mid", "low"}));
   EXPECT_EQ(names(physics.raycastAll({0, 10, 0}, {0, -1, 0}, 8, lowAndMid)), (V{"zone", "mid"}))
       << "the length limits the ray";
