@@ -40,6 +40,16 @@ bool isVehicleBody(const GameObject& obj) {
 }
 
 constexpr float kOverlapPush = 2.0f;
+
+/// An impulse at a point far from a part's centre spins it far beyond its top angular
+/// speed; the solver would see that spin before the engine caps it and tear the joints
+/// apart in the first step, so the cap is applied at once.
+void pushPart(RigidBody& body, Vec3 impulse, Vec3 at) {
+  body.addForceAtPosition(impulse, at, ForceMode::Impulse);
+  float w = body.angularVelocity();
+  float cap = body.maxAngularVelocity();
+  if (std::abs(w) > cap) body.setAngularVelocity(w > 0 ? cap : -cap);
+}
 constexpr float kOverlapVehicle = 5.0f;
 constexpr float kOverlapGroundAhead = 3.2f;
 constexpr float kEjectImpulse = 450.0f;
@@ -434,7 +444,7 @@ void Doll::AddArrowForce(float amount) {
   float r = engine().random().range(0.9f, 1.1f);
   Vec3 impulse = (end->transform().position() - from) * (r * pushForce * amount * 0.25f);
   for (Collider* c : found)
-    if (DollPart* p = partOf(*c); p && p->rigidbody) p->rigidbody->addForceAtPosition(impulse, from, ForceMode::Impulse);
+    if (DollPart* p = partOf(*c); p && p->rigidbody) pushPart(*p->rigidbody, impulse, from);
   start->setActive(false);
 }
 
@@ -466,7 +476,7 @@ void Doll::AddForceRandom(float amount, Vec3 posOverlap, Vec3 direct) {
     DollPart* p = partOf(*c);
     if (!p || !p->rigidbody) continue;
     Vec3 at = start ? start->transform().position() : p->transform().position();
-    p->rigidbody->addForceAtPosition(impulse, at, ForceMode::Impulse);
+    pushPart(*p->rigidbody, impulse, at);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/animator.h"
 
@@ -75,12 +76,22 @@ void DollAnima::playPose(const std::string& poseName, int index) {
   }
   std::string name = poseName + std::to_string(index);
   if (!findPose(name)) {
+    // No family yet (a doll spawned before anyone chose one) quietly shows the default.
+    bool chosen = !poseName.empty();
     std::string fallback = std::string(kFallbackFamily) + std::to_string(index);
     if (!findPose(fallback)) fallback = std::string(kFallbackFamily) + "0";
     if (!findPose(fallback)) fallback.clear();
-    log::info("DollAnima on '{}': no pose {}; showing {}", gameObject().name(), name,
-              fallback.empty() ? std::string("the rest figure") : fallback);
+    if (chosen)
+      log::info("DollAnima on '{}': no pose {}; showing {}", gameObject().name(), name,
+                fallback.empty() ? std::string("the rest figure") : fallback);
     name = fallback;
+  }
+  if (!restFixed_) {
+    // Joints measure their angles from where they first entered the simulation: let them
+    // enter now, while the figure still stands as the template drew it, so that pose and
+    // posture angles mean the same on the joints.
+    for (HingeJoint* j : gameObject().getComponentsInChildren<HingeJoint>()) (void)j->simulated();
+    restFixed_ = true;
   }
   shown_ = name;
   if (Animator* a = anima.get(); a && !name.empty()) a->play(name);

@@ -74,6 +74,7 @@ class DollAnima : public Behaviour {
   std::vector<PartRest> rest_;
   std::string shown_;
   bool active_ = true;
+  bool restFixed_ = false;
 };
 
 }  // namespace rf

@@ -60,7 +60,7 @@ void DollPart::describe(Fields<DollPart>& f) {
 
 bool DollPart::soundSetting() {
   PlayerPersistentData* record = PlayerPersistentData::instance();
-  return record ? record->Sound() : true;
+  return record && record->Sound();
 }
 
 void DollPart::awake() {
@@ -144,9 +144,10 @@ void DollPart::calibrateJoint() {
   angleOffset_ = j->simulated() ? deltaAngle(pose, j->angle()) : -pose;
   calibrated_ = true;
   if (j->useLimits() && angleOffset_ != 0) {
+    // A hinge cannot limit beyond half a turn either way.
     JointLimits l = j->limits();
-    l.min += angleOffset_;
-    l.max += angleOffset_;
+    l.min = std::max(-180.0f, l.min + angleOffset_);
+    l.max = std::min(180.0f, l.max + angleOffset_);
     j->setLimits(l);
   }
 }

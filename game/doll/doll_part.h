@@ -24,7 +24,7 @@ class RigidBody;
 class DollPart : public GroundDetector {
  public:
   static void describe(Fields<DollPart>& f);
-  /// The "Sound" setting of the player record; on when there is no record yet.
+  /// The "Sound" setting of the player record; silent when there is no record.
   static bool soundSetting();
 
   void awake() override;
