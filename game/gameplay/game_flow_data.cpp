@@ -142,8 +142,17 @@ void GameFlowData::refreshAchievementFlag() {
     break;
   }
   auto* r = record();
-  // Written only on a change: this runs every frame and the store syncs every write.
-  if (r && r->ZOR_Achie() != flag) r->setZOR_Achie(flag);
+  if (!r) return;
+  // This runs every frame and the store syncs every write: the flag is written when it
+  // changes, and read back only when the record is one we have not written to yet.
+  if (flagRecord_ != r) {
+    flagRecord_ = r;
+    lastAchieFlag_ = r->ZOR_Achie();
+  }
+  if (lastAchieFlag_ != flag) {
+    r->setZOR_Achie(flag);
+    lastAchieFlag_ = flag;
+  }
 }
 
 // --- start and the online countdown ------------------------------------------------------------

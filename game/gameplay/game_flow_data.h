@@ -126,6 +126,9 @@ class GameFlowData {
   bool started_ = false;
   /// The record whose coin gains we feed into the achievements.
   PlayerPersistentData* wiredRecord_ = nullptr;
+  /// The record the achievement flag was last read from or written to, and that value.
+  PlayerPersistentData* flagRecord_ = nullptr;
+  bool lastAchieFlag_ = false;
   SequenceHandle startSeq_, onlineSeq_, frameSeq_;
 };
 

@@ -208,6 +208,57 @@ TEST_F(CatalogueTest, TheAchievementFlagFollowsTheFirstAchievementThatIsNotInPro
   EXPECT_EQ(data.CountComplete(), 1);
 }
 
+// --- mission rewards ---------------------------------------------------------------------------
+
+TEST_F(CatalogueTest, AMissionListsItsRewardsFromThePoolsAndTheLevelList) {
+  auto& r = record();
+  auto& data = engine.emplace<GameFlowData>(engine, DeviceLanguage(SystemLanguage::English));
+  data.langEngPack = R"({"unlockmissionplay": "Play {0} times"})";
+  data.LoadLanguagleFile();
+  auto& van = scene().createObject("Van").addComponent<InstantiateObject>();
+  van.id = 6;
+  van.itemName = "Old Van";
+  data.vehiclePool.emplace_back(&van);
+  auto& tower = scene().createObject("Tower").addComponent<Level>();
+  tower.levelID = 5;
+  tower.levelName = "tower";
+  data.levelList.emplace_back(&tower);
+  Level& here = scene().createObject("Here").addComponent<Level>();
+
+  auto mission = [](MissionType type, SHOP_TYPE first, int firstId, SHOP_TYPE second, int secondId) {
+    UnlockMission m;
+    m.missionType = type;
+    m.requireTime = 3;
+    m.unlockTypeFirst = first;
+    m.unlockSIDFirst = firstId;
+    m.unlockTypeSecond = second;
+    m.unlockSIDSecond = secondId;
+    return m;
+  };
+  using Items = std::vector<MissionRewardItem>;
+  struct Case {
+    UnlockMission m;
+    Items expected;
+  };
+  const Case cases[] = {
+      {mission(MissionType::Play, SHOP_TYPE::VEHICLE, 6, SHOP_TYPE::COIN, 500),
+       {{"Old Van", false, "vehicle6", 0}, {"Coin", false, "gold", 500}}},
+      {mission(MissionType::Play, SHOP_TYPE::LEVEL, 5, SHOP_TYPE::NONE, 99), {{"tower", true, "level5", 0}}},
+      {mission(MissionType::Play, SHOP_TYPE::VEHICLE, 8, SHOP_TYPE::LEVEL, 2), {}},  // ids nothing has
+      {mission(MissionType::None, SHOP_TYPE::COIN, 100, SHOP_TYPE::NONE, 0), {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<MissionRewardItem> shown;
+    here.ShowMissionReward(&c.m, [&](const MissionRewardItem& item) { shown.push_back(item); });
+    EXPECT_EQ(shown, c.expected);
+  }
+
+  UnlockMission play = mission(MissionType::Play, SHOP_TYPE::LEVEL, 5, SHOP_TYPE::NONE, 0);
+  play.AddUnlock(r, 0, false, 0, 0, 0, 0);
+  EXPECT_EQ(here.GetMissionDesc(&play), "Play 3 times (1/3)");
+  EXPECT_EQ(here.GetMissionDesc(nullptr), "");
+}
+
 // --- shipped content ---------------------------------------------------------------------------
 
 TEST_F(CatalogueTest, EveryShippedTemplateLoadsAndTheFiveLevelsAreComplete) {
