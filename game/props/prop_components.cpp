@@ -1,6 +1,14 @@
 #include "game/props/prop_components.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/engine.h"
 #include "engine/core/fields.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/template_library.h"
 #include "game/props/arrow.h"
 #include "game/props/arrow_shower.h"
 #include "game/props/bomb.h"
@@ -14,6 +22,7 @@
 #include "game/props/piston.h"
 #include "game/props/position_tween.h"
 #include "game/props/prop.h"
+#include "game/props/prop_support.h"
 #include "game/props/saw.h"
 #include "game/props/steam.h"
 #include "game/props/turret.h"
@@ -39,6 +48,56 @@ void registerPropComponents(ComponentRegistry& registry) {
   registry.add<Bomb>("Bomb");
   registry.add<Missile>("Missile");
   registry.add<PinWheel>("PinWheel");
+}
+
+}  // namespace rf
+
+namespace rf {
+
+bool loadSpawnedTemplates(Engine& engine) {
+  namespace fs = std::filesystem;
+  const fs::path dir = props::spawnedTemplateDir();
+  std::error_code ec;
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".json") files.push_back(it->path());
+  if (ec) {
+    log::error("props: cannot read folder {}: {}", dir.string(), ec.message());
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  bool ok = true;
+  for (auto& f : files) {
+    if (engine.templates().find(f.stem().string())) continue;
+    TemplateResult r = engine.templates().loadFile(f);
+    if (!r) {
+      log::error("props: {}", r.error);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+std::vector<std::string> propClipNames(const GameObject& root) {
+  std::vector<std::string> out;
+  auto add = [&out](const std::string& clip) {
+    if (!clip.empty() && std::find(out.begin(), out.end(), clip) == out.end()) out.push_back(clip);
+  };
+  for (auto* e : root.getComponentsInChildren<Explosive>(true)) add(e->explosionClip);
+  for (auto* b : root.getComponentsInChildren<ExplodingBlade>(true)) add(b->flyClip);
+  for (auto* a : root.getComponentsInChildren<Arrow>(true)) {
+    add(a->shootClip);
+    add(a->hitClip);
+  }
+  for (auto* s : root.getComponentsInChildren<Saw>(true)) add(s->sawHitClip);
+  for (auto* s : root.getComponentsInChildren<Steam>(true)) add(s->steamClip);
+  for (auto* b : root.getComponentsInChildren<Bomb>(true)) add(b->explosionClip);
+  for (auto* m : root.getComponentsInChildren<Missile>(true)) {
+    add(m->missileSizzleClip);
+    add(m->missileExplosionClip);
+  }
+  for (auto* p : root.getComponentsInChildren<PinWheel>(true)) add(p->pinWheelClip);
+  return out;
 }
 
 }  // namespace rf

@@ -1,12 +1,29 @@
 #pragma once
 // Registers the trap and kit behaviours under their content names.
 
+#include <string>
+#include <vector>
+
 namespace rf {
 
 class ComponentRegistry;
+class Engine;
+class GameObject;
 
 /// Prop, ArrowTurret, Arrow, BladeTurret, ExplodingBlade, Boxing, Steam, Saw, Explosive,
 /// Meteor, MeteorShower, Piston, ArrowShower, PositionTween, Kit, Bomb, Missile, PinWheel.
 void registerPropComponents(ComponentRegistry& registry);
+
+}  // namespace rf
+
+namespace rf {
+
+/// Loads every template of content/props/spawned/ (arrows, blades, meteors, shields) that
+/// is not loaded yet, so spawning never reads a file mid-dismount. Answers false when one
+/// failed to load (logged).
+bool loadSpawnedTemplates(Engine& engine);
+
+/// The sound clips the trap and kit behaviours under `root` play, without repeats.
+std::vector<std::string> propClipNames(const GameObject& root);
 
 }  // namespace rf

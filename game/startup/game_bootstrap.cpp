@@ -25,10 +25,16 @@
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/game_particles_manager.h"
+#include "game/gameplay/ingame_camera.h"
 #include "game/gameplay/layers.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/level_components.h"
 #include "game/player/player_persistent_data.h"
+#ifdef RF_HAVE_HEROES
+#include "game/heroes/hero_components.h"
+#include "game/heroes/try_doll.h"
+#include "game/props/prop_components.h"
+#endif
 #ifdef RF_HAVE_VEHICLES
 #include "game/vehicles/vehicle.h"
 #include "game/vehicles/vehicle_components.h"
@@ -56,6 +62,9 @@ void addPlaceholderClips(Engine& engine) {
       for (const std::string* clip : {&doll->ouchClip, &doll->screamClip, &doll->skillClip, &doll->idleClip})
         add(*clip, 1.5f);
     for (BounceWhenHit* b : root->getComponentsInChildren<BounceWhenHit>(true)) add(b->bounceClip, 0.4f);
+#ifdef RF_HAVE_HEROES
+    for (const std::string& clip : propClipNames(*root)) add(clip, 1.0f);
+#endif
 #ifdef RF_HAVE_VEHICLES
     for (Vehicle* v : root->getComponentsInChildren<Vehicle>(true)) {
       add(v->vehicleEngine, 2.0f);
@@ -87,6 +96,12 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
 #ifdef RF_HAVE_VEHICLES
   registerVehicleComponents(registry);
 #endif
+#ifdef RF_HAVE_HEROES
+  registerPropComponents(registry);
+  registerHeroComponents(registry);
+#endif
+  // Traps carry the camera's visibility flag.
+  registerCameraTimeComponents(registry);
   registerGameplaySceneComponents(registry);
 
   services_ = &e.emplace<TarnelBridge>();
@@ -98,6 +113,9 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
   contentReport_ = loadContent(e, *catalogue_, options.contentDir);
   GameParticlesManager::loadEffectTemplates(e, options.contentDir.empty() ? std::filesystem::path{}
                                                                           : options.contentDir / "effects");
+#ifdef RF_HAVE_HEROES
+  loadSpawnedTemplates(e);
+#endif
   addPlaceholderClips(e);
 }
 
@@ -110,6 +128,11 @@ GameplaySceneObjects GameBootstrap::enterGameplay(Level& level) {
   catalogue_->levelTemplate = &level;
   Scene& scene = engine_->loadScene("gameplay");
   gameplay_ = buildGameplayScene(scene);
+#ifdef RF_HAVE_HEROES
+  // The try-a-hero panel's behaviour lives with the heroes, which the scene builder does not see.
+  if (GameController* gc = gameplay_.controller.get())
+    if (GameObject* panel = gc->tryDollPanel.get()) panel->addComponent<TryDoll>();
+#endif
   return gameplay_;
 }
 
