@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/options.h"
 
 namespace rf {
@@ -23,6 +25,10 @@ struct Bad {
   std::vector<std::string> args;
   std::string error;
 };
+
+void PrintTo(const Bad& b, std::ostream* os) {
+  for (auto& a : b.args) *os << a << ' ';
+}
 
 class BadOptions : public ::testing::TestWithParam<Bad> {};
 
