@@ -1,0 +1,123 @@
+#include "game/vehicles/vehicle.h"
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/physics/rigid_body.h"
+#include "game/doll/doll_part.h"
+#include "game/gameplay/game_time_manager.h"
+#include "game/vehicles/vehicle_part.h"
+#include "game/vehicles/vehicle_wheel.h"
+
+namespace rf {
+
+void Vehicle::describe(Fields<Vehicle>& f) {
+  f.base<InstantiateObject>();
+  f("breakForce", &Vehicle::breakForce)("breakTorque", &Vehicle::breakTorque)(
+      "targetVelocity", &Vehicle::targetVelocity)("force", &Vehicle::force)("prefix", &DollVehicle::prefix)(
+      "holdMultiple", &DollVehicle::holdMultiple)("vehicleEngine", &Vehicle::vehicleEngine)(
+      "vehicleRev", &Vehicle::vehicleRev)("soundRig", &Vehicle::soundRig)("allowSound", &Vehicle::allowSound);
+}
+
+void Vehicle::awake() {
+  parts.clear();
+  for (RigidBody* rb : gameObject().getComponentsInChildren<RigidBody>()) {
+    GameObject& obj = rb->gameObject();
+    if (obj.tag() == "CustomItem") continue;
+    // A template may carry the part behaviour already, to tune it.
+    VehiclePart* part = obj.getComponent<VehiclePart>();
+    if (!part) {
+      if (obj.name().find("Wheel") != std::string::npos)
+        part = &obj.addComponent<VehicleWheel>();
+      else
+        part = &obj.addComponent<VehiclePart>();
+    }
+    parts.emplace_back(part);
+    if (GameObject* rig = soundRig.get()) {
+      GameObject& copy = scene().instantiate(*rig, &obj.transform());
+      copy.transform().setLocalPosition({});
+      copy.setActive(true);
+      part->setAudioComponent(copy);
+    }
+  }
+
+  if (parts.empty() || !allowSound) return;
+  engineAudio = Ref<AudioSource>(gameObject().getComponent<AudioSource>());
+  if (AudioSource* audio = engineAudio.get()) {
+    audio->clip = vehicleEngine;
+    if (soundSettingOn()) {
+      // The first vehicle's engine clip is a one-off start; every other one idles in a loop.
+      audio->loop = id != 0;
+      playKnownClip(audio);
+    }
+  }
+}
+
+void Vehicle::start() {
+  for (auto& p : parts)
+    if (VehiclePart* part = p.get()) part->setVehiclePart(breakForce, breakTorque, *this);
+  if (GameTimeManager* tm = GameTimeManager::instance())
+    timeSubscription_ = tm->OnGameTimeChange.subscribe([this](float s) { OnGameTimeChange(s); });
+}
+
+void Vehicle::onDestroy() { timeSubscription_.reset(); }
+
+void Vehicle::releaseParts() {
+  Transform& root = transform();
+  for (auto& p : parts) {
+    VehiclePart* part = p.get();
+    if (!part) continue;
+    if (part->transform().parent() != &root) part->transform().setParent(&root, true);
+    if (auto* rb = part->gameObject().getComponent<RigidBody>()) rb->setKinematic(false);
+  }
+}
+
+void Vehicle::startEngine(float amount, Doll&) {
+  releaseParts();
+  wheels.clear();
+  for (auto& p : parts)
+    if (auto* wheel = dynamic_cast<VehicleWheel*>(p.get())) wheels.emplace_back(wheel);
+  for (auto& w : wheels)
+    if (VehicleWheel* wheel = w.get()) wheel->startWheel(targetVelocity, force, amount);
+  running = true;
+
+  AudioSource* audio = engineAudio.get();
+  if (soundAllowed() && audio && !vehicleRev.empty()) {
+    audio->stop();
+    audio->loop = id != 0;
+    playKnownOneShot(audio, vehicleRev);
+  }
+}
+
+void Vehicle::stopEngine() {
+  for (auto& w : wheels)
+    if (VehicleWheel* wheel = w.get()) wheel->stopWheel();
+  running = false;
+}
+
+VehiclePart* Vehicle::PartToPush() const { return parts.empty() ? nullptr : parts.front().get(); }
+
+void Vehicle::OnGameTimeChange(float timeScale) {
+  for (auto& p : parts) {
+    VehiclePart* part = p.get();
+    if (part && part->hitAudio && part->crashAudio) part->ChangePitch(timeScale);
+  }
+  // The engine is a sound owner like any other: slow motion drops its note too.
+  if (AudioSource* audio = engineAudio.get()) audio->setPitch(timeScale);
+}
+
+bool Vehicle::soundAllowed() const { return allowSound && soundSettingOn(); }
+
+bool soundSettingOn() { return DollPart::soundSetting(); }
+
+void playKnownClip(AudioSource* source) {
+  if (source && !source->clip.empty() && AudioClipLibrary::of(source->engine()).has(source->clip)) source->play();
+}
+
+void playKnownOneShot(AudioSource* source, const std::string& oneShot) {
+  if (source && !oneShot.empty() && AudioClipLibrary::of(source->engine()).has(oneShot)) source->playOneShot(oneShot);
+}
+
+}  // namespace rf

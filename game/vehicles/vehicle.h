@@ -1,0 +1,89 @@
+#pragma once
+// The machine the doll rides at the start of a dismount: rigid bodies joined by
+// breakable joints, with motor-driven wheels. Spawned kinematic with its engine idling;
+// the doll's launch calls startEngine, which makes it dynamic and drives the wheels.
+// The special kinds (ball, cannon, rocket, saucer) replace startEngine.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+#include "engine/physics/physics_types.h"
+#include "game/doll/doll_vehicle.h"
+#include "game/gameplay/instantiate_object.h"
+
+namespace rf {
+
+class AudioSource;
+class Doll;
+class VehiclePart;
+class VehicleWheel;
+
+class Vehicle : public InstantiateObject, public DollVehicle {
+ public:
+  static void describe(Fields<Vehicle>& f);
+
+  void awake() override;
+  void start() override;
+  void onDestroy() override;
+
+  /// The launch; `amount` is the power bar's fill, 0 to 1, `d` the doll that holds on.
+  /// Called once by the doll after its hold joints exist.
+  void startEngine(float amount, Doll& d) override;
+  /// Switches every wheel motor off. Cheap: the doll calls it every frame once it let go.
+  void stopEngine() override;
+  /// The body the special vehicles push: the first of `parts`, or nullptr.
+  VehiclePart* PartToPush() const;
+  /// Sound pitch follows the time manager's time-scale event.
+  void OnGameTimeChange(float timeScale);
+
+  // --- run-time state (not tuning: never read from content) -----------------------------
+  /// Every body of the vehicle, wheels included, in hierarchy order.
+  std::vector<Ref<VehiclePart>> parts;
+  /// The wheels; filled at the launch.
+  std::vector<Ref<VehicleWheel>> wheels;
+  /// The engine sound source on the vehicle's root object, or none.
+  Ref<AudioSource> engineAudio;
+  /// Joints broken in this dismount.
+  int totalBreaks = 0;
+  /// The engine runs.
+  bool running = false;
+
+  // --- tuning --------------------------------------------------------------------------
+  /// Break force and break torque of every part's joint.
+  float breakForce = kInfinity;
+  float breakTorque = kInfinity;
+  /// Wheel motor target speed (degrees per second; negative rolls to the right) and force
+  /// at full charge.
+  float targetVelocity = 0;
+  float force = 0;
+  // prefix (the doll's pose family) and holdMultiple come from DollVehicle.
+  /// Clip names: the idle engine loop and the rev played at the launch.
+  std::string vehicleEngine;
+  std::string vehicleRev;
+  /// Inactive child copied under every part: child 0 carries the hit sound, child 1 the crash.
+  Ref<GameObject> soundRig;
+  /// False silences the vehicle (the menu's physics showcase).
+  bool allowSound = true;
+
+ protected:
+  /// The beginning every moving launch shares: every part is moved directly under the
+  /// vehicle's root object and becomes dynamic.
+  void releaseParts();
+  /// The "Sound" setting of the player record and this vehicle's allowSound.
+  bool soundAllowed() const;
+
+ private:
+  Subscription timeSubscription_;
+};
+
+/// The player's "Sound" setting, read the way the doll reads it.
+bool soundSettingOn();
+/// Plays the source's clip, or `oneShot` once on it; silent (no log) while the clip has not
+/// been made yet, since hits would otherwise log on every bump.
+void playKnownClip(AudioSource* source);
+void playKnownOneShot(AudioSource* source, const std::string& oneShot);
+
+}  // namespace rf
