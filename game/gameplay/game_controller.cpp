@@ -249,13 +249,16 @@ void GameController::endGame() {
   endTime_ = now();
   endReason_ = pendingEnd_;
   pendingEnd_ = EndReason::None;
-  if (endReason_ == EndReason::None)
-    endReason_ = launchTime_ >= 0 && endTime_ - launchTime_ > Doll::kMaxSimulateSeconds ? EndReason::Cap
-                                                                                         : EndReason::Other;
+  Doll* doll = currentDoll.get();
+  if (endReason_ == EndReason::None) {
+    // Measured on the doll's own clock, the one its 90-second watch uses.
+    const double since = doll && doll->simulated ? endTime_ - doll->startSimulateTime
+                                                 : (launchTime_ >= 0 ? endTime_ - launchTime_ : 0);
+    endReason_ = since > Doll::kMaxSimulateSeconds ? EndReason::Cap : EndReason::Other;
+  }
   CheckShowRate();
   showUIs(true);
 
-  Doll* doll = currentDoll.get();
   PlayerPersistentData* r = record();
   const int flips = doll ? static_cast<int>(doll->TotalFlipCount) : 0;
   const int broken = doll ? static_cast<int>(doll->listBreakPart.size()) : 0;

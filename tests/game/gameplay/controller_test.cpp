@@ -1,0 +1,451 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/headless.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/services/ad_provider.h"
+#include "engine/services/tarnel_bridge.h"
+#include "game/doll/doll_part.h"
+#include "game/gameplay/game_time_manager.h"
+#include "game/player/player_persistent_data.h"
+#include "tests/game/gameplay/controller_fixture.h"
+
+namespace rf {
+namespace {
+
+using testing::ControllerTest;
+
+struct StateSeen {
+  GAMESTATE raised;
+  GAMESTATE field;  // the controller's state while the handler runs
+};
+
+// --- the state-change rule -------------------------------------------------------------------
+
+TEST_F(ControllerTest, StateChangesRaiseOnceWithTheFieldAlreadySetAndEqualStatesRaiseNothing) {
+  std::vector<StateSeen> seen;
+  bool tryButtonShownDuringLaunch = false;
+  Subscription sub = gc().OnStateChange.subscribe([&](GAMESTATE s) {
+    seen.push_back({s, gc().State()});
+    if (s == GAMESTATE::SIMULATING) tryButtonShownDuringLaunch = shown(gc().tryDollButton);
+  });
+
+  gc().setState(GAMESTATE::PREGAME_READY);  // already there
+  gc().readySimulate();                     // likewise
+  gc().selectProps();
+  gc().selectProps();
+  gc().readySimulate();
+  gc().pauseGame();
+  gc().resumeGame();
+  gc().startSimulate(1);
+
+  const std::vector<GAMESTATE> expected = {GAMESTATE::PREGAME_PROPS, GAMESTATE::PREGAME_READY, GAMESTATE::PAUSE,
+                                           GAMESTATE::PREGAME_READY, GAMESTATE::SIMULATING};
+  ASSERT_EQ(seen.size(), expected.size());
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].raised, expected[i]) << "change " << i;
+    EXPECT_EQ(seen[i].field, expected[i]) << "change " << i;
+  }
+  // Raised inside the launch, before it went on to hide the hero trial button.
+  EXPECT_TRUE(tryButtonShownDuringLaunch);
+  EXPECT_FALSE(shown(gc().tryDollButton));
+}
+
+TEST_F(ControllerTest, PauseFreezesTimeAndResumeReturnsToTheRememberedState) {
+  gc().startSimulate(1);
+  loop().advance(0.5);
+  gc().pauseGame();
+  EXPECT_EQ(gc().State(), GAMESTATE::PAUSE);
+  EXPECT_EQ(gc().prevPause, GAMESTATE::SIMULATING);
+  EXPECT_EQ(engine().time().timeScale(), 0.0f);
+  const double frozenAt = engine().time().time();
+  Vec3 hip = doll()->hip->transform().position();
+  loop().advance(2);
+  EXPECT_EQ(engine().time().time(), frozenAt);
+  EXPECT_EQ(doll()->hip->transform().position(), hip);
+
+  gc().resumeGame();
+  EXPECT_EQ(gc().State(), GAMESTATE::SIMULATING);
+  EXPECT_EQ(engine().time().timeScale(), 1.0f);
+}
+
+// --- the countdown ------------------------------------------------------------------------------
+
+struct CountdownCase {
+  const char* name;
+  float slowMotion;     // 0: normal time
+  double realSeconds;   // from the start of the countdown to its end
+};
+
+class CountdownTiming : public ControllerTest, public ::testing::WithParamInterface<CountdownCase> {};
+
+TEST_P(CountdownTiming, TakesFourSecondsOfScaledTime) {
+  const CountdownCase& c = GetParam();
+  simulateWithoutDoll();
+  if (c.slowMotion > 0) {
+    GameTimeManager::instance()->slowAmount = c.slowMotion;
+    GameTimeManager::instance()->slowTime(1000);
+  }
+  std::vector<GAMESTATE> raised;
+  Subscription sub = gc().OnStateChange.subscribe([&](GAMESTATE s) { raised.push_back(s); });
+  gc().startCountEndGame();
+  ASSERT_TRUE(shown(Ref<GameObject>(&gc().lbCount->gameObject())));
+  EXPECT_EQ(gc().lbCount->text, "");
+
+  // The label counts down one number per scaled second, after one blank second.
+  const std::vector<std::pair<double, std::string>> labels = {{0.5, ""}, {1.5, "3"}, {2.5, "2"}, {3.5, "1"}};
+  const double perScaled = c.realSeconds / 4;
+  double at = 0;
+  for (const auto& [scaled, text] : labels) {
+    loop().advance(scaled * perScaled - at);
+    at = scaled * perScaled;
+    EXPECT_EQ(gc().lbCount->text, text) << "at " << scaled << " scaled seconds";
+  }
+  loop().advance(c.realSeconds - 0.05 - at);
+  EXPECT_EQ(gc().State(), GAMESTATE::SIMULATING) << "ended early";
+  loop().advance(0.1);
+  EXPECT_EQ(gc().State(), GAMESTATE::POSTGAME);
+  EXPECT_EQ(raised, std::vector<GAMESTATE>{GAMESTATE::POSTGAME});
+  EXPECT_EQ(gc().endReason(), GameController::EndReason::Countdown);
+  EXPECT_FALSE(gc().lbCount->gameObject().activeSelf());
+  EXPECT_EQ(gc().lbCount->tweenPlays(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controller, CountdownTiming,
+                         ::testing::Values(CountdownCase{"NormalTime", 0, 4}, CountdownCase{"HalfSpeed", 0.5f, 8},
+                                           CountdownCase{"QuarterSpeed", 0.25f, 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControllerTest, CountdownIsFrozenWhilePausedAndGoesOnAfterResuming) {
+  simulateWithoutDoll();
+  gc().startCountEndGame();
+  loop().advance(2.5);
+  EXPECT_EQ(gc().lbCount->text, "2");
+  gc().pauseGame();
+  loop().advance(30);
+  EXPECT_EQ(gc().State(), GAMESTATE::PAUSE);
+  EXPECT_EQ(gc().lbCount->text, "2");
+  EXPECT_EQ(gc().endGameCount(), 0);
+  gc().resumeGame();
+  loop().advance(1.4);
+  EXPECT_EQ(gc().State(), GAMESTATE::SIMULATING);
+  loop().advance(0.2);
+  EXPECT_EQ(gc().State(), GAMESTATE::POSTGAME);
+}
+
+TEST_F(ControllerTest, StoppingTheCountdownHidesItAndAStartAgainCountsFromTheBeginning) {
+  simulateWithoutDoll();
+  gc().startCountEndGame();
+  loop().advance(3.5);
+  gc().startCountEndGame();  // already counting: nothing changes
+  EXPECT_EQ(gc().lbCount->text, "1");
+  gc().stopCountEndgame();
+  EXPECT_FALSE(gc().counting);
+  EXPECT_FALSE(gc().lbCount->gameObject().activeSelf());
+  loop().advance(2);
+  EXPECT_EQ(gc().State(), GAMESTATE::SIMULATING);
+
+  gc().startCountEndGame();
+  loop().advance(3.9);
+  EXPECT_EQ(gc().State(), GAMESTATE::SIMULATING);
+  loop().advance(0.2);
+  EXPECT_EQ(gc().State(), GAMESTATE::POSTGAME);
+}
+
+TEST_F(ControllerTest, TheCapDuringACountdownEndsTheDismountExactlyOnce) {
+  gc().startSimulate(1);
+  // Decline the lightning bonus so the settling doll starts the countdown itself.
+  ASSERT_TRUE(loop().runUntil(
+      [this] {
+        if (gc().panelResetShown()) gc().SetDisablePanelReset();
+        return gc().counting;
+      },
+      90));
+  ASSERT_EQ(gc().State(), GAMESTATE::SIMULATING);
+  int postgame = 0;
+  Subscription sub = gc().OnStateChange.subscribe([&](GAMESTATE s) { postgame += s == GAMESTATE::POSTGAME; });
+  loop().advance(1.5);
+  ASSERT_TRUE(gc().counting);
+  // Move the launch back so the doll's own 90-second watch fires in the next step.
+  doll()->startSimulateTime -= Doll::kMaxSimulateSeconds;
+  loop().frame();
+  EXPECT_EQ(gc().State(), GAMESTATE::POSTGAME);
+  EXPECT_EQ(gc().endReason(), GameController::EndReason::Cap);
+  EXPECT_FALSE(gc().counting);
+  EXPECT_FALSE(gc().lbCount->gameObject().activeSelf());
+  loop().advance(5);  // past the end the stopped countdown would have reached
+  EXPECT_EQ(gc().endGameCount(), 1);
+  EXPECT_EQ(postgame, 1);
+}
+
+// --- the lightning bonus --------------------------------------------------------------------------
+
+TEST_F(ControllerTest, TheOfferShowsThreeScaledSecondsAfterTheDollSettles) {
+  simulateWithoutDoll();
+  gc().EnablePanelReset();
+  gc().EnablePanelReset();  // already pending: does not restart the delay
+  loop().advance(2.9);
+  EXPECT_FALSE(gc().panelResetShown());
+  loop().advance(0.2);
+  EXPECT_TRUE(gc().panelResetShown());
+}
+
+struct OfferCase {
+  const char* name;
+  void (*during)(GameController&);  // runs one second into the three-second delay
+};
+
+class DelayedOffer : public ControllerTest, public ::testing::WithParamInterface<OfferCase> {};
+
+TEST_P(DelayedOffer, NeverAppearsOutsideARunningDismount) {
+  simulateWithoutDoll();
+  gc().EnablePanelReset();
+  loop().advance(1);
+  GetParam().during(gc());
+  loop().advance(5);
+  EXPECT_FALSE(gc().panelResetShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controller, DelayedOffer,
+    ::testing::Values(OfferCase{"EndedByTheCountdownOrCap", [](GameController& c) { c.endGame(); }},
+                      OfferCase{"ResultsReachedAnotherWay", [](GameController& c) { c.setState(GAMESTATE::POSTGAME); }},
+                      OfferCase{"HipMovedAgain", [](GameController& c) { c.DisablePanelReset(); }},
+                      OfferCase{"Restarted", [](GameController& c) { c.resetSimulate(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControllerTest, EndingStopsThePendingOfferDelayItself) {
+  simulateWithoutDoll();
+  gc().EnablePanelReset();
+  ASSERT_TRUE(engine().sequencer().running(gc().cou));
+  loop().advance(1);
+  gc().endGame();
+  EXPECT_FALSE(engine().sequencer().running(gc().cou));
+}
+
+TEST_F(ControllerTest, EndingStopsThePendingOfferButAShownPanelIsHiddenToo) {
+  simulateWithoutDoll();
+  gc().EnablePanelReset();
+  loop().advance(3.2);
+  ASSERT_TRUE(gc().panelResetShown());
+  gc().endGame();
+  EXPECT_FALSE(gc().panelResetShown());
+  EXPECT_EQ(gc().State(), GAMESTATE::POSTGAME);
+}
+
+TEST_F(ControllerTest, ALightningPushThatCatchesNoDollPartDoesNotHoldTheEndOpen) {
+  ASSERT_TRUE(launchUntilOffer());
+  // The followed point is moved far from the doll: the strike catches nothing of it.
+  GameObject& nowhere = engine().scene().createObject("Nowhere");
+  nowhere.transform().setPosition(Vec3{500, 500, 0});
+  gc().camFollow = &nowhere;
+  game.ads().setDefaultOutcome(LocalAdProvider::Outcome::Complete);
+  gc().ForceLighting();
+  EXPECT_FALSE(gc().panelResetShown());
+  EXPECT_EQ(game.services().eventCount("Reward_Lighting_Bonus"), 1);
+  const double tookAt = engine().time().time();
+  ASSERT_TRUE(loop().runUntil([this] { return gc().State() == GAMESTATE::POSTGAME; }, 20));
+  EXPECT_TRUE(gc().isPressReset);
+  EXPECT_EQ(gc().endReason(), GameController::EndReason::Countdown);
+  for (const Ref<Collider>& c : doll()->colliderArrayDollPart)
+    EXPECT_FALSE(c && c->gameObject().getComponent<DollPart>()) << "the strike caught " << c->gameObject().name();
+  // 0.7 s of strike, then the four-second countdown from the next step.
+  EXPECT_LT(engine().time().time() - tookAt, 0.7 + 4 + 0.2);
+}
+
+TEST_F(ControllerTest, ALightningPushOnTheDollHoldsTheEndUntilTheCaughtPartsSlowDown) {
+  ASSERT_TRUE(launchUntilOffer());
+  gc().ForceLighting();
+  // Through the strike (0.5 s + 0.2 s) and a little beyond.
+  loop().advance(0.75);
+  std::vector<Collider*> caught;
+  for (const Ref<Collider>& c : doll()->colliderArrayDollPart)
+    if (c && c->gameObject().getComponent<DollPart>()) caught.push_back(c.get());
+  ASSERT_FALSE(caught.empty()) << "the strike missed the doll";
+  auto fastest = [&] {
+    float v = 0;
+    for (Collider* c : caught)
+      if (RigidBody* b = c->attachedRigidbody()) v = std::max(v, b->velocity().length());
+    return v;
+  };
+  EXPECT_GE(fastest(), Doll::kSettledSpeed);
+  EXPECT_FALSE(gc().counting);
+  ASSERT_TRUE(loop().runUntil([this] { return gc().State() == GAMESTATE::POSTGAME; }, 90));
+  EXPECT_EQ(gc().endReason(), GameController::EndReason::Countdown);
+}
+
+TEST_F(ControllerTest, ARefusedVideoGivesNoPushAndNoNewOffer) {
+  ASSERT_TRUE(launchUntilOffer());
+  game.ads().setDefaultOutcome(LocalAdProvider::Outcome::NotReady);
+  gc().ForceLighting();
+  EXPECT_FALSE(gc().panelResetShown());
+  loop().advance(10);
+  EXPECT_FALSE(gc().isPressReset);
+  EXPECT_TRUE(gc().reset);
+  EXPECT_FALSE(gc().panelResetShown());
+  EXPECT_FALSE(gc().counting);
+  EXPECT_EQ(gc().State(), GAMESTATE::SIMULATING);
+}
+
+TEST_F(ControllerTest, DecliningStartsTheCountdownInTheNextStep) {
+  ASSERT_TRUE(launchUntilOffer());
+  gc().SetDisablePanelReset();
+  EXPECT_TRUE(gc().isPressNoThansk);
+  EXPECT_FALSE(gc().panelResetShown());
+  loop().frame();
+  EXPECT_TRUE(gc().counting);
+}
+
+TEST_F(ControllerTest, RestartAndHeroPowerAreIgnoredWhileTheOfferIsShown) {
+  ASSERT_TRUE(launchUntilOffer());
+  Doll* before = doll();
+  gc().powButton->setActive(true);
+  gc().resetSimulate();
+  gc().ZOR_Pow();
+  EXPECT_EQ(gc().State(), GAMESTATE::SIMULATING);
+  EXPECT_EQ(doll(), before);
+  EXPECT_TRUE(shown(gc().powButton));
+
+  gc().SetDisablePanelReset();
+  gc().resetSimulate();
+  EXPECT_EQ(gc().State(), GAMESTATE::PREGAME_READY);
+  EXPECT_NE(doll(), before);
+  EXPECT_FALSE(gc().isPressNoThansk);
+}
+
+// --- the end of a dismount -------------------------------------------------------------------------
+
+TEST_F(ControllerTest, EndGameFeedsTheUnlockMissionBeforeTheResultsAndTheMissionsAfter) {
+  // Level 0's mission counts every dismount (a Play mission).
+  const UnlockMission& mission = gc().currentLevel->specialUnlock;
+  ASSERT_EQ(mission.missionType, MissionType::Play);
+  int progressAtResults = -1, playMissionAtResults = -1;
+  Subscription sub = gc().OnStateChange.subscribe([&](GAMESTATE s) {
+    if (s != GAMESTATE::POSTGAME) return;
+    progressAtResults = mission.progress(player());
+    playMissionAtResults = player().ZOR_GetAMissionProgressCount(AvatarMissionType::Play, 3);
+  });
+  gc().startSimulate(1);
+  EXPECT_EQ(player().ZOR_GetMissionProgressCount(DailyMissionType::Dismount), 1);
+  ASSERT_TRUE(loop().runUntil(
+      [this] {
+        if (gc().panelResetShown()) gc().SetDisablePanelReset();
+        return gc().State() == GAMESTATE::POSTGAME;
+      },
+      95));
+  EXPECT_EQ(progressAtResults, 1);
+  EXPECT_EQ(playMissionAtResults, 0);
+  for (int id : {3, 6, 7, 8, 9, 10, 11, 15})
+    EXPECT_EQ(player().ZOR_GetAMissionProgressCount(AvatarMissionType::Play, id), 1) << "avatar " << id;
+  EXPECT_EQ(player().ZOR_GetMissionProgressCount(DailyMissionType::BreakBone),
+            static_cast<int>(doll()->listBreakPart.size()));
+  EXPECT_EQ(player().ZOR_GetMissionProgressCount(DailyMissionType::DoFlip), static_cast<int>(doll()->TotalFlipCount));
+}
+
+TEST_F(ControllerTest, UsingTheKitThreeTimesAdvancesTheMissionByThreeButCountsOneUse) {
+  gc().startSimulate(1);
+  for (int i = 0; i < 3; ++i) gc().UseKit();
+  EXPECT_EQ(player().ZOR_GetMissionProgressCount(DailyMissionType::UseKit), 3);
+  EXPECT_EQ(gc().useKitCount, 1);
+  EXPECT_FALSE(gc().allowSetUseKitCount);
+  EXPECT_FALSE(shown(gc().useKitButton));  // no kit, no uses left
+
+  gc().SetDisablePanelReset();
+  gc().resetSimulate();
+  EXPECT_EQ(gc().useKitCount, 0);
+  EXPECT_TRUE(gc().allowSetUseKitCount);
+}
+
+// --- the rate prompt -------------------------------------------------------------------------------
+
+struct RateFixture : ControllerTest {
+  RateFixture() { simulateWithoutDoll(); }
+  /// One finished dismount; answers whether the rate dialog came up.
+  bool dismount() {
+    gc().endGame();
+    const bool up = shown(gc().rateDialog);
+    if (up) gc().RateLater();
+    return up;
+  }
+};
+
+TEST_F(RateFixture, TheDialogComesAtTheEndOfEveryFifthDismountUntilRatedOrRefused) {
+  std::vector<int> shownAt;
+  for (int i = 1; i <= 12; ++i)
+    if (dismount()) shownAt.push_back(i);
+  EXPECT_EQ(shownAt, (std::vector<int>{5, 10}));
+  EXPECT_EQ(gc().rateText->text, "Like our game? Please let us know");
+
+  for (int i = 13; i <= 14; ++i) EXPECT_FALSE(dismount());
+  gc().endGame();  // the fifteenth: answered with "never" this time
+  ASSERT_TRUE(shown(gc().rateDialog));
+  gc().NeverRate();
+  EXPECT_FALSE(shown(gc().rateDialog));
+  shownAt.clear();
+  for (int i = 1; i <= 12; ++i)
+    if (dismount()) shownAt.push_back(i);
+  EXPECT_TRUE(shownAt.empty());
+}
+
+struct RateNowCase {
+  int rateType;
+  const char* text;
+  int coinsGained;
+  int storeOpens;
+};
+
+class RateNow : public RateFixture, public ::testing::WithParamInterface<RateNowCase> {};
+
+TEST_P(RateNow, PaysAndOpensTheStoreOnlyForRateTypeOneAndNeverAsksAgain) {
+  const RateNowCase& c = GetParam();
+  player().set(keys::RateType, c.rateType);
+  for (int i = 0; i < 5; ++i) gc().endGame();
+  ASSERT_TRUE(shown(gc().rateDialog));
+  EXPECT_EQ(gc().rateText->text, c.text);
+  // (The level's own mission pays coins at every end; only the answer is measured here.)
+  const int coins = player().Coin();
+  gc().RateNow();
+  EXPECT_FALSE(shown(gc().rateDialog));
+  EXPECT_EQ(player().Coin() - coins, c.coinsGained);
+  EXPECT_EQ(game.services().storePageOpens(), c.storeOpens);
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(dismount());
+  EXPECT_EQ(game.services().storePageOpens(), c.storeOpens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controller, RateNow,
+                         ::testing::Values(RateNowCase{0, "Like our game? Please let us know", 0, 0},
+                                           RateNowCase{1, "Having fun?\nRate us for 100000 coins", 100000, 1},
+                                           RateNowCase{2, "Having fun?\nRate us for 100000 coins", 0, 0}),
+                         [](const auto& info) { return "RateType" + std::to_string(info.param.rateType); });
+
+// --- leaving and the developer keys ------------------------------------------------------------------
+
+TEST_F(ControllerTest, LeavingAsksForTheMenuOrTheLevelListAndKeepsTheScene) {
+  gc().toLevels();
+  EXPECT_TRUE(game.catalogue().loadLevelsList);
+  gc().toMenu();
+  EXPECT_FALSE(game.catalogue().loadLevelsList);
+  gc().endGameToLevels();
+  EXPECT_TRUE(game.catalogue().loadLevelsList);
+  EXPECT_EQ(game.sceneLoader().requests(), (std::vector<std::string>{"menu", "menu", "menu"}));
+  EXPECT_EQ(game.controller(), &gc());
+}
+
+TEST_F(ControllerTest, DeveloperKeysHideTheInterfaceAndRestart) {
+  gc().onKey('S');
+  EXPECT_FALSE(shown(gc().UIs));
+  EXPECT_FALSE(shown(gc().coinBar));
+  gc().startSimulate(1);
+  Doll* before = doll();
+  gc().onKey('D');
+  EXPECT_EQ(gc().State(), GAMESTATE::PREGAME_READY);
+  EXPECT_NE(doll(), before);
+  EXPECT_TRUE(shown(gc().UIs));
+}
+
+}  // namespace
+}  // namespace rf
