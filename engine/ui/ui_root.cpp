@@ -98,6 +98,7 @@ bool UiRoot::pointerMove(Vec2 windowPixels, int pointerId) {
   PointerState& st = it->second;
   if (Widget* d = st.drag.get(); d && !st.dragging && (ref - st.down).length() > dragThreshold) {
     st.dragging = true;
+    st.last = st.down;  // the content catches up with the finger from where it went down
     Ref<Widget> pressed = st.press;
     if (Widget* p = pressed.get(); p && p != d) {
       st.press.reset();

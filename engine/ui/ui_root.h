@@ -44,6 +44,8 @@ class UiRoot {
   T& add(A&&... args) { return root_.add<T>(std::forward<A>(args)...); }
   Widget* find(std::string_view name) { return root_.find(name); }
   Widget* findVisible(std::string_view name) { return root_.findVisible(name); }
+  template <class T>
+  T* findAs(std::string_view name) { return root_.findAs<T>(name); }
 
   void setWindowSize(int width, int height) { fit_ = ScreenFit::forWindow(width, height); }
   const ScreenFit& fit() const { return fit_; }

@@ -127,9 +127,13 @@ Rect Widget::rect() const { return rectIn(parentSize()); }
 Affine Widget::localToParent(Vec2 ps, bool visual) const {
   Rect r = rectIn(ps);
   Vec2 p = mul(pivot_, r.size());
-  Vec2 s = scale_;
-  if (visual) s = s * feedbackScale();
-  return Affine::translate(r.min() + p) * Affine::rotate(rotation_) * Affine::scale(s) * Affine::translate(-p);
+  Affine m = Affine::translate(r.min() + p) * Affine::rotate(rotation_) * Affine::scale(scale_) * Affine::translate(-p);
+  if (float f = visual ? feedbackScale() : 1.0f; f != 1.0f) {
+    // Press feedback shrinks towards the middle whatever the pivot.
+    Vec2 c = r.size() * 0.5f;
+    m = m * Affine::translate(c) * Affine::scale({f, f}) * Affine::translate(-c);
+  }
+  return m;
 }
 
 Affine Widget::toReference(bool visual) const {

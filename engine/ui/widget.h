@@ -161,7 +161,7 @@ class Widget : public Object {
   virtual void onFocusChanged(bool /*focused*/) {}
   virtual bool onKey(const KeyEvent&) { return false; }
   virtual bool onText(std::string_view /*utf8*/) { return false; }
-  /// Look-only scale about the pivot.
+  /// Look-only scale about the middle.
   virtual float feedbackScale() const { return 1; }
   virtual void childrenChanged() {}
 

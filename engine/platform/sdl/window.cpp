@@ -45,8 +45,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config) {
                                 config.width, config.height, flags);
   if (!w->window_) {
     log::error("window: cannot open a {}x{} window: {}", config.width, config.height, SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return nullptr;
+    return nullptr;  // the destructor gives the video subsystem back
   }
   int index = -1;
   if (!config.renderDriver.empty()) {

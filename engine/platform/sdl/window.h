@@ -41,6 +41,7 @@ class FramePacer {
   uint64_t last_ = 0;
 };
 
+/// Textures made with its renderer (text, sprites) must be freed before the window goes.
 class Window {
  public:
   /// Logs and answers null when there is no display or no renderer.

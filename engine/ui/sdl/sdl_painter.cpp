@@ -302,6 +302,14 @@ void SdlPainter::drawText(std::string_view utf8, const Rect& box, const TextStyl
     size *= 0.92f;
   }
   float blockH = lineH + skip * static_cast<float>(lines.size() - 1);
+  // Text that does not fit even at the smallest size is cut at the box rather than spill.
+  bool clip = false;
+  if (style.shrinkToFit) {
+    float widest = 0;
+    for (auto& l : lines) widest = std::max(widest, text_.width(l, px, style.bold) / es);
+    clip = widest > box.w + 0.5f || blockH > box.h + 0.5f;
+  }
+  if (clip) pushClip(box);
   float y = box.y;
   if (style.vAlign == VAlign::Middle) y += (box.h - blockH) * 0.5f;
   else if (style.vAlign == VAlign::Bottom) y += box.h - blockH;
@@ -326,6 +334,7 @@ void SdlPainter::drawText(std::string_view utf8, const Rect& box, const TextStyl
     }
     y += skip;
   }
+  if (clip) popClip();
 }
 
 void SdlPainter::pushClip(const Rect& r) {

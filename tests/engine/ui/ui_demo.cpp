@@ -1,7 +1,9 @@
 // A small window showing the widget toolkit: a panel, captions in three scripts, buttons,
 // a toggle, a text field and a scrolling row. Used by hand and by the e2e screenshot run:
 //   ui_demo [--window WxH] [--frames N] [--screenshot PATH] [--press X Y] [--driver NAME]
-// --press holds a pointer at a reference point from the first frame, to show the pressed look.
+//           [--type TEXT] [--scroll X]
+// --press holds a pointer at a reference point from the first frame, to show the pressed look;
+// --type focuses the name field and types into it; --scroll moves the level strip.
 
 #include <SDL.h>
 
@@ -165,6 +167,8 @@ int main(int argc, char** argv) {
   std::string shot;
   bool press = false;
   Vec2 pressAt;
+  std::string typed;
+  float scrollBy = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--window" && i + 1 < argc) {
@@ -179,8 +183,14 @@ int main(int argc, char** argv) {
       i += 2;
     } else if (a == "--driver" && i + 1 < argc) {
       cfg.renderDriver = argv[++i];
+    } else if (a == "--type" && i + 1 < argc) {
+      typed = argv[++i];
+    } else if (a == "--scroll" && i + 1 < argc) {
+      scrollBy = static_cast<float>(std::atof(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: ui_demo [--window WxH] [--frames N] [--screenshot PATH] [--press X Y] [--driver NAME]\n");
+      std::fprintf(stderr,
+                   "usage: ui_demo [--window WxH] [--frames N] [--screenshot PATH] [--press X Y] [--driver NAME] "
+                   "[--type TEXT] [--scroll X]\n");
       return 2;
     }
   }
@@ -198,6 +208,16 @@ int main(int argc, char** argv) {
   int clicks = 0;
   build(ui, clicks);
   DemoInput input(ui, *window);
+  if (!typed.empty()) {
+    auto* name = ui.findAs<TextInput>("name");
+    name->focus();
+    ui.text(typed);
+  }
+  if (scrollBy != 0) {
+    auto* levels = ui.findAs<ScrollView>("levels");
+    ui.update(0, 0);  // lay the grid out first
+    levels->setContentOffset({-scrollBy, 0});
+  }
 
   double dt = 1.0 / 60.0;
   for (int frame = 1; frames <= 0 || frame <= frames; ++frame) {
