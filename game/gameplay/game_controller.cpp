@@ -25,10 +25,7 @@
 #include "game/gameplay/prop_placer.h"
 #include "game/gameplay/random_hexagon.h"
 #include "game/player/player_persistent_data.h"
-#if __has_include("game/vehicles/vehicle.h")
 #include "game/vehicles/vehicle.h"
-#define RF_HAVE_VEHICLES 1
-#endif
 
 namespace rf {
 
@@ -39,12 +36,8 @@ constexpr int kRateEvery = 5;
 
 /// Joints the vehicle lost in this dismount; 0 without one.
 int64_t vehicleBreaks(InstantiateObject* v) {
-#ifdef RF_HAVE_VEHICLES
-  if (auto* vehicle = dynamic_cast<Vehicle*>(v)) return vehicle->totalBreaks;
-#else
-  (void)v;
-#endif
-  return 0;
+  auto* vehicle = dynamic_cast<Vehicle*>(v);
+  return vehicle ? vehicle->totalBreaks : 0;
 }
 constexpr int kRateReward = 100000;
 }  // namespace

@@ -35,10 +35,8 @@
 #include "game/heroes/try_doll.h"
 #include "game/props/prop_components.h"
 #endif
-#ifdef RF_HAVE_VEHICLES
 #include "game/vehicles/vehicle.h"
 #include "game/vehicles/vehicle_components.h"
-#endif
 
 namespace rf {
 
@@ -65,12 +63,10 @@ void addPlaceholderClips(Engine& engine) {
 #ifdef RF_HAVE_HEROES
     for (const std::string& clip : propClipNames(*root)) add(clip, 1.0f);
 #endif
-#ifdef RF_HAVE_VEHICLES
     for (Vehicle* v : root->getComponentsInChildren<Vehicle>(true)) {
       add(v->vehicleEngine, 2.0f);
       add(v->vehicleRev, 1.0f);
     }
-#endif
   }
 }
 
@@ -93,9 +89,7 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
   registerAudioComponents(registry);
   registerLevelComponents(registry);
   registerDollComponents(registry);
-#ifdef RF_HAVE_VEHICLES
   registerVehicleComponents(registry);
-#endif
 #ifdef RF_HAVE_HEROES
   registerPropComponents(registry);
   registerHeroComponents(registry);
