@@ -1,0 +1,143 @@
+// Arrows and turrets: what an arrow does to what it meets, and a turret's one volley.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/joint.h"
+#include "game/props/arrow.h"
+#include "game/props/bomb.h"
+#include "game/props/explosive.h"
+#include "game/props/turret.h"
+#include "tests/game/props/prop_fixture.h"
+
+namespace rf::testing {
+namespace {
+
+enum class Target { PlainTrigger, Explosive, Bomb, Wall, Body };
+
+struct ArrowCase {
+  const char* name;
+  Target target;
+  bool arrowSurvives;
+  std::string stuckIn;  // name of what it sticks into; empty when it does not stick
+  int blasts;
+};
+
+class ArrowHits : public ::testing::TestWithParam<ArrowCase> {};
+
+TEST_P(ArrowHits, ArrowMeetsTarget) {
+  const ArrowCase& c = GetParam();
+  PropWorld w;
+  w.physics.setGravity({0, 0, 0});
+  // Behind every target stands a wall, so an arrow that passes a target sticks there.
+  w.addWall("BackWall", {12, 0, 0}, {1, 8, 1});
+  Ref<Bomb> bomb;
+  RigidBody* body = nullptr;
+  switch (c.target) {
+    case Target::PlainTrigger: w.addWall("Zone", {5, 0, 0}, {2, 4, 1}, /*trigger=*/true); break;
+    case Target::Explosive: w.spawnContent("props/Explosive.json", {5, 0, 0}); break;
+    case Target::Bomb: {
+      GameObject& b = w.spawnContent("kits/Bomb.json", {5, 0, 0});
+      bomb = Ref<Bomb>(b.getComponent<Bomb>());
+      w.loop.frame();
+      // As after the launch: a free body.
+      bomb->rigidbody->setKinematic(false);
+      bomb->rigidbody->setUseGravity(false);
+      break;
+    }
+    case Target::Wall: w.addWall("NearWall", {5, 0, 0}, {1, 8, 1}); break;
+    case Target::Body: body = &w.addBall("Crate", {5, 0, 0}, {}, 2); break;
+  }
+  GameObject& arrowObj = w.spawnNamed("Arrow", {0, 0, 0});
+  Ref<Arrow> arrow(arrowObj.getComponent<Arrow>());
+  w.loop.frame();
+  arrow->shoot();
+  w.loop.runUntil([&] { return !arrow || !arrow->flying; }, 1.5);
+  w.loop.frame();
+
+  EXPECT_EQ(static_cast<bool>(arrow), c.arrowSurvives) << c.name;
+  EXPECT_EQ(w.effects("ExplodeParticle"), c.blasts) << c.name;
+  if (c.target == Target::Bomb) EXPECT_FALSE(bomb) << "the bomb went off and is gone";
+  if (!arrow) return;
+  EXPECT_FALSE(arrow->flying);
+  EXPECT_EQ(arrow->attachedName, c.stuckIn) << c.name;
+  ASSERT_NE(arrow->joint(), nullptr);
+  EXPECT_FALSE(arrow->collider->isTrigger());
+  if (body) {
+    EXPECT_EQ(arrow->joint()->connectedBody().get(), body);
+    // The hit shoves the body along the flight.
+    EXPECT_GT(body->velocity().x, 0);
+  } else {
+    EXPECT_FALSE(arrow->joint()->connectedBody());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArrowHits,
+    ::testing::Values(ArrowCase{"plain trigger is flown through", Target::PlainTrigger, true, "BackWall", 0},
+                      ArrowCase{"explosive is set off", Target::Explosive, false, "", 1},
+                      ArrowCase{"bomb kit is set off", Target::Bomb, false, "", 1},
+                      ArrowCase{"static wall holds it", Target::Wall, true, "NearWall", 0},
+                      ArrowCase{"free body takes it along", Target::Body, true, "Crate", 0}),
+    [](const ::testing::TestParamInfo<ArrowCase>& i) { return std::to_string(i.index); });
+
+TEST(Arrow, StuckInADollPartItCutsAndStopsTheDoll) {
+  PropWorld w;
+  w.physics.setGravity({0, 0, 0});
+  Doll& doll = w.launchedDoll({6, 0, 0});
+  std::vector<std::pair<std::string, int>> hits;
+  std::vector<Subscription> subs;
+  for (DollPart* p : doll.allParts())
+    subs.push_back(p->OnHit.subscribe([&](int damage, DollPart& part) { hits.emplace_back(part.gameObject().name(), damage); }));
+  Vec3 aim = doll.findPart("Chest")->rigidbody->worldCenterOfMass();
+  GameObject& arrowObj = w.spawnNamed("Arrow", {0, aim.y, 0});
+  Ref<Arrow> arrow(arrowObj.getComponent<Arrow>());
+  w.loop.frame();
+  for (DollPart* p : doll.allParts()) p->rigidbody->setVelocity({0, 4, 0});
+  arrow->shoot();
+  ASSERT_TRUE(w.loop.runUntil([&] { return !arrow->flying; }, 1.0));
+
+  DollPart* struck = doll.findPart(arrow->attachedName);
+  ASSERT_NE(struck, nullptr) << "stuck in '" << arrow->attachedName << "', not a body part";
+  EXPECT_EQ(arrow->joint()->connectedBody().get(), struck->rigidbody.get());
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].first, arrow->attachedName);
+  EXPECT_EQ(hits[0].second, Arrow::hitDamage(arrow->speed, struck->partDamageMulti));
+  // Every part was stopped dead; only the struck one took the arrow's shove.
+  for (DollPart* p : doll.allParts())
+    if (p != struck) EXPECT_LT(p->rigidbody->velocity().y, 4.0f) << p->gameObject().name();
+  EXPECT_GT(struck->rigidbody->velocity().x, 0);
+  // The arrow no longer collides with any part of the doll.
+  for (DollPart* p : doll.allParts())
+    EXPECT_TRUE(w.physics.isIgnoringCollision(*arrow->collider, *p->gameObject().getComponent<Collider>()))
+        << p->gameObject().name();
+}
+
+TEST(ArrowTurret, ADollPartStartsOneWholeVolleyAndTheResetRearms) {
+  PropWorld w;
+  w.physics.setGravity({0, 0, 0});
+  w.addWall("FarWall", {0, -30, 0}, {80, 1, 1});
+  GameObject& t = w.spawnContent("props/ArrowTurret.json", {0, 0, 0});
+  auto* turret = t.getComponent<ArrowTurret>();
+  turret->arrowCount = 4;
+  Doll& doll = w.launchedDoll({-3, -2, 0});
+  ASSERT_TRUE(w.loop.runUntil([&] { return turret->firing(); }, 0.5));
+  EXPECT_FALSE(turret->canAttack);
+  // The doll leaves the volume; the volley goes on to its end.
+  doll.gameObject().transform().setPosition({200, 0, 0});
+  for (DollPart* p : doll.allParts()) p->rigidbody->setPosition(p->transform().position() + Vec3{200, 0, 0});
+  ASSERT_TRUE(w.loop.runUntil([&] { return !turret->firing(); }, 3.0));
+  EXPECT_EQ(turret->shotsFired(), 4);
+  w.loop.advance(0.5);
+  EXPECT_EQ(turret->shotsFired(), 4) << "a spent turret fires no more";
+
+  turret->ResetObject();
+  EXPECT_TRUE(turret->canAttack);
+  EXPECT_EQ(turret->arrowCount, ArrowTurret::kResetArrowCount);
+}
+
+}  // namespace
+}  // namespace rf::testing
