@@ -15,8 +15,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/template_library.h"
+#include "game/startup/game_bootstrap.h"
 #include "game/gameplay/bounce_when_hit.h"
 #include "game/gameplay/content_loader.h"
+#include "game/doll/doll.h"
+#include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_achievement.h"
 #include "game/gameplay/ground.h"
 #include "game/gameplay/instantiate_object.h"
@@ -261,12 +264,18 @@ TEST_F(CatalogueTest, AMissionListsItsRewardsFromThePoolsAndTheLevelList) {
 
 // --- shipped content ---------------------------------------------------------------------------
 
-TEST_F(CatalogueTest, EveryShippedTemplateLoadsAndTheFiveLevelsAreComplete) {
-  GameFlowData data(engine, DeviceLanguage(SystemLanguage::English));
+TEST(ShippedContent, EveryTemplateLoadsAtStartUpAndTheFiveLevelsAreComplete) {
+  // Through the real start-up, so every component type the game registers is there and
+  // nothing more.
+  testing::TempDir dir;
   ErrorLines errors;
-  ContentLoadReport report = loadContent(engine, data);
-  for (auto& e : report.errors) ADD_FAILURE() << e;
-  EXPECT_TRUE(errors.lines.empty());
+  GameBootstrap game({.seed = 1, .dataDir = dir.path(), .lang = "en", .contentDir = {}});
+  for (auto& e : game.contentReport().errors) ADD_FAILURE() << e;
+  EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
+  GameFlowData& data = game.catalogue();
+  PhysicsWorld& physics = game.physics();
+  HeadlessLoop& loop = game.loop();
+  auto scene = [&]() -> Scene& { return game.engine().scene(); };
 
   const std::vector<std::string> titles = {"simple stairs", "stair and slides", "space slides", "the hole",
                                            "high way"};
@@ -320,6 +329,36 @@ TEST_F(CatalogueTest, EveryShippedTemplateLoadsAndTheFiveLevelsAreComplete) {
   EXPECT_GE(withBouncer, 1);
   for (auto* pool : {&data.dollPool, &data.vehiclePool, &data.kitPool, &data.propPool})
     for (size_t i = 1; i < pool->size(); ++i) EXPECT_LT((*pool)[i - 1]->id, (*pool)[i]->id);
+}
+
+TEST(ShippedContent, AFullPowerLaunchRunsDownEachCourseAndComesToRest) {
+  testing::TempDir dir;
+  for (int id = 0; id < 5; ++id) {
+    SCOPED_TRACE(::testing::Message() << "level " << id);
+    GameBootstrap game({.seed = 3, .dataDir = dir.path() / std::to_string(id), .lang = "en", .contentDir = {}});
+    Level* level = game.catalogue().findLevel(id);
+    ASSERT_NE(level, nullptr);
+    game.enterGameplay(*level);
+    HeadlessLoop& loop = game.loop();
+    ASSERT_TRUE(loop.runUntil([&] { return game.controller() && game.controller()->State() == GAMESTATE::PREGAME_READY; }, 1));
+    GameController& gc = *game.controller();
+    ASSERT_TRUE(gc.currentDoll);
+    Vec3 start = gc.currentDoll->transformToFollow()->position();
+    gc.startSimulate(1.0f);
+    // Decline the lightning offer whenever it shows, as a player who wants the result would.
+    bool ended = loop.runUntil(
+        [&] {
+          if (gc.panelResetShown()) gc.SetDisablePanelReset();
+          return gc.State() == GAMESTATE::POSTGAME;
+        },
+        95);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(gc.endReason(), GameController::EndReason::Countdown) << "the doll settles before the cap";
+    Vec3 end = gc.currentDoll->transformToFollow()->position();
+    EXPECT_GT(end.x - start.x, 12.0f) << "it got well into the course";
+    EXPECT_LT(end.y, start.y - 5.0f) << "and down it";
+    EXPECT_GT(gc.score.totalScore, 0);
+  }
 }
 
 TEST_F(CatalogueTest, ABrokenContentFileIsReportedWithFileAndPathAndTheRestLoads) {
