@@ -30,10 +30,13 @@ int Bomb::useKit() {
 
 int Bomb::landingStrength(const Collision& collision) const {
   float v = 0;
-  if (collision.rigidbody)
+  if (collision.rigidbody) {
     v = collision.relativeVelocity.length() + collision.rigidbody->velocity().length();
-  else if (RigidBody* rb = rigidbody.get())
-    v = rb->velocity().length();
+  } else {
+    // Against static ground the relative velocity is the bomb's own speed as it struck;
+    // its body's velocity now is what the contact left of it.
+    v = collision.relativeVelocity.length();
+  }
   return static_cast<int>(std::nearbyint(v));
 }
 

@@ -26,7 +26,7 @@ class Bomb : public Kit {
   void BlowUp();
   bool exploded() const { return exploded_; }
   /// How hard a landing struck: with a body on the other side |relative velocity| + its
-  /// speed, else the bomb's own speed; rounded half to even.
+  /// speed, else the bomb's own speed at the impact; rounded half to even.
   int landingStrength(const Collision& collision) const;
 
   // --- tuning ---
