@@ -16,6 +16,7 @@
 #include "engine/render/renderers.h"
 #include "game/doll/doll_anima.h"
 #include "game/doll/doll_part.h"
+#include "game/doll/doll_skill.h"
 #include "game/gameplay/dont_go_through_things.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_time_manager.h"
@@ -102,7 +103,9 @@ void Doll::describe(Fields<Doll>& f) {
       "holderBreakForce", &Doll::holderBreakForce)("tearSpray", &Doll::tearSpray)("soundRig", &Doll::soundRig)(
       "ouchClip", &Doll::ouchClip)("screamClip", &Doll::screamClip)("skillClip", &Doll::skillClip)(
       "idleClip", &Doll::idleClip)("allowSound", &Doll::allowSound)("redDoll", &Doll::redDoll)(
-      "oldDoll", &Doll::oldDoll)("dollCustomFace", &Doll::dollCustomFace)("dollFace", &Doll::dollFace);
+      "oldDoll", &Doll::oldDoll)("dollCustomFace", &Doll::dollCustomFace)("dollFace", &Doll::dollFace)(
+      "arrowShowerCol", &Doll::arrowShowerCol)("explodingBladeShowerCol", &Doll::explodingBladeShowerCol)(
+      "shieldShower", &Doll::shieldShower)("grappling", &Doll::grappling)("grapplingHook", &Doll::grapplingHook);
 }
 
 // --- lifecycle ---------------------------------------------------------------------------------
@@ -457,9 +460,29 @@ void Doll::eject() {
   if (DollPart* h = hip.get(); h && h->rigidbody) h->rigidbody->addForce({0, kEjectImpulse, 0}, ForceMode::Impulse);
 }
 
-void Doll::ZOR_Pow(int) {
-  // The heroes' powers (rope, hook, blades, arrows, shield) come with the heroes; the
-  // controller already calls in here for ids 1 to 6.
+void Doll::ZOR_Pow(int dollId) {
+  auto start = [this, dollId](const Ref<DollSkill>& power) {
+    if (DollSkill* p = power.get())
+      p->StartSkill();
+    else
+      log::error("doll {}: no power gear for hero {}", id, dollId);
+  };
+  auto enable = [this, dollId](const Ref<BoxCollider>& box) {
+    if (BoxCollider* b = box.get())
+      b->setEnabled(true);
+    else
+      log::error("doll {}: no shower box for hero {}", id, dollId);
+  };
+  switch (dollId) {
+    case 1: start(grappling); break;
+    case 2: start(grapplingHook); break;
+    case 3: enable(explodingBladeShowerCol); break;
+    case 5: enable(arrowShowerCol); break;
+    case 6: start(shieldShower); break;
+    default: return;
+  }
+  if ((dollId == 1 || dollId == 2) && DollPart::soundSetting())
+    if (AudioSource* s = skill.get(); s && !skillClip.empty()) s->playOneShot(skillClip);
 }
 
 void Doll::AddForceRandom(float amount, Vec3 posOverlap, Vec3 direct) {

@@ -22,9 +22,11 @@
 namespace rf {
 
 class AudioSource;
+class BoxCollider;
 class Collider;
 class DollAnima;
 class DollPart;
+class DollSkill;
 class FixedJoint;
 class GameController;
 class GroundDetector;
@@ -90,8 +92,8 @@ class Doll : public InstantiateObject {
   void StartSimulate(float amount, DollVehicle* v);
   /// Lets go of the vehicle and jumps off it.
   void eject();
-  /// The hero power of doll `dollId`. The powers arrive with the heroes; until then every
-  /// id, 1 to 6 included, does nothing here.
+  /// The hero power of doll `dollId`: 1 rope swing, 2 hook, 3 blade shower, 5 spear
+  /// shower, 6 shield; any other id does nothing.
   void ZOR_Pow(int dollId);
   /// Pushes the parts within 2 of `posOverlap` along `direct` (the lightning bonus).
   void AddForceRandom(float amount, Vec3 posOverlap, Vec3 direct);
@@ -185,6 +187,10 @@ class Doll : public InstantiateObject {
   bool redDoll = false, oldDoll = false;
   Ref<GameObject> dollCustomFace;
   Ref<SpriteRenderer> dollFace;
+  /// Hero gear: the trigger boxes of the blade and spear showers (disabled until the power
+  /// is used) and the powers the button starts (rope swing, hook, shield).
+  Ref<BoxCollider> arrowShowerCol, explodingBladeShowerCol;
+  Ref<DollSkill> shieldShower, grappling, grapplingHook;
 
   // --- run-time state -----------------------------------------------------------------------------
 
