@@ -1,6 +1,8 @@
 // Pose choice before the launch: wrapping around a family, families switching, missing
 // families and poses, and the joint angles a pose puts on the parts.
 
+#include "engine/audio/audio_source.h"
+#include "engine/render/renderers.h"
 #include "tests/game/doll/doll_fixture.h"
 
 namespace rf::testing {
@@ -123,6 +125,64 @@ TEST_F(PoseFixture, EditorPosesComeFromTheFamilyTables) {
   }
   EXPECT_EQ(doll.currentPose, 0) << "the editor's choice leaves the remembered pose alone";
   EXPECT_TRUE(doll.savedPrefix.empty());
+}
+
+}  // namespace
+}  // namespace rf::testing
+
+namespace rf::testing {
+namespace {
+
+TEST_F(PoseFixture, TheStickDollHasEveryPartWithLimitsThatReachEveryPoseAndPosture) {
+  w.loop.frame();  // parts set up
+  EXPECT_EQ(doll.parts.size(), std::size(kDollPartNames));
+  struct Rule {
+    const char* name;
+    float multiplier;
+    bool left;
+    int order;
+  };
+  const Rule rules[] = {
+      {"Hip", 1.25f, false, 5},      {"Spine", 1.25f, false, 5},     {"Chest", 1.25f, false, 5},
+      {"Head", 1.25f, false, 5},     {"RightArm", 1, false, 10},     {"RightHand", 1, false, 10},
+      {"LeftArm", 1, true, 2},       {"LeftHand", 1, true, 2},       {"RightLeg", 1, false, 10},
+      {"RightKnee", 1, false, 10},   {"LeftLeg", 1, true, 2},        {"LeftKnee", 1, true, 2},
+      {"RightFoot", 0.75f, false, 10}, {"LeftFoot", 0.75f, true, 2},
+  };
+  for (const Rule& r : rules) {
+    SCOPED_TRACE(r.name);
+    DollPart* p = doll.findPart(r.name);
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(p->partDamageMulti, r.multiplier);
+    EXPECT_EQ(p->baseColor, r.left ? doll.alterColor : doll.mainColor);
+    auto* look = dynamic_cast<ShapeRenderer*>(p->listSprite.front().get());
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->sortingOrder, r.order);
+    EXPECT_TRUE(p->boneSpite) << "a bone to show";
+    EXPECT_TRUE(p->hitAudio && p->boneBreakAudio);
+    EXPECT_EQ(p->gameObject().layer(), layers::Doll);
+
+    HingeJoint* j = p->partHingeJoint.get();
+    if (std::string_view(r.name) == "Hip") {
+      EXPECT_EQ(j, nullptr);
+      continue;
+    }
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(j->connectedBody()->gameObject().getComponent<DollPart>(), p->connected.get());
+    EXPECT_FLOAT_EQ(j->breakForce(), static_cast<float>(doll.partJointBreakForce));
+    ASSERT_TRUE(j->useLimits());
+    std::vector<float> wanted = {0};
+    for (const DollAnima::Pose& pose : anima.poses)
+      for (const DollAnima::JointAngle& ja : pose.angles)
+        if (ja.part == r.name) wanted.push_back(ja.angle);
+    for (const PostureAngles& row : postureTable())
+      if (row.part == r.name) wanted.insert(wanted.end(), {row.groundDefend, row.flyUp, row.flyDownFirst, row.flyDownSecond});
+    for (float a : wanted) {
+      EXPECT_GE(a, j->limits().min);
+      EXPECT_LE(a, j->limits().max);
+    }
+  }
+  EXPECT_EQ(doll.parts.count("ZOR_Body"), 0u);
 }
 
 }  // namespace
