@@ -1,5 +1,6 @@
 #include "game/startup/game_bootstrap.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/audio/audio_clip.h"
@@ -26,6 +27,7 @@
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/ingame_camera.h"
+#include "game/gameplay/instantiate_object.h"
 #include "game/gameplay/layers.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/level_components.h"
@@ -127,6 +129,14 @@ GameplaySceneObjects GameBootstrap::enterGameplay(Level& level) {
   if (GameController* gc = gameplay_.controller.get())
     if (GameObject* panel = gc->tryDollPanel.get()) panel->addComponent<TryDoll>();
 #endif
+  // One blood effect per doll id of the pool: the heroes bleed like the stick doll.
+  if (GameParticlesManager* pm = gameplay_.particles.get()) {
+    size_t ids = pm->heroBloodParticleTemplates.size();
+    for (const auto& item : catalogue_->dollPool)
+      if (item && item->id >= 0) ids = std::max(ids, static_cast<size_t>(item->id) + 1);
+    const std::string blood = pm->heroBloodParticleTemplates.empty() ? "BloodParticle" : pm->heroBloodParticleTemplates[0];
+    pm->heroBloodParticleTemplates.resize(ids, blood);
+  }
   return gameplay_;
 }
 
