@@ -8,12 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/headless.h"
 #include "game/doll/doll.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/instantiate_object.h"
 #include "game/gameplay/level.h"
+#include "game/gameplay/prop_placer.h"
 #include "game/player/player_persistent_data.h"
 #include "game/startup/game_bootstrap.h"
 
@@ -75,6 +77,10 @@ std::string DismountResult::toJson() const {
   nlohmann::ordered_json j;
   j["level"] = level;
   j["doll"] = doll;
+  j["kit"] = kit;
+  nlohmann::ordered_json placed = nlohmann::ordered_json::object();
+  for (const auto& [slot, prop] : props) placed[std::to_string(slot)] = prop;
+  j["props"] = placed;
   // The power as it was written, not the float's binary expansion.
   j["power"] = std::stod(fmt::format("{:g}", power));
   j["seed"] = seed;
@@ -121,6 +127,17 @@ std::optional<DismountResult> runHeadlessDismount(GameBootstrap& game, const Dis
     return std::nullopt;
   if (request.kit && *request.kit >= 0 && !checkItem(catalogue.kitPool, *request.kit, "kit", error))
     return std::nullopt;
+  // A template never wakes, so its slots are counted rather than read from `placers`.
+  const int slots = static_cast<int>(level->gameObject().getComponentsInChildren<PropPlacer>().size());
+  for (const auto& [slot, prop] : request.props) {
+    if (slot < 0 || slot >= slots) {
+      error.message = slots > 0 ? fmt::format("level {} has no prop slot {} (slots: 0 to {})", request.level, slot,
+                                              slots - 1)
+                                : fmt::format("level {} has no prop slots", request.level);
+      return std::nullopt;
+    }
+    if (!checkItem(catalogue.propPool, prop, "prop", error)) return std::nullopt;
+  }
   if (!(request.power >= 0 && request.power <= 1)) {
     error.message = fmt::format("power {} is outside 0 to 1", request.power);
     return std::nullopt;
@@ -143,13 +160,34 @@ std::optional<DismountResult> runHeadlessDismount(GameBootstrap& game, const Dis
     return std::nullopt;
   }
   GameController& gc = *game.controller();
+  // The props go into the slots of the level copy the controller spawned.
+  if (Level* spawned = gc.currentLevel.get())
+    for (const auto& [slot, prop] : request.props)
+      if (slot < static_cast<int>(spawned->placers.size()) && spawned->placers[slot])
+        gc.placeProp(prop, *spawned->placers[slot]);
   if (beforeLaunch) beforeLaunch(game);
 
   DismountResult r;
   gc.startSimulate(request.power);
+  // A button is pressed once, at its time, and only when the HUD would show it.
+  struct Press {
+    std::optional<float> at;
+    Ref<GameObject> button;
+    void (GameController::*action)();
+    bool done = false;
+  };
+  Press presses[] = {{request.useKitAt, gc.useKitButton, &GameController::UseKit},
+                     {request.powerAt, gc.powButton, &GameController::ZOR_Pow}};
+  const double launchedAt = game.engine().time().time();
   const bool ended = loop.runUntil(
       [&] {
         if (gc.State() == GAMESTATE::POSTGAME) return true;
+        const double since = game.engine().time().time() - launchedAt;
+        for (Press& p : presses) {
+          if (p.done || !p.at || since < *p.at) continue;
+          p.done = true;
+          if (p.button && p.button->activeSelf()) (gc.*p.action)();
+        }
         if (gc.panelResetShown()) {
           ++r.bonusOffers;
           if (request.takeBonus) {
@@ -169,6 +207,8 @@ std::optional<DismountResult> runHeadlessDismount(GameBootstrap& game, const Dis
   const Score& score = gc.score;
   r.level = request.level;
   r.doll = request.doll;
+  r.kit = request.kit.value_or(-1);
+  r.props = request.props;
   r.power = request.power;
   r.seed = request.seed;
   switch (gc.endReason()) {

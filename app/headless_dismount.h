@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,11 +26,19 @@ struct DismountRequest {
   bool takeBonus = false;
   std::optional<int> vehicle;
   std::optional<int> kit;
+  /// Prop slot index (in the level's slot order) to prop id, placed before the launch.
+  std::map<int, int> props;
+  /// Game seconds after the launch at which the use-kit and the hero power buttons are
+  /// pressed (each once, and only while the button is shown).
+  std::optional<float> useKitAt, powerAt;
 };
 
 struct DismountResult {
   int level = 0;
   int doll = 0;
+  /// -1: no kit.
+  int kit = -1;
+  std::map<int, int> props;
   float power = 0;
   uint64_t seed = 0;
   /// "countdown" or "cap".

@@ -35,6 +35,9 @@ int runDismount(const rf::Options& o) {
   request.takeBonus = o.bonus == "take";
   request.vehicle = o.vehicle;
   request.kit = o.kit;
+  request.props = o.props;
+  request.useKitAt = o.useKitAt;
+  request.powerAt = o.powerAt;
   rf::DismountError error;
   auto result = rf::runHeadlessDismount(request, error);
   rf::log::setSink({});
