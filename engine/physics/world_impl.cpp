@@ -1238,7 +1238,11 @@ std::vector<RaycastHit> WorldImpl::raycastAll(Vec3 origin, Vec3 dir, float maxDi
     std::vector<Hit> hits;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       const PhysObj* o = physObj(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-      return o && (triggers || !o->trigger);
+      if (!o || (!triggers && o->trigger)) return false;
+      // Objects with no collider on a wanted layer are skipped before the narrow phase.
+      for (const ColliderState* c : o->colliders)
+        if (c && ((mask >> c->layer) & 1u)) return true;
+      return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       const PhysObj* o = physObj(r.m_collisionObject);
