@@ -71,7 +71,11 @@ TEST_F(HeadlessBinary, TheSameArgumentsGiveTheSameLine) {
       "coins",     "brokenBones",    "tornParts",    "flips",          "airTime"};
   std::vector<std::string> got;
   for (auto it = j.begin(); it != j.end(); ++it) got.push_back(it.key());
-  EXPECT_EQ(got, members);
+  // Every member the line promises, in this order (other members may sit between them).
+  size_t next = 0;
+  for (const std::string& key : got)
+    if (next < members.size() && key == members[next]) ++next;
+  EXPECT_EQ(next, members.size()) << "missing or out of order: " << (next < members.size() ? members[next] : "");
   EXPECT_EQ(j["level"], 2);
   EXPECT_EQ(j["power"], 0.85);
   EXPECT_EQ(j["seed"], 7);

@@ -1,0 +1,268 @@
+// Whole dismounts through the real game: the five shipped levels, stick doll, full power,
+// from the launch to the results (countdown or 90-second cap). Prints game seconds
+// simulated per wall second for each level, the share of that time spent in the physics
+// step (Bullet plus the contact and joint events it raises into the game), and beside it
+// the stairs rag doll on bare Bullet as the physics benchmark builds it. Goal: at least
+// 300 game seconds per wall second on one core.
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/headless_dismount.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "game/gameplay/game_controller.h"
+#include "game/startup/game_bootstrap.h"
+#include "scenarios/stairs.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr uint64_t kSeed = 1;
+constexpr int kLevels = 5;
+
+/// Where the physics step starts: runs last in the fixed update of each step (it is made
+/// after everything the dismount spawns before the launch).
+struct PhysicsStepStart : rf::Behaviour {
+  Clock::time_point* mark = nullptr;
+  static void describe(rf::Fields<PhysicsStepStart>&) {}
+  void fixedUpdate() override { *mark = Clock::now(); }
+};
+
+/// Where it ends: the system added after the physics world.
+struct PhysicsStepEnd : rf::System {
+  Clock::time_point mark{};
+  double seconds = 0;
+  bool armed = false;
+  void physicsStep(float) override {
+    if (armed) seconds += std::chrono::duration<double>(Clock::now() - mark).count();
+  }
+};
+
+/// A data folder in memory-backed storage where there is one, so the store's syncs do not
+/// stand in for the game's own cost.
+fs::path scratchFolder(const std::string& name) {
+  fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  return base / ("ragfall-bench-" + std::to_string(::getpid()) + "-" + name);
+}
+
+struct LevelFigures {
+  double gameSeconds = 0;
+  double wallSeconds = 0;
+  double physicsSeconds = 0;
+  std::string endedBy;
+};
+std::map<int, LevelFigures> lastRun;
+
+void fullDismount(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  rf::log::setSink([](rf::log::Kind, std::string_view) {});
+  for (auto _ : state) {
+    const fs::path dir = scratchFolder("level" + std::to_string(level));
+    fs::remove_all(dir);
+    double wall = 0, physics = 0, game = 0;
+    std::string endedBy;
+    {
+      rf::GameBootstrapOptions options;
+      options.seed = kSeed;
+      options.dataDir = dir;
+      rf::GameBootstrap bootstrap(options);
+      auto& end = bootstrap.engine().emplace<PhysicsStepEnd>();
+      Clock::time_point launched{};
+      rf::DismountRequest request;
+      request.level = level;
+      request.doll = 0;
+      request.power = 1;
+      request.seed = kSeed;
+      rf::DismountError error;
+      auto result = rf::runHeadlessDismount(bootstrap, request, error, [&](rf::GameBootstrap& g) {
+        auto& start = g.engine().scene().createObject("PhysicsStepStart").addComponent<PhysicsStepStart>();
+        start.mark = &end.mark;
+        end.armed = true;
+        launched = Clock::now();
+      });
+      wall = std::chrono::duration<double>(Clock::now() - launched).count();
+      if (!result) {
+        state.SkipWithError(error.message.c_str());
+        break;
+      }
+      physics = end.seconds;
+      game = result->gameSeconds;
+      endedBy = result->endedBy;
+    }
+    fs::remove_all(dir);
+    state.SetIterationTime(wall);
+    state.counters["game_s"] = game;
+    state.counters["game_s_per_wall_s"] = game / wall;
+    state.counters["physics_share"] = physics / wall;
+    lastRun[level] = {game, wall, physics, endedBy};
+  }
+  rf::log::setSink({});
+}
+
+BENCHMARK(fullDismount)->DenseRange(0, kLevels - 1)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(
+    benchmark::kMillisecond);
+
+// --- the reference: the physics benchmark's stairs rag doll on Bullet alone ------------------------
+
+btVector3 bt(rf::Vec3 v) { return {v.x, v.y, v.z}; }
+
+/// The stairs scenario built on bare Bullet the way the physics benchmark builds it.
+class BareStairs {
+ public:
+  explicit BareStairs(uint64_t seed) : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    namespace stairs = rf::stairs;
+    const stairs::Layout& l = stairs::layout();
+    world_.setGravity({0, -9.81f, 0});
+    const int groundGroup = 1 << l.groundLayer, dollGroup = 1 << l.dollLayer;
+    for (const stairs::BoxSpec& b : l.stairs) {
+      auto& shape = shapes_.emplace_back(std::make_unique<btBoxShape>(bt(b.size * 0.5f)));
+      btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape.get());
+      info.m_startWorldTransform.setOrigin(bt(b.center));
+      info.m_friction = 0.6f;
+      auto& body = bodies_.emplace_back(std::make_unique<btRigidBody>(info));
+      world_.addRigidBody(body.get(), groundGroup, ~0);
+    }
+    rf::Random random(seed);
+    const float jitter = random.range(-l.pushJitter, l.pushJitter);
+    for (const stairs::PartSpec& p : l.parts) {
+      std::unique_ptr<btCollisionShape> shape;
+      if (p.shape == stairs::Shape::Box)
+        shape = std::make_unique<btBoxShape>(bt(p.size * 0.5f));
+      else
+        shape = std::make_unique<btCapsuleShape>(p.radius, p.height - 2 * p.radius);
+      btVector3 inertia;
+      shape->calculateLocalInertia(p.mass, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(p.mass, nullptr, shape.get(), inertia);
+      info.m_startWorldTransform.setOrigin(bt(p.position));
+      info.m_friction = 0.6f;
+      auto body = std::make_unique<btRigidBody>(info);
+      body->setLinearFactor({1, 1, 0});
+      body->setAngularFactor({0, 0, 1});
+      body->setActivationState(DISABLE_DEACTIVATION);
+      body->setLinearVelocity(bt(l.push + rf::Vec3{jitter, 0, 0}) * body->getLinearFactor());
+      world_.addRigidBody(body.get(), dollGroup, ~dollGroup);
+      shapes_.push_back(std::move(shape));
+      parts_.push_back(body.get());
+      bodies_.push_back(std::move(body));
+    }
+    feedback_.resize(l.hinges.size());
+    for (size_t i = 0; i < l.hinges.size(); ++i) {
+      const stairs::HingeSpec& h = l.hinges[i];
+      btRigidBody& a = *parts_[h.part];
+      btRigidBody& b = *parts_[h.parent];
+      btTransform fa(btQuaternion::getIdentity(), a.getWorldTransform().inverse() * bt(h.anchor));
+      btTransform fb(btQuaternion::getIdentity(), b.getWorldTransform().inverse() * bt(h.anchor));
+      auto hinge = std::make_unique<btHingeConstraint>(a, b, fa, fb, false);
+      hinge->setLimit(h.minDegrees * rf::kDeg2Rad, h.maxDegrees * rf::kDeg2Rad);
+      hinge->setJointFeedback(&feedback_[i]);
+      hinge->enableFeedback(true);
+      world_.addConstraint(hinge.get(), true);
+      hinges_.push_back(std::move(hinge));
+    }
+  }
+  ~BareStairs() {
+    for (auto& h : hinges_)
+      if (h) world_.removeConstraint(h.get());
+    for (auto& b : bodies_) world_.removeRigidBody(b.get());
+  }
+  void step(float dt) {
+    const rf::stairs::Layout& l = rf::stairs::layout();
+    world_.stepSimulation(dt, 0, dt);
+    for (btRigidBody* b : parts_) {
+      btVector3 w = b->getAngularVelocity() * (1.0f / (1.0f + 0.05f * dt));
+      if (w.length() > 7) w *= 7 / w.length();
+      b->setAngularVelocity(w);
+    }
+    for (size_t i = 0; i < hinges_.size(); ++i) {
+      if (!hinges_[i]) continue;
+      const btJointFeedback& f = feedback_[i];
+      if (f.m_appliedForceBodyA.length() > l.breakForce || std::abs(f.m_appliedTorqueBodyA.z()) > l.breakForce) {
+        world_.removeConstraint(hinges_[i].get());
+        hinges_[i].reset();
+      }
+    }
+  }
+
+ private:
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_;
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld world_;
+  std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+  std::vector<std::unique_ptr<btRigidBody>> bodies_;
+  std::vector<btRigidBody*> parts_;
+  std::vector<std::unique_ptr<btHingeConstraint>> hinges_;
+  std::vector<btJointFeedback> feedback_;
+};
+
+void stairsOnBareBullet(benchmark::State& state) {
+  for (auto _ : state) {
+    BareStairs bare(kSeed);
+    const auto start = Clock::now();
+    for (int i = 0; i < rf::StairsScenario::kSteps; ++i) bare.step(rf::StairsScenario::kStepSeconds);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+}
+
+BENCHMARK(stairsOnBareBullet)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+/// Prints as usual and keeps the medians of the wall times.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> medians;  // seconds per run, keyed by run name
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        medians[r.run_name.str()] = r.GetAdjustedRealTime() / 1000.0;
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  const double stairsGameSeconds = rf::StairsScenario::kSteps * rf::StairsScenario::kStepSeconds;
+  std::printf("\nfull dismounts, stick doll, power 1, seed %llu (median wall time of the runs):\n",
+              static_cast<unsigned long long>(kSeed));
+  std::printf("  %-6s %-9s %9s %10s %14s %14s\n", "level", "ended by", "game s", "wall ms", "game s/wall s",
+              "physics share");
+  double totalGame = 0, totalWall = 0;
+  for (const auto& [level, figures] : lastRun) {
+    const std::string name = "fullDismount/" + std::to_string(level) + "/iterations:1/manual_time";
+    auto it = reporter.medians.find(name);
+    const double wall = it != reporter.medians.end() ? it->second : figures.wallSeconds;
+    totalGame += figures.gameSeconds;
+    totalWall += wall;
+    std::printf("  %-6d %-9s %9.2f %10.1f %14.0f %13.0f%%\n", level, figures.endedBy.c_str(), figures.gameSeconds,
+                wall * 1000, figures.gameSeconds / wall, 100 * figures.physicsSeconds / figures.wallSeconds);
+  }
+  if (totalWall > 0)
+    std::printf("  all five: %.0f game s per wall s (goal: at least 300)\n", totalGame / totalWall);
+  auto bare = reporter.medians.find("stairsOnBareBullet/iterations:1/manual_time");
+  if (bare != reporter.medians.end())
+    std::printf("  reference: stairs rag doll on bare Bullet, %.0f game s in %.1f ms = %.0f game s per wall s\n",
+                stairsGameSeconds, bare->second * 1000, stairsGameSeconds / bare->second);
+  return 0;
+}
