@@ -1,0 +1,210 @@
+// The heroes' powers through the power button: which hero has one, what each press
+// starts, the rope swing's two seconds and the hook's stop within 10 of its catch.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/render/renderers.h"
+#include "game/heroes/grappling.h"
+#include "game/heroes/showers.h"
+#include "game/props/arrow_shower.h"
+#include "tests/game/heroes/hero_fixture.h"
+
+namespace rf::testing {
+namespace {
+
+bool shown(const Ref<GameObject>& o) { return o && o->activeSelf(); }
+
+// --- one press per hero ---------------------------------------------------------------------
+
+class PowerButton : public ::testing::TestWithParam<int> {};
+
+TEST_P(PowerButton, EachHeroPressStartsItsOwnPower) {
+  const int id = GetParam();
+  HeroGame h(id);
+  h.launchStanding();
+  const bool hasButton = id != 0 && id != 4;
+  ASSERT_EQ(shown(h.gc().powButton), hasButton);
+  EXPECT_EQ(h.gc().ZOR_HulkPow, id == 4);
+  if (!hasButton) {
+    // The Rage Stick's power is the doubling itself.
+    int64_t before = h.gc().score.totalScore;
+    h.gc().score.addScore(100, SCORE_TYPE::DAMAGE);
+    EXPECT_EQ(h.gc().score.totalScore - before, id == 4 ? 200 : 100);
+    return;
+  }
+
+  // Both rope targets on a wall up ahead, so a rope catches.
+  Vec3 hand = h.part("Chest").transform().position();
+  h.wall(hand + Vec3{14, 6, 0}, {2, 6, 1});
+  h.aimTarget(false, hand + Vec3{13, 6, 0});
+  h.aimTarget(true, hand + Vec3{13, 6, 0});
+  h.gc().ZOR_Pow();
+  EXPECT_FALSE(shown(h.gc().powButton)) << "one use per dismount";
+  Doll& d = h.doll();
+  switch (id) {
+    case 1: {
+      auto* swing = dynamic_cast<Grapplingg*>(d.grappling.get());
+      ASSERT_NE(swing, nullptr);
+      EXPECT_TRUE(swing->swinging());
+      EXPECT_TRUE(swing->allowMove);
+      break;
+    }
+    case 2: {
+      auto* hook = dynamic_cast<GrapplingHook*>(d.grapplingHook.get());
+      ASSERT_NE(hook, nullptr);
+      EXPECT_TRUE(hook->allowMove);
+      break;
+    }
+    case 3:
+    case 5: {
+      BoxCollider* box = (id == 3 ? d.explodingBladeShowerCol : d.arrowShowerCol).get();
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(box->enabled());
+      auto* shower = box->gameObject().getComponent<ProjectileShower>();
+      ASSERT_NE(shower, nullptr);
+      // The doll's own parts fill the box: the volley starts and runs to its end.
+      ASSERT_TRUE(h.loop().runUntil([&] { return shower->spawned() > 0; }, 0.5));
+      h.loop().runUntil([&] { return !shower->firing(); }, 5);
+      EXPECT_EQ(shower->spawned(), shower->arrowCount * ProjectileShower::kPerRound);
+      break;
+    }
+    case 6:
+      EXPECT_NE(h.scene().find("ThrownShield"), nullptr);
+      break;
+  }
+  h.loop().advance(3.0);
+  EXPECT_TRUE(h.gc().State() == GAMESTATE::SIMULATING || h.gc().State() == GAMESTATE::POSTGAME);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dolls, PowerButton, ::testing::Range(0, 7),
+                         [](const ::testing::TestParamInfo<int>& i) { return "doll" + std::to_string(i.param); });
+
+// --- the rope swing -------------------------------------------------------------------------
+
+struct SwingCase {
+  const char* name;
+  bool wallAtTarget;
+  float timeScale;
+};
+
+class RopeSwing : public ::testing::TestWithParam<SwingCase> {};
+
+TEST_P(RopeSwing, DashLastsTwoGameSecondsHitOrMiss) {
+  const SwingCase& c = GetParam();
+  HeroGame h(1);
+  h.launchStanding();
+  auto* swing = dynamic_cast<Grapplingg*>(h.doll().grappling.get());
+  ASSERT_NE(swing, nullptr);
+  Vec3 at = swing->transform().position();
+  Vec3 target = at + Vec3{16, 8, 0};
+  if (c.wallAtTarget) h.wall(target + Vec3{1, 0, 0}, {2, 8, 1});
+  h.aimTarget(false, target);
+  h.engine().time().setTimeScale(c.timeScale);
+
+  const double gameStart = h.now(), realStart = h.engine().time().realtime();
+  h.gc().ZOR_Pow();
+  auto* line = swing->line.get();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(swing->allowMove, c.wallAtTarget) << c.name;
+  EXPECT_EQ(line->visible, c.wallAtTarget) << c.name;
+  h.loop().frame();
+  if (c.wallAtTarget) {
+    // A dash to the right, whatever the rope's angle.
+    Vec3 v = swing->rb->velocity();
+    EXPECT_FLOAT_EQ(v.x, swing->moveSpeed);
+    EXPECT_FLOAT_EQ(v.y, 0);
+  }
+  ASSERT_TRUE(h.loop().runUntil([&] { return !swing->swinging(); }, 10));
+  const double game = h.now() - gameStart, real = h.engine().time().realtime() - realStart;
+  EXPECT_NEAR(game, Grapplingg::kSwingSeconds, 0.05) << c.name;
+  EXPECT_NEAR(real, Grapplingg::kSwingSeconds / c.timeScale, 0.1) << c.name;
+  EXPECT_FALSE(swing->allowMove);
+  EXPECT_FALSE(line->visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RopeSwing,
+                         ::testing::Values(SwingCase{"rope catches", true, 1}, SwingCase{"rope misses", false, 1},
+                                           SwingCase{"rope misses in slow motion", false, 0.5f}),
+                         [](const ::testing::TestParamInfo<SwingCase>& i) { return std::to_string(i.index); });
+
+// --- the hook -------------------------------------------------------------------------------
+
+struct HookCase {
+  float distance;  // from the hand to the wall's face
+  bool stopsInFirstFrame;
+};
+
+class Hook : public ::testing::TestWithParam<HookCase> {};
+
+TEST_P(Hook, PullsUntilWithinTenOfTheCatch) {
+  const HookCase& c = GetParam();
+  HeroGame h(2);
+  h.launchStanding();
+  auto* hook = dynamic_cast<GrapplingHook*>(h.doll().grapplingHook.get());
+  ASSERT_NE(hook, nullptr);
+  Vec3 at = hook->transform().position();
+  h.wall(at + Vec3{c.distance + 1, 0, 0}, {2, 6, 1});
+  h.aimTarget(true, at + Vec3{c.distance + 1, 0, 0});
+  h.gc().ZOR_Pow();
+  ASSERT_TRUE(hook->allowMove) << "the hook caught the wall";
+  EXPECT_NEAR(hook->targetPosition.x, at.x + c.distance, 0.05f);
+  EXPECT_TRUE(hook->line->visible);
+
+  h.loop().frame();
+  EXPECT_EQ(!hook->allowMove, c.stopsInFirstFrame) << c.distance;
+  EXPECT_EQ(!hook->line->visible, c.stopsInFirstFrame) << c.distance;
+  if (!c.stopsInFirstFrame) {
+    // The pull is proportional to what is left to go.
+    Vec3 expect = (hook->targetPosition - hook->transform().position()) * hook->moveSpeed;
+    EXPECT_NEAR(hook->rb->velocity().x, expect.x, 0.01f);
+    ASSERT_TRUE(h.loop().runUntil([&] { return !hook->allowMove; }, 3.0));
+    EXPECT_LE(hook->distance, GrapplingHook::kStopDistance);
+    EXPECT_FALSE(hook->line->visible);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Hook, ::testing::Values(HookCase{5, true}, HookCase{9.5f, true}, HookCase{30, false}),
+                         [](const ::testing::TestParamInfo<HookCase>& i) { return std::to_string(i.index); });
+
+TEST(Hook, NothingToCatchDoesNothing) {
+  HeroGame h(2);
+  h.launchStanding();
+  auto* hook = dynamic_cast<GrapplingHook*>(h.doll().grapplingHook.get());
+  ASSERT_NE(hook, nullptr);
+  h.aimTarget(true, hook->transform().position() + Vec3{0, 80, 0});
+  h.gc().ZOR_Pow();
+  EXPECT_FALSE(hook->allowMove);
+  EXPECT_FALSE(hook->line->visible);
+}
+
+// --- the shield -----------------------------------------------------------------------------
+
+TEST(Shield, FliesAtTheBodyTurnsBackAndIsGoneNearItsStart) {
+  HeroGame h(6);
+  h.launchStanding();
+  h.gc().ZOR_Pow();
+  GameObject* obj = h.scene().find("ThrownShield");
+  ASSERT_NE(obj, nullptr);
+  Ref<CaptainShield> shield(obj->getComponent<CaptainShield>());
+  ASSERT_TRUE(shield);
+  h.loop().frame();
+  bool turned = false;
+  float closest = 1e9f;
+  ASSERT_TRUE(h.loop().runUntil(
+      [&] {
+        if (!shield) return true;
+        turned |= shield->moveBackward;
+        if (GameObject* t = shield->target.get())
+          closest = std::min(closest, distance(shield->transform().position(), t->transform().position()));
+        return false;
+      },
+      5.0));
+  EXPECT_TRUE(turned);
+  EXPECT_LE(closest, 1.5f) << "it reached the body before turning";
+}
+
+}  // namespace
+}  // namespace rf::testing
