@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <string>
 
@@ -89,6 +91,7 @@ struct SwingCase {
   bool wallAtTarget;
   float timeScale;
 };
+void PrintTo(const SwingCase& c, std::ostream* os) { *os << c.name; }
 
 class RopeSwing : public ::testing::TestWithParam<SwingCase> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "engine/render/renderers.h"
@@ -60,6 +62,7 @@ struct TryCase {
   int counterAfter;
   bool videoAsked;
 };
+void PrintTo(const TryCase& c, std::ostream* os) { *os << c.name; }
 
 class TryButton : public ::testing::TestWithParam<TryCase> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 #include "engine/physics/joint.h"
@@ -26,6 +28,7 @@ struct ThresholdCase {
   bool otherHasBody;
   bool blows;
 };
+void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.name; }
 
 class ExplosiveThreshold : public ::testing::TestWithParam<ThresholdCase> {};
 
@@ -159,6 +162,7 @@ struct BladeCase {
   bool destroyFirst;  // the blade is destroyed while its fuse burns
   int blasts;
 };
+void PrintTo(const BladeCase& c, std::ostream* os) { *os << c.name; }
 
 class BladeFuse : public ::testing::TestWithParam<BladeCase> {};
 

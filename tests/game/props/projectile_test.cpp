@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/physics/joint.h"
+#include "game/gameplay/level.h"
 #include "game/props/arrow.h"
+#include "game/props/arrow_shower.h"
+#include "game/props/boxing.h"
+#include "game/props/exploding_blade.h"
+#include "game/props/position_tween.h"
 #include "game/props/bomb.h"
 #include "game/props/explosive.h"
 #include "game/props/turret.h"
@@ -25,6 +32,7 @@ struct ArrowCase {
   std::string stuckIn;  // name of what it sticks into; empty when it does not stick
   int blasts;
 };
+void PrintTo(const ArrowCase& c, std::ostream* os) { *os << c.name; }
 
 class ArrowHits : public ::testing::TestWithParam<ArrowCase> {};
 
@@ -137,6 +145,45 @@ TEST(ArrowTurret, ADollPartStartsOneWholeVolleyAndTheResetRearms) {
   turret->ResetObject();
   EXPECT_TRUE(turret->canAttack);
   EXPECT_EQ(turret->arrowCount, ArrowTurret::kResetArrowCount);
+}
+
+TEST(LevelReset, RemovesEveryProjectileAndRearmsEveryTrap) {
+  PropWorld w;
+  w.physics.setGravity({0, 0, 0});
+  GameObject& levelObj = w.scene().createObject("Level");
+  auto& level = levelObj.addComponent<Level>();
+  auto* arrows = w.spawnContent("props/ArrowTurret.json", {0, 0, 0}).getComponent<ArrowTurret>();
+  auto* blades = w.spawnContent("props/BladeTurret.json", {30, 0, 0}).getComponent<BladeTurret>();
+  auto* glove = w.spawnContent("props/Boxing.json", {60, 0, 0}).getComponentInChildren<Boxing>();
+  auto* spears = w.spawnContent("props/ArrowShower.json", {90, 0, 0}).getComponentInChildren<ArrowShower>();
+  Ref<Arrow> arrow(w.spawnNamed("Arrow", {0, 40, 0}).getComponent<Arrow>());
+  Ref<ExplodingBlade> blade(w.spawnNamed("ExplodingBlade", {0, 60, 0}).getComponent<ExplodingBlade>());
+  w.loop.frame();
+  arrow->shoot();
+  blade->shoot();
+  // Spent traps, as after a dismount.
+  arrows->canAttack = false;
+  arrows->arrowCount = 3;
+  blades->canAttack = false;
+  const int bladeCount = blades->arrowCount;
+  glove->canActive = false;
+  glove->glove->restart();
+  w.loop.advance(0.1);
+  spears->canAttack = false;
+
+  level.ResetLevel();
+  w.loop.frame();
+  EXPECT_FALSE(arrow);
+  EXPECT_FALSE(blade);
+  EXPECT_EQ(w.effects("ExplodeParticle"), 0) << "a reset removes blades, it does not set them off";
+  EXPECT_TRUE(arrows->canAttack);
+  EXPECT_EQ(arrows->arrowCount, ArrowTurret::kResetArrowCount);
+  EXPECT_TRUE(blades->canAttack);
+  EXPECT_EQ(blades->arrowCount, bladeCount);
+  EXPECT_TRUE(glove->canActive);
+  EXPECT_EQ(glove->glove->factor(), 0);
+  EXPECT_EQ(glove->glove->transform().localPosition(), glove->glove->from);
+  EXPECT_TRUE(spears->canAttack);
 }
 
 }  // namespace
