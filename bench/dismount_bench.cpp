@@ -230,7 +230,8 @@ class MedianReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        medians[r.run_name.str()] = r.GetAdjustedRealTime() / 1000.0;
+        medians[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
+            r.GetAdjustedRealTime() / 1000.0;
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -250,7 +251,7 @@ int main(int argc, char** argv) {
               "physics share");
   double totalGame = 0, totalWall = 0;
   for (const auto& [level, figures] : lastRun) {
-    const std::string name = "fullDismount/" + std::to_string(level) + "/iterations:1/manual_time";
+    const std::string name = "fullDismount/" + std::to_string(level);
     auto it = reporter.medians.find(name);
     const double wall = it != reporter.medians.end() ? it->second : figures.wallSeconds;
     totalGame += figures.gameSeconds;
@@ -260,7 +261,7 @@ int main(int argc, char** argv) {
   }
   if (totalWall > 0)
     std::printf("  all five: %.0f game s per wall s (goal: at least 300)\n", totalGame / totalWall);
-  auto bare = reporter.medians.find("stairsOnBareBullet/iterations:1/manual_time");
+  auto bare = reporter.medians.find("stairsOnBareBullet");
   if (bare != reporter.medians.end())
     std::printf("  reference: stairs rag doll on bare Bullet, %.0f game s in %.1f ms = %.0f game s per wall s\n",
                 stairsGameSeconds, bare->second * 1000, stairsGameSeconds / bare->second);

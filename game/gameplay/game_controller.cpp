@@ -415,7 +415,7 @@ void GameController::startNewGame() {
   createDoll(doll, false);
   createVehicle(r ? r->LastVehicle() : -1);
   createKit(r ? r->LastKit() : -1);
-  // The hero trial panel is reset here in NORMAL mode once the hero trial exists.
+  if (!editorMode()) OnResetTryDoll();
 
   score.reset();
   repositionDecorations();

@@ -241,6 +241,8 @@ class GameController : public Behaviour {
   /// Screen aspect handed with the face image (width / height).
   float screenAspect = 720.0f / 1280.0f;
 
+  /// Raised by every NORMAL startNewGame: the hero trial panel picks its hero afresh.
+  Event<> OnResetTryDoll;
   /// Raised when a choose button asks for the in-game item list (the list is the
   /// screen's); the slot is null except for props.
   Event<SHOP_TYPE, PropPlacer*> OnOpenItemList;

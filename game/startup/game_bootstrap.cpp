@@ -127,7 +127,12 @@ GameplaySceneObjects GameBootstrap::enterGameplay(Level& level) {
 #ifdef RF_HAVE_HEROES
   // The try-a-hero panel's behaviour lives with the heroes, which the scene builder does not see.
   if (GameController* gc = gameplay_.controller.get())
-    if (GameObject* panel = gc->tryDollPanel.get()) panel->addComponent<TryDoll>();
+    if (GameObject* panel = gc->tryDollPanel.get()) {
+      Ref<TryDoll> trial(&panel->addComponent<TryDoll>());
+      tryDollReset_ = gc->OnResetTryDoll.subscribe([trial] {
+        if (TryDoll* t = trial.get()) t->ResetTryDoll();
+      });
+    }
 #endif
   // One blood effect per doll id of the pool: the heroes bleed like the stick doll.
   if (GameParticlesManager* pm = gameplay_.particles.get()) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/event.h"
 #include "engine/core/headless.h"
 #include "game/gameplay/content_loader.h"
 #include "game/gameplay/gameplay_scene.h"
@@ -90,6 +91,8 @@ class GameBootstrap {
   LoadUIAsync* loader_ = nullptr;
   ContentLoadReport contentReport_;
   GameplaySceneObjects gameplay_;
+  /// The hero trial panel's reset, heard from the controller of the current scene.
+  Subscription tryDollReset_;
   HeadlessLoop loop_;
 };
 
