@@ -81,4 +81,29 @@ class Toggle : public Button {
   bool on_;
 };
 
+/// An invisible area that reports a pointer pressed on it, each move while held (from the
+/// first pixel, no drag threshold) and the release: for hold-and-drag controls.
+class DragArea : public Widget {
+ public:
+  explicit DragArea(std::string name = {});
+
+  std::function<void(Vec2 reference)> onPress;
+  /// Movement since the last report, in reference units.
+  std::function<void(Vec2 delta)> onDrag;
+  /// Released or lost; `inside` is false when it ended off the area or was cancelled.
+  std::function<void(bool inside)> onRelease;
+
+  bool held() const { return held_; }
+
+ protected:
+  bool onPointerDown(const PointerInfo& info) override;
+  void onPointerMove(const PointerInfo& info) override;
+  void onPointerUp(const PointerInfo& info) override;
+  void onPointerCancel() override;
+
+ private:
+  bool held_ = false;
+  Vec2 last_;
+};
+
 }  // namespace rf::ui

@@ -32,6 +32,12 @@ UiRoot::UiRoot() : root_("root") {
 
 UiRoot::~UiRoot() { root_.ownerRoot_ = nullptr; }
 
+std::optional<Vec2> UiRoot::visibleCentre(std::string_view name) {
+  Widget* w = root_.findVisible(name);
+  if (!w) return std::nullopt;
+  return w->centre();
+}
+
 Widget* UiRoot::hitTest(Vec2 reference) {
   struct Walk {
     static Widget* hit(Widget& w, Vec2 ref, const Affine& parentToRef, Vec2 parentSize) {

@@ -3,6 +3,7 @@
 // wheel, key and text input to widgets, and runs their updates and tweens.
 
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/object.h"
@@ -46,6 +47,10 @@ class UiRoot {
   Widget* findVisible(std::string_view name) { return root_.findVisible(name); }
   template <class T>
   T* findAs(std::string_view name) { return root_.findAs<T>(name); }
+
+  /// Centre in reference units of the first shown widget of that name (how scripts and
+  /// tests name a point to press), or nothing.
+  std::optional<Vec2> visibleCentre(std::string_view name);
 
   void setWindowSize(int width, int height) { fit_ = ScreenFit::forWindow(width, height); }
   const ScreenFit& fit() const { return fit_; }

@@ -169,6 +169,36 @@ void Toggle::paint(Painter& p, float alpha) const {
   p.fillRoundedRect({x, inset, knob, knob}, knob * 0.5f, multiply(knobColor, tint));
 }
 
+// DragArea ------------------------------------------------------------------------------
+
+DragArea::DragArea(std::string name) : Widget(std::move(name)) { setRaycastTarget(true); }
+
+bool DragArea::onPointerDown(const PointerInfo& info) {
+  if (!interactable() || held_) return false;
+  held_ = true;
+  last_ = info.reference;
+  if (onPress) onPress(info.reference);
+  return true;
+}
+
+void DragArea::onPointerMove(const PointerInfo& info) {
+  Vec2 d = info.reference - last_;
+  last_ = info.reference;
+  if (onDrag && (d.x != 0 || d.y != 0)) onDrag(d);
+}
+
+void DragArea::onPointerUp(const PointerInfo& info) {
+  onPointerMove(info);
+  held_ = false;
+  if (onRelease) onRelease(info.inside);
+}
+
+void DragArea::onPointerCancel() {
+  bool was = held_;
+  held_ = false;
+  if (was && onRelease) onRelease(false);
+}
+
 // Grid ----------------------------------------------------------------------------------
 
 Grid::Grid(std::string name) : Widget(std::move(name)) {}

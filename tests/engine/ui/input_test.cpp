@@ -302,6 +302,46 @@ TEST_F(UiFixture, TogglesFlipOnClickAndReport) {
   EXPECT_EQ(seen.size(), 2u);
 }
 
+TEST_F(UiFixture, DragAreasReportEveryMoveFromTheFirstPixel) {
+  auto& area = ui.add<DragArea>("pad");
+  area.place({0, 0}, {0, 0}, {400, 400});
+  std::vector<Vec2> pressed, moved;
+  std::vector<bool> released;
+  area.onPress = [&](Vec2 p) { pressed.push_back(p); };
+  area.onDrag = [&](Vec2 d) { moved.push_back(d); };
+  area.onRelease = [&](bool inside) { released.push_back(inside); };
+  ui.pointerDown({100, 100});
+  ui.pointerMove({101, 100});
+  ui.pointerMove({101, 100});  // no movement, no report
+  ui.pointerMove({110, 95});
+  ui.pointerUp({500, 95});  // let go off the area
+  EXPECT_EQ(pressed, (std::vector<Vec2>{{100, 100}}));
+  EXPECT_EQ(moved, (std::vector<Vec2>{{1, 0}, {9, -5}, {390, 0}}));
+  EXPECT_EQ(released, (std::vector<bool>{false}));
+  ui.pointerDown({50, 50});
+  ui.cancelAllPointers();
+  EXPECT_EQ(released, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(area.held());
+}
+
+TEST_F(UiFixture, ScriptsNameAPointByAShownWidget) {
+  auto& menu = ui.add<Panel>("menu");
+  menu.place({0.5f, 1}, {0, -100}, {600, 200});  // bottom centre
+  auto& ready = menu.add<Button>("ready");
+  ready.place({1, 0.5f}, {-20, 0}, {200, 100});
+  std::optional<Vec2> c = ui.visibleCentre("ready");
+  ASSERT_TRUE(c.has_value());
+  EXPECT_NEAR(c->x, 360 + 300 - 20 - 100, 1e-3);
+  EXPECT_NEAR(c->y, 1280 - 100 - 100, 1e-3);
+  int clicks = 0;
+  ready.onClick = [&] { ++clicks; };
+  tap(ui.fit().toWindow(*c));
+  EXPECT_EQ(clicks, 1);
+  menu.setVisible(false);
+  EXPECT_FALSE(ui.visibleCentre("ready").has_value());
+  EXPECT_FALSE(ui.visibleCentre("nothing").has_value());
+}
+
 // Grids ---------------------------------------------------------------------------------
 
 TEST_F(UiFixture, GridsLayOutShownChildrenAndCentreShortLines) {
