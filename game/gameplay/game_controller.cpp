@@ -32,14 +32,17 @@ namespace rf {
 namespace {
 GameController* gInstance = nullptr;
 
+/// The rate dialog comes at the end of every this many dismounts.
 constexpr int kRateEvery = 5;
+/// Coins paid for rating the game (rate type 1).
+constexpr int kRateReward = 100000;
 
 /// Joints the vehicle lost in this dismount; 0 without one.
 int64_t vehicleBreaks(InstantiateObject* v) {
   auto* vehicle = dynamic_cast<Vehicle*>(v);
   return vehicle ? vehicle->totalBreaks : 0;
 }
-constexpr int kRateReward = 100000;
+
 }  // namespace
 
 GameMode GameData::gameMode = GameMode::NORMAL;
@@ -59,7 +62,8 @@ GameController* GameController::instance() { return gInstance; }
 void GameController::describe(Fields<GameController>& f) {
   f("propsButton", &GameController::propsButton)("useKitButton", &GameController::useKitButton)(
       "ejectButton", &GameController::ejectButton)("iCamera", &GameController::iCamera)(
-      "gameParticles", &GameController::gameParticles)(
+      "gameParticles", &GameController::gameParticles)("hexaLevel1", &GameController::hexaLevel1)(
+      "hexaLevel2", &GameController::hexaLevel2)("hexaLevel3", &GameController::hexaLevel3)(
       "explodeAudio", &GameController::explodeAudio)("UIs", &GameController::UIs)(
       "coinBar", &GameController::coinBar)("minimap", &GameController::minimap)(
       "bgMiniMap", &GameController::bgMiniMap)("viewMapButton", &GameController::viewMapButton)(
