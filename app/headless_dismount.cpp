@@ -18,6 +18,7 @@
 #include "game/gameplay/prop_placer.h"
 #include "game/player/player_persistent_data.h"
 #include "game/startup/game_bootstrap.h"
+#include "game/vehicles/vehicle.h"
 
 namespace rf {
 
@@ -77,6 +78,7 @@ std::string DismountResult::toJson() const {
   nlohmann::ordered_json j;
   j["level"] = level;
   j["doll"] = doll;
+  j["vehicle"] = vehicle;
   j["kit"] = kit;
   nlohmann::ordered_json placed = nlohmann::ordered_json::object();
   for (const auto& [slot, prop] : props) placed[std::to_string(slot)] = prop;
@@ -92,6 +94,7 @@ std::string DismountResult::toJson() const {
   j["flipScore"] = flipScore;
   j["boneBreakScore"] = boneBreakScore;
   j["vehicleScore"] = vehicleScore;
+  j["vehicleBreaks"] = vehicleBreaks;
   j["dismemberScore"] = dismemberScore;
   j["isBest"] = isBest;
   j["coins"] = coins;
@@ -207,6 +210,7 @@ std::optional<DismountResult> runHeadlessDismount(GameBootstrap& game, const Dis
   const Score& score = gc.score;
   r.level = request.level;
   r.doll = request.doll;
+  r.vehicle = request.vehicle.value_or(-1);
   r.kit = request.kit.value_or(-1);
   r.props = request.props;
   r.power = request.power;
@@ -223,6 +227,7 @@ std::optional<DismountResult> runHeadlessDismount(GameBootstrap& game, const Dis
   r.flipScore = score.flipScore;
   r.boneBreakScore = score.boneBreakScore;
   r.vehicleScore = score.vehicleScore;
+  if (auto* vehicle = dynamic_cast<Vehicle*>(gc.currentVehicle.get())) r.vehicleBreaks = vehicle->totalBreaks;
   r.dismemberScore = score.dismemberScore;
   // The results screen writes the best score; this run only tells whether it would.
   r.isBest = beatsStoredBest(player.BestScore(), request.level, score.totalScore);

@@ -36,6 +36,8 @@ struct DismountRequest {
 struct DismountResult {
   int level = 0;
   int doll = 0;
+  /// -1: no vehicle.
+  int vehicle = -1;
   /// -1: no kit.
   int kit = -1;
   std::map<int, int> props;
@@ -46,6 +48,8 @@ struct DismountResult {
   double gameSeconds = 0;
   int64_t totalScore = 0, damageScore = 0, airScore = 0, flipScore = 0, boneBreakScore = 0,
           vehicleScore = 0, dismemberScore = 0;
+  /// Vehicle joints broken in the dismount.
+  int vehicleBreaks = 0;
   /// The total beats the level's stored best, or the level has none.
   bool isBest = false;
   int coins = 0;
