@@ -10,6 +10,7 @@
 #include "engine/services/ad_provider.h"
 #include "engine/services/tarnel_bridge.h"
 #include "game/doll/doll_part.h"
+#include "game/gameplay/level.h"
 #include "game/gameplay/game_time_manager.h"
 #include "game/player/player_persistent_data.h"
 #include "tests/game/gameplay/controller_fixture.h"
@@ -315,6 +316,61 @@ TEST_F(ControllerTest, RestartAndHeroPowerAreIgnoredWhileTheOfferIsShown) {
   EXPECT_EQ(gc().State(), GAMESTATE::PREGAME_READY);
   EXPECT_NE(doll(), before);
   EXPECT_FALSE(gc().isPressNoThansk);
+}
+
+// --- choosing before the launch ------------------------------------------------------------------
+
+TEST_F(ControllerTest, VehiclesSpawnAtTheVehicleStartAndAnUnknownOneMeansNone) {
+  Level& level = *gc().currentLevel;
+  const Vec3 vehicleStart = level.vehicleSpawn->transform().position();
+  const Vec3 padStart = level.noVehicleSpawn->transform().position();
+  ASSERT_NE(vehicleStart, padStart);
+  struct Case {
+    int id;
+    bool rides;
+    const char* prefix;
+    int stored;
+  };
+  for (const Case& c : {Case{0, true, "Bicycle", 0}, Case{-1, false, "NoVehicle", -1}, Case{0, true, "Bicycle", 0},
+                        Case{999, false, "NoVehicle", -1}}) {
+    gc().createVehicle(c.id);
+    loop().frame();  // the replaced vehicle is gone at the end of the frame
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(static_cast<bool>(gc().currentVehicle), c.rides);
+    EXPECT_EQ(engine().scene().find("Vehicle") != nullptr, c.rides);
+    EXPECT_EQ(gc().lastVehicleID, c.stored);
+    EXPECT_EQ(player().LastVehicle(), c.stored);
+    EXPECT_EQ(doll()->savedPrefix, c.prefix);
+    EXPECT_EQ(doll()->transform().position(), c.rides ? vehicleStart : padStart);
+    EXPECT_EQ(shown(doll()->pushStart), !c.rides);
+    if (c.rides) {
+      EXPECT_EQ(gc().currentVehicle->transform().position(), vehicleStart);
+    }
+  }
+}
+
+TEST_F(ControllerTest, AnotherVehicleIdResetsTheCarriedPoseAndTheSameIdKeepsIt) {
+  gc().createVehicle(0);
+  gc().lastSelectedPose = 1;
+  gc().createVehicle(0);
+  EXPECT_EQ(gc().lastSelectedPose, 1);
+  EXPECT_EQ(doll()->currentPose, 1);
+  gc().createVehicle(1);
+  EXPECT_EQ(gc().lastSelectedPose, 0);
+  EXPECT_EQ(doll()->currentPose, 0);
+}
+
+TEST_F(ControllerTest, TheLaunchWithAVehicleShowsTheEjectButtonAndWithoutItDoesNot) {
+  gc().createVehicle(0);
+  gc().startSimulate(1);
+  EXPECT_TRUE(shown(gc().ejectButton));
+  EXPECT_FALSE(shown(gc().useKitButton));
+  EXPECT_FALSE(shown(gc().powButton));  // the stick doll has no power
+  gc().SetDisablePanelReset();
+  gc().createVehicle(-1);
+  gc().resetSimulate();
+  gc().startSimulate(1);
+  EXPECT_FALSE(shown(gc().ejectButton));
 }
 
 // --- the end of a dismount -------------------------------------------------------------------------
