@@ -107,6 +107,9 @@ void CaptainShield::update() {
   if (moveForward && t && distance(transform().position(), t->transform().position()) <= fDistance) {
     moveForward = false;
     moveBackward = true;
+    // The blow has landed: on the way back the shield passes through, or a shield moved
+    // by hand would drag the doll back with it.
+    for (Collider* c : gameObject().getComponentsInChildren<Collider>()) c->setIsTrigger(true);
   }
   if (moveBackward && distance(transform().position(), startPosition) <= bDistance) {
     moveBackward = false;

@@ -54,8 +54,8 @@ class ShieldShower : public DollSkill {
 };
 
 /// A boomerang: it flies straight at the doll's body, turns back once close, and is gone
-/// once back near where it was thrown from. It moves by position; what it strikes feels
-/// the collision like any other hit.
+/// once back near where it was thrown from. It moves by position; what it strikes on the
+/// way in feels the collision like any other hit, and it passes through on the way back.
 class CaptainShield : public Behaviour {
  public:
   static void describe(Fields<CaptainShield>& f);
