@@ -33,7 +33,7 @@ test-asan: build-asan
 		ctest --output-on-failure -j $(JOBS) -LE e2e
 
 bench: build
-	@./build/bench/physics_bench
+	@for b in build/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
 clean:
 	rm -rf build build-asan
