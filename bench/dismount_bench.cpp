@@ -3,7 +3,8 @@
 // simulated per wall second for each level, the share of that time spent in the physics
 // step (Bullet plus the contact and joint events it raises into the game), and beside it
 // the stairs rag doll on bare Bullet as the physics benchmark builds it. Goal: at least
-// 300 game seconds per wall second on one core.
+// 300 game seconds per wall second on one core. Then one dismount per vehicle on level 0,
+// with the worst single physics step of each; goal: every vehicle at least 200.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -25,6 +26,8 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_flow_data.h"
+#include "game/gameplay/instantiate_object.h"
 #include "game/startup/game_bootstrap.h"
 #include "scenarios/stairs.h"
 
@@ -48,9 +51,14 @@ struct PhysicsStepStart : rf::Behaviour {
 struct PhysicsStepEnd : rf::System {
   Clock::time_point mark{};
   double seconds = 0;
+  /// The longest single step.
+  double worst = 0;
   bool armed = false;
   void physicsStep(float) override {
-    if (armed) seconds += std::chrono::duration<double>(Clock::now() - mark).count();
+    if (!armed) return;
+    const double step = std::chrono::duration<double>(Clock::now() - mark).count();
+    seconds += step;
+    if (step > worst) worst = step;
   }
 };
 
@@ -65,17 +73,20 @@ struct LevelFigures {
   double gameSeconds = 0;
   double wallSeconds = 0;
   double physicsSeconds = 0;
+  double worstStepSeconds = 0;
   std::string endedBy;
 };
 std::map<int, LevelFigures> lastRun;
+std::map<int, LevelFigures> lastVehicleRun;
+std::map<int, std::string> vehicleNames;
 
-void fullDismount(benchmark::State& state) {
-  const int level = static_cast<int>(state.range(0));
+/// One dismount on `level` with vehicle `vehicle` (-1 none), timed from the launch.
+void timedDismount(benchmark::State& state, int level, int vehicle, LevelFigures& figures) {
   rf::log::setSink([](rf::log::Kind, std::string_view) {});
   for (auto _ : state) {
-    const fs::path dir = scratchFolder("level" + std::to_string(level));
+    const fs::path dir = scratchFolder("level" + std::to_string(level) + "-vehicle" + std::to_string(vehicle));
     fs::remove_all(dir);
-    double wall = 0, physics = 0, game = 0;
+    double wall = 0, physics = 0, game = 0, worst = 0;
     std::string endedBy;
     {
       rf::GameBootstrapOptions options;
@@ -87,6 +98,7 @@ void fullDismount(benchmark::State& state) {
       rf::DismountRequest request;
       request.level = level;
       request.doll = 0;
+      if (vehicle >= 0) request.vehicle = vehicle;
       request.power = 1;
       request.seed = kSeed;
       rf::DismountError error;
@@ -102,20 +114,40 @@ void fullDismount(benchmark::State& state) {
         break;
       }
       physics = end.seconds;
+      worst = end.worst;
       game = result->gameSeconds;
       endedBy = result->endedBy;
+      if (vehicle >= 0)
+        if (auto* item = bootstrap.catalogue().findItem(rf::SHOP_TYPE::VEHICLE, vehicle))
+          vehicleNames[vehicle] = item->itemName;
     }
     fs::remove_all(dir);
     state.SetIterationTime(wall);
     state.counters["game_s"] = game;
     state.counters["game_s_per_wall_s"] = game / wall;
     state.counters["physics_share"] = physics / wall;
-    lastRun[level] = {game, wall, physics, endedBy};
+    state.counters["worst_step_ms"] = worst * 1000;
+    figures = {game, wall, physics, worst, endedBy};
   }
   rf::log::setSink({});
 }
 
+void fullDismount(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  timedDismount(state, level, -1, lastRun[level]);
+}
+
 BENCHMARK(fullDismount)->DenseRange(0, kLevels - 1)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(
+    benchmark::kMillisecond);
+
+constexpr int kVehicles = 18;
+
+void vehicleDismount(benchmark::State& state) {
+  const int vehicle = static_cast<int>(state.range(0));
+  timedDismount(state, 0, vehicle, lastVehicleRun[vehicle]);
+}
+
+BENCHMARK(vehicleDismount)->DenseRange(0, kVehicles - 1)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(
     benchmark::kMillisecond);
 
 // --- the reference: the physics benchmark's stairs rag doll on Bullet alone ------------------------
@@ -261,6 +293,22 @@ int main(int argc, char** argv) {
   }
   if (totalWall > 0)
     std::printf("  all five: %.0f game s per wall s (goal: at least 300)\n", totalGame / totalWall);
+  if (!lastVehicleRun.empty()) {
+    std::printf("\nvehicle dismounts, level 0, stick doll, power 1, seed %llu (median wall time of the runs):\n",
+                static_cast<unsigned long long>(kSeed));
+    std::printf("  %-3s %-14s %-9s %9s %10s %14s %14s\n", "id", "vehicle", "ended by", "game s", "wall ms",
+                "game s/wall s", "worst step ms");
+    double slowest = -1;
+    for (const auto& [vehicle, figures] : lastVehicleRun) {
+      auto it = reporter.medians.find("vehicleDismount/" + std::to_string(vehicle));
+      const double wall = it != reporter.medians.end() ? it->second : figures.wallSeconds;
+      const double rate = figures.gameSeconds / wall;
+      if (slowest < 0 || rate < slowest) slowest = rate;
+      std::printf("  %-3d %-14s %-9s %9.2f %10.1f %14.0f %14.2f\n", vehicle, vehicleNames[vehicle].c_str(),
+                  figures.endedBy.c_str(), figures.gameSeconds, wall * 1000, rate, figures.worstStepSeconds * 1000);
+    }
+    std::printf("  slowest vehicle: %.0f game s per wall s (goal: every vehicle at least 200)\n", slowest);
+  }
   auto bare = reporter.medians.find("stairsOnBareBullet");
   if (bare != reporter.medians.end())
     std::printf("  reference: stairs rag doll on bare Bullet, %.0f game s in %.1f ms = %.0f game s per wall s\n",
