@@ -98,6 +98,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TryCase{"no video to show", 0, LocalAdProvider::Outcome::NotReady, false, 0, true}),
     [](const ::testing::TestParamInfo<TryCase>& i) { return std::to_string(i.index); });
 
+TEST(TryDoll, EveryNewDismountRefreshesThePanel) {
+  Panel p;
+  p.tryDoll->ResetTryDoll();
+  ASSERT_TRUE(p.freeVariant->activeSelf());
+  p.h.game.player().setZOR_TodayFreeTrial(0);
+  p.h.gc().resetSimulate();
+  EXPECT_FALSE(p.freeVariant->activeSelf());
+  EXPECT_TRUE(p.videoVariant->activeSelf());
+  EXPECT_EQ(p.tryDoll->todayLeft, 0);
+}
+
 TEST(TryDoll, CloseHidesThePanelOnly) {
   Panel p;
   p.tryDoll->OnCloseButton();
