@@ -4,7 +4,8 @@
 // step (Bullet plus the contact and joint events it raises into the game), and beside it
 // the stairs rag doll on bare Bullet as the physics benchmark builds it. Goal: at least
 // 300 game seconds per wall second on one core. Then one dismount per vehicle on level 0,
-// with the worst single physics step of each; goal: every vehicle at least 200.
+// with the worst single physics step of each; goal: every vehicle at least 200. Last, a
+// meteor shower (the space slides with a rockfall prop) with its worst step; goal: 100.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -81,7 +82,8 @@ std::map<int, LevelFigures> lastVehicleRun;
 std::map<int, std::string> vehicleNames;
 
 /// One dismount on `level` with vehicle `vehicle` (-1 none), timed from the launch.
-void timedDismount(benchmark::State& state, int level, int vehicle, LevelFigures& figures) {
+void timedDismount(benchmark::State& state, int level, int vehicle, LevelFigures& figures,
+                   const std::map<int, int>& props = {}) {
   rf::log::setSink([](rf::log::Kind, std::string_view) {});
   for (auto _ : state) {
     const fs::path dir = scratchFolder("level" + std::to_string(level) + "-vehicle" + std::to_string(vehicle));
@@ -100,6 +102,7 @@ void timedDismount(benchmark::State& state, int level, int vehicle, LevelFigures
       request.doll = 0;
       if (vehicle >= 0) request.vehicle = vehicle;
       request.power = 1;
+      request.props = props;
       request.seed = kSeed;
       rf::DismountError error;
       auto result = rf::runHeadlessDismount(bootstrap, request, error, [&](rf::GameBootstrap& g) {
@@ -149,6 +152,19 @@ void vehicleDismount(benchmark::State& state) {
 
 BENCHMARK(vehicleDismount)->DenseRange(0, kVehicles - 1)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(
     benchmark::kMillisecond);
+
+// --- a meteor shower: the space slides' own shower and a rockfall prop over the landing deck ---------
+
+constexpr int kMeteorLevel = 2;
+/// The rockfall prop, in the level's only slot.
+const std::map<int, int> kMeteorProps = {{0, 6}};
+LevelFigures lastMeteorRun;
+
+void meteorShowerDismount(benchmark::State& state) {
+  timedDismount(state, kMeteorLevel, -1, lastMeteorRun, kMeteorProps);
+}
+
+BENCHMARK(meteorShowerDismount)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 // --- the reference: the physics benchmark's stairs rag doll on Bullet alone ------------------------
 
@@ -308,6 +324,16 @@ int main(int argc, char** argv) {
                   figures.endedBy.c_str(), figures.gameSeconds, wall * 1000, rate, figures.worstStepSeconds * 1000);
     }
     std::printf("  slowest vehicle: %.0f game s per wall s (goal: every vehicle at least 200)\n", slowest);
+  }
+  if (lastMeteorRun.wallSeconds > 0) {
+    auto it = reporter.medians.find("meteorShowerDismount");
+    const double wall = it != reporter.medians.end() ? it->second : lastMeteorRun.wallSeconds;
+    std::printf("\nmeteor shower, level %d with the rockfall prop, stick doll, power 1, seed %llu:\n", kMeteorLevel,
+                static_cast<unsigned long long>(kSeed));
+    std::printf("  %-9s %9s %10s %14s %14s\n", "ended by", "game s", "wall ms", "game s/wall s", "worst step ms");
+    std::printf("  %-9s %9.2f %10.1f %14.0f %14.2f\n", lastMeteorRun.endedBy.c_str(), lastMeteorRun.gameSeconds,
+                wall * 1000, lastMeteorRun.gameSeconds / wall, lastMeteorRun.worstStepSeconds * 1000);
+    std::printf("  goal: at least 100 game s per wall s\n");
   }
   auto bare = reporter.medians.find("stairsOnBareBullet");
   if (bare != reporter.medians.end())
