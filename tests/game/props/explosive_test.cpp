@@ -161,6 +161,7 @@ struct BladeCase {
   int earlyBlowUps;   // BlowUp calls before the fuse runs out
   bool destroyFirst;  // the blade is destroyed while its fuse burns
   int blasts;
+  bool slows;  // the fuse's blast brings the slow motion
 };
 void PrintTo(const BladeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -170,6 +171,7 @@ TEST_P(BladeFuse, AStuckBladeBlowsUpAtMostOnceAndNotAfterItIsGone) {
   const BladeCase& c = GetParam();
   PropWorld w;
   w.physics.setGravity({0, 0, 0});
+  auto& time = w.scene().createObject("Time").addComponent<GameTimeManager>();
   RigidBody& target = w.addBall("Target", {3, 0, 0}, {}, 5);
   GameObject& blade = w.spawnNamed("ExplodingBlade", {0, 0, 0});
   Ref<ExplodingBlade> b(blade.getComponent<ExplodingBlade>());
@@ -183,16 +185,23 @@ TEST_P(BladeFuse, AStuckBladeBlowsUpAtMostOnceAndNotAfterItIsGone) {
 
   for (int i = 0; i < c.earlyBlowUps; ++i) b->BlowUp();
   if (c.destroyFirst) w.scene().destroy(b->gameObject());
-  w.loop.advance(2.0);  // well past the one-second fuse
+  bool slowed = false;
+  w.loop.runUntil(
+      [&] {
+        slowed |= time.isSlowMotionRunning();
+        return false;
+      },
+      2.0);  // well past the one-second fuse
+  EXPECT_EQ(slowed, c.slows) << c.name;
   EXPECT_EQ(w.effects("ExplodeParticle"), c.blasts) << c.name;
   EXPECT_EQ(w.scene().find("ExplodingBlade"), nullptr) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BladeFuse,
-                         ::testing::Values(BladeCase{"fuse alone", 0, false, 1},
-                                           BladeCase{"blown early", 1, false, 1},
-                                           BladeCase{"blown early twice", 2, false, 1},
-                                           BladeCase{"destroyed while the fuse burns", 0, true, 0}),
+                         ::testing::Values(BladeCase{"fuse alone", 0, false, 1, true},
+                                           BladeCase{"blown early", 1, false, 1, false},
+                                           BladeCase{"blown early twice", 2, false, 1, false},
+                                           BladeCase{"destroyed while the fuse burns", 0, true, 0, false}),
                          [](const ::testing::TestParamInfo<BladeCase>& i) { return std::to_string(i.index); });
 
 TEST(ExplodingBlade, HittingSceneryWithoutABodyBlowsUpAtOnceAndDoesNothingMore) {
