@@ -1,0 +1,27 @@
+#include "tests/engine/render/sdl/game_sprites.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "game/gameplay/game_flow_data.h"
+#include "game/gameplay/instantiate_object.h"
+#include "game/gameplay/level.h"
+
+namespace rf::testing {
+
+std::vector<SpriteFactory::Icon> catalogueIcons(const GameFlowData& catalogue) {
+  std::vector<SpriteFactory::Icon> out;
+  const std::pair<const char*, const std::vector<Ref<InstantiateObject>>*> pools[] = {
+      {"doll", &catalogue.dollPool}, {"vehicle", &catalogue.vehiclePool}, {"kit", &catalogue.kitPool},
+      {"prop", &catalogue.propPool}};
+  for (const auto& [prefix, pool] : pools)
+    for (const auto& item : *pool)
+      if (const InstantiateObject* i = item.get())
+        out.push_back({std::string(prefix) + std::to_string(i->id), &i->gameObject()});
+  for (const auto& level : catalogue.levelList)
+    if (const Level* l = level.get())
+      out.push_back({"level" + std::to_string(l->levelID), &l->gameObject(), 320, 240});
+  return out;
+}
+
+}  // namespace rf::testing

@@ -1,0 +1,184 @@
+// Every sprite name the game asks for resolves: the named sprites the code declares, the
+// "sprite" fields of the content, the item icons and level thumbnails, and the names the
+// gameplay code builds itself (reward lists, the hero trial panel).
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/render/sdl/sprite_factory.h"
+#include "engine/render/sdl/sprite_names.h"
+#include "engine/render/sdl/world_renderer.h"
+#include "engine/render/sprite_registry.h"
+#include "engine/ui/sdl/texture_provider.h"
+#include "game/gameplay/content_loader.h"
+#include "game/gameplay/game_flow_data.h"
+#include "game/gameplay/game_types.h"
+#include "game/gameplay/instantiate_object.h"
+#include "game/gameplay/level.h"
+#include "game/startup/game_bootstrap.h"
+#include "tests/engine/platform/log_capture.h"
+#include "tests/engine/render/sdl/game_sprites.h"
+#include "tests/support/temp_dir.h"
+
+namespace rf {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Every string value of a "sprite" member anywhere in the JSON, with where it was found.
+void spriteFields(const nlohmann::json& j, const std::string& where, std::vector<std::pair<std::string, std::string>>& out) {
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (it.key() == "sprite" && it.value().is_string() && !it.value().get<std::string>().empty())
+        out.emplace_back(it.value().get<std::string>(), where);
+      spriteFields(it.value(), where, out);
+    }
+  } else if (j.is_array()) {
+    for (const auto& v : j) spriteFields(v, where, out);
+  }
+}
+
+/// Share of pixels that are not fully transparent.
+double coverage(SDL_Renderer* r, SDL_Texture* t) {
+  auto px = readTargetPixels(r, t);
+  if (!px || px->rgba.empty()) return 0;
+  size_t opaque = 0;
+  for (size_t i = 3; i < px->rgba.size(); i += 4) opaque += px->rgba[i] > 0;
+  return static_cast<double>(opaque) / (px->rgba.size() / 4);
+}
+
+class Sprites : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = new testing::TempDir;
+    GameBootstrapOptions options;
+    options.dataDir = dir->path();
+    game = new GameBootstrap(options);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    library = new ui::TextureLibrary(renderer);
+    registry = new SpriteRegistry;
+    SpriteFactory factory(renderer, *library, *registry);
+    namedFailures = factory.generateNamed();
+    iconFailures = factory.generateIcons(testing::catalogueIcons(game->catalogue()));
+  }
+  static void TearDownTestSuite() {
+    delete library;
+    delete registry;
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    delete game;
+    delete dir;
+  }
+  bool resolves(std::string_view name) const { return registry->has(name) && library->sprite(name).has_value(); }
+
+  static inline testing::TempDir* dir = nullptr;
+  static inline GameBootstrap* game = nullptr;
+  static inline SDL_Surface* surface = nullptr;
+  static inline SDL_Renderer* renderer = nullptr;
+  static inline ui::TextureLibrary* library = nullptr;
+  static inline SpriteRegistry* registry = nullptr;
+  static inline int namedFailures = -1, iconFailures = -1;
+};
+
+TEST_F(Sprites, EveryNamedSpriteIsDrawn) {
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(namedFailures, 0);
+  for (std::string_view name : sprites::kNamed) {
+    ASSERT_TRUE(resolves(name)) << name;
+    auto s = library->sprite(name);
+    EXPECT_GT(coverage(renderer, s->texture), 0.05) << name << " is (nearly) empty";
+  }
+}
+
+TEST_F(Sprites, EveryCatalogueItemHasAnIconWithSomethingOnIt) {
+  ASSERT_TRUE(game->contentReport().ok());
+  EXPECT_EQ(iconFailures, 0);
+  const auto& cat = game->catalogue();
+  ASSERT_FALSE(cat.dollPool.empty());
+  ASSERT_FALSE(cat.levelList.empty());
+  const std::pair<SHOP_TYPE, const std::vector<Ref<InstantiateObject>>*> pools[] = {
+      {SHOP_TYPE::DOLL, &cat.dollPool}, {SHOP_TYPE::VEHICLE, &cat.vehiclePool},
+      {SHOP_TYPE::KIT, &cat.kitPool}, {SHOP_TYPE::PROP, &cat.propPool}};
+  for (const auto& [type, pool] : pools) {
+    // The icon prefix is the kind's item key in lower case, as the reward lists build it.
+    std::string prefix(shopTypeName(type));
+    for (char& c : prefix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(std::find(sprites::kItemPrefixes.begin(), sprites::kItemPrefixes.end(), prefix),
+              sprites::kItemPrefixes.end())
+        << prefix;
+    for (const auto& item : *pool) {
+      ASSERT_TRUE(item);
+      std::string name = prefix + std::to_string(item->id);
+      ASSERT_TRUE(resolves(name)) << name;
+      EXPECT_GT(coverage(renderer, library->sprite(name)->texture), 0.03) << name << " shows (nearly) nothing";
+    }
+  }
+  for (const auto& level : cat.levelList) {
+    std::string name = "level" + std::to_string(level->levelID);
+    ASSERT_TRUE(resolves(name)) << name;
+    EXPECT_GT(coverage(renderer, library->sprite(name)->texture), 0.5) << name;
+  }
+}
+
+TEST_F(Sprites, EverySpriteNamedInContentResolves) {
+  std::vector<std::pair<std::string, std::string>> used;
+  for (const auto& entry : fs::recursive_directory_iterator(defaultContentDir())) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << entry.path();
+    spriteFields(j, entry.path().lexically_relative(defaultContentDir()).string(), used);
+  }
+  for (const auto& [name, where] : used) EXPECT_TRUE(resolves(name)) << "'" << name << "' in " << where;
+}
+
+TEST_F(Sprites, NamesTheGameplayCodeBuildsResolve) {
+  // The reward list of every level's unlock mission (items, levels and coins).
+  int rewards = 0;
+  for (const auto& level : game->catalogue().levelList)
+    for (const MissionRewardItem& item : level->missionRewardItems(&level->specialUnlock)) {
+      ++rewards;
+      EXPECT_TRUE(resolves(item.itemSpriteName)) << item.itemSpriteName << " for level " << level->levelID;
+    }
+  // The hero trial panel shows "doll" and a hero id from 1 to 6.
+  for (int id = 1; id <= 6; ++id) EXPECT_TRUE(resolves("doll" + std::to_string(id)));
+  RecordProperty("rewards", rewards);
+}
+
+TEST(SpriteFactoryTest, UnknownNamesAndEmptyIconsAreRefusedWithOneLine) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  {
+    ui::TextureLibrary library(renderer);
+    SpriteRegistry registry;
+    SpriteFactory factory(renderer, library, registry);
+    Engine engine;
+    GameObject& bare = engine.scene().createObject("bare");
+    testing::LogCapture logs;
+    EXPECT_FALSE(factory.generate("no_such_drawing"));
+    EXPECT_FALSE(factory.renderIcon({"icon_of_nothing", &bare}));
+    EXPECT_FALSE(factory.renderIcon({"icon_of_null", nullptr}));
+    EXPECT_EQ(logs.errors(), 3) << logs.text();
+    EXPECT_EQ(registry.size(), 0u);
+    EXPECT_TRUE(factory.generate(sprites::kStar));
+    EXPECT_TRUE(registry.has(sprites::kStar));
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
+}  // namespace
+}  // namespace rf
