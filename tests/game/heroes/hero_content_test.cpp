@@ -79,7 +79,7 @@ TEST_P(HeroContent, SameBodyAndPosesAsTheStickDollWithItsOwnLook) {
   a.erase("name");
   b.erase("name");
   // Compared whole, reported briefly: the bodies are long.
-  EXPECT_TRUE(a == b) << "the body differs from the stick doll's; build the hero again from content/dolls/doll0.json";
+  EXPECT_TRUE(a == b) << "the body differs from the stick doll's; run scripts/make_hero_dolls.py";
   const json stickPoses = field(stick, "DollAnima", "poses"), heroPoses = field(hero, "DollAnima", "poses");
   EXPECT_TRUE(stickPoses == heroPoses) << "pose table: the stick doll has " << stickPoses.size() << " poses, the hero "
                                        << heroPoses.size();
