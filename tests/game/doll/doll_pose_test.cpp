@@ -61,6 +61,8 @@ TEST_F(PoseFixture, AnotherFamilyStartsAtZeroAndTheSameOneKeepsTheIndex) {
 }
 
 TEST_F(PoseFixture, AFamilyTheTemplateLacksFallsBackWithOneLogLine) {
+  // The stick doll rides every vehicle; take one family away to stand for a doll that does not.
+  std::erase_if(anima.poses, [](const DollAnima::Pose& p) { return p.name.rfind("Bicycle", 0) == 0; });
   doll.loadPose("NoVehicle", 2);
   int before = w.log.count("no pose");
   doll.loadPose("Bicycle", 0);
@@ -121,7 +123,7 @@ TEST_F(PoseFixture, EditorPosesComeFromTheFamilyTables) {
     doll.nextPoseEditor(i % 2);
     const std::string& shown = anima.shownPose();
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.rfind("NoVehicle", 0), 0u) << "only NoVehicle poses exist on the stick doll: " << shown;
+    EXPECT_NE(anima.findPose(shown), nullptr) << "a pose of the template, or the fallback: " << shown;
   }
   EXPECT_EQ(doll.currentPose, 0) << "the editor's choice leaves the remembered pose alone";
   EXPECT_TRUE(doll.savedPrefix.empty());
