@@ -58,7 +58,8 @@ void AudioSource::play() {
     log::error("AudioSource on '{}': unknown clip '{}'", gameObject().name(), clip);
     return;
   }
-  voices_.push_back(Voice{clip, 1, 0, loop, false});
+  voices_.push_back(Voice{clip, 1, 0, loop, false, nextSerial_++});
+  started();
 }
 
 void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
@@ -67,7 +68,12 @@ void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
     log::error("AudioSource on '{}': unknown clip '{}'", gameObject().name(), clipName);
     return;
   }
-  voices_.push_back(Voice{clipName, volumeScale, 0, false, true});
+  voices_.push_back(Voice{clipName, volumeScale, 0, false, true, nextSerial_++});
+  started();
+}
+
+void AudioSource::started() {
+  if (auto* starts = engine().get<AudioStarts>()) starts->sources.emplace_back(*this);
 }
 
 void AudioSource::stop() { voices_.clear(); }

@@ -3,6 +3,7 @@
 // their pitch): a clip of length L at pitch p ends L / p real seconds after it started,
 // unless it loops. A pitch of 0 holds the sound where it is.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class AudioSource : public Component {
     float position = 0;
     bool loop = false;
     bool oneShot = false;
+    /// Distinct for every start on this source, so a player tells a restart from a voice running on.
+    uint32_t serial = 0;
   };
 
   std::string clip;
@@ -58,9 +61,18 @@ class AudioSource : public Component {
   float clipDuration(const std::string& name) const;
   void sync();
 
+  void started();
+
   float pitch_ = 1;
   std::vector<Voice> voices_;  // positions as of syncedAt_
   double syncedAt_ = 0;
+  uint32_t nextSerial_ = 1;
+};
+
+/// The sources that started a sound since a sound backend last took them, so the backend
+/// need not walk the scene every frame. Only present while a backend has put it on the engine.
+struct AudioStarts {
+  std::vector<Ref<AudioSource>> sources;
 };
 
 }  // namespace rf

@@ -1,0 +1,58 @@
+// A machine without any sound output: OpenAL finds no driver at all, as on a server or in a
+// container with no sound card. The game must start, play its whole sound state and stay quiet.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/openal/openal_audio.h"
+#include "engine/audio/synth/clip_synth.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/headless.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+
+namespace rf {
+namespace {
+
+// Before OpenAL reads its configuration, which it does once per process.
+const bool kNoDriver = setenv("ALSOFT_DRIVERS", "none", 1) == 0;
+
+TEST(OpenAlWithoutDevice, TheDefaultDeviceMissingLogsOnceAndEverySoundStaysSilent) {
+  ASSERT_TRUE(kNoDriver);
+  Engine engine;
+  HeadlessLoop loop(engine);
+  ClipBank& bank = ClipBank::of(engine);
+  bank.synthesiseAll(AudioClipLibrary::of(engine));
+
+  std::vector<std::string> errors;
+  log::setSink([&](log::Kind k, std::string_view line) {
+    if (k == log::Kind::Error) errors.emplace_back(line);
+  });
+  auto& audio = engine.emplace<OpenAlAudio>(engine, bank);
+  auto& music = engine.scene().createObject("Music").addComponent<AudioSource>();
+  music.clip = "music_loop";
+  music.loop = true;
+  music.play();
+  auto& fx = engine.scene().createObject("Fx").addComponent<AudioSource>();
+  for (const std::string& name : synthClipNames()) fx.playOneShot(name);
+  loop.advance(1.0);
+  audio.setMasterEnabled(false);
+  audio.setMasterEnabled(true);
+  loop.advance(1.0);
+  log::setSink({});
+
+  EXPECT_FALSE(audio.hasDevice());
+  EXPECT_TRUE(audio.voices().empty());
+  EXPECT_TRUE(music.isPlaying()) << "the sound state runs on";
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("silently"), std::string::npos) << errors[0];
+}
+
+}  // namespace
+}  // namespace rf
