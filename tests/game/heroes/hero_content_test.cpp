@@ -91,10 +91,11 @@ TEST_P(HeroContent, SameBodyAndPosesAsTheStickDollWithItsOwnLook) {
   EXPECT_EQ(field(hero, "Doll", "itemName"), TryDoll::heroName(id)) << "the name shown is the hero's own";
   EXPECT_NE(field(hero, "Doll", "mainColor"), field(stick, "Doll", "mainColor"));
   EXPECT_FALSE(field(hero, "Doll", "skillClip").get<std::string>().empty());
-  for (int other = 1; other <= 6; ++other)
-    if (other != id)
-      EXPECT_NE(field(hero, "Doll", "mainColor"), field(load("doll" + std::to_string(other) + ".json"), "Doll", "mainColor"))
-          << "heroes " << id << " and " << other << " look alike";
+  for (int other = 1; other <= 6; ++other) {
+    if (other == id) continue;
+    EXPECT_NE(field(hero, "Doll", "mainColor"), field(load("doll" + std::to_string(other) + ".json"), "Doll", "mainColor"))
+        << "heroes " << id << " and " << other << " look alike";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Heroes, HeroContent, ::testing::Range(1, 7),

@@ -68,7 +68,9 @@ TEST_P(ArrowHits, ArrowMeetsTarget) {
 
   EXPECT_EQ(static_cast<bool>(arrow), c.arrowSurvives) << c.name;
   EXPECT_EQ(w.effects("ExplodeParticle"), c.blasts) << c.name;
-  if (c.target == Target::Bomb) EXPECT_FALSE(bomb) << "the bomb went off and is gone";
+  if (c.target == Target::Bomb) {
+    EXPECT_FALSE(bomb) << "the bomb went off and is gone";
+  }
   if (!arrow) return;
   EXPECT_FALSE(arrow->flying);
   EXPECT_EQ(arrow->attachedName, c.stuckIn) << c.name;
@@ -115,8 +117,10 @@ TEST(Arrow, StuckInADollPartItCutsAndStopsTheDoll) {
   EXPECT_EQ(hits[0].first, arrow->attachedName);
   EXPECT_EQ(hits[0].second, Arrow::hitDamage(arrow->speed, struck->partDamageMulti));
   // Every part was stopped dead; only the struck one took the arrow's shove.
-  for (DollPart* p : doll.allParts())
-    if (p != struck) EXPECT_LT(p->rigidbody->velocity().y, 4.0f) << p->gameObject().name();
+  for (DollPart* p : doll.allParts()) {
+    if (p == struck) continue;
+    EXPECT_LT(p->rigidbody->velocity().y, 4.0f) << p->gameObject().name();
+  }
   EXPECT_GT(struck->rigidbody->velocity().x, 0);
   // The arrow no longer collides with any part of the doll.
   for (DollPart* p : doll.allParts())
