@@ -179,7 +179,8 @@ std::optional<DismountResult> runHeadlessDismount(GameBootstrap& game, const Dis
     void (GameController::*action)();
     bool done = false;
   };
-  Press presses[] = {{request.useKitAt, gc.useKitButton, &GameController::UseKit},
+  Press presses[] = {{request.ejectAt, gc.ejectButton, &GameController::Eject},
+                     {request.useKitAt, gc.useKitButton, &GameController::UseKit},
                      {request.powerAt, gc.powButton, &GameController::ZOR_Pow}};
   const double launchedAt = game.engine().time().time();
   const bool ended = loop.runUntil(

@@ -28,9 +28,9 @@ struct DismountRequest {
   std::optional<int> kit;
   /// Prop slot index (in the level's slot order) to prop id, placed before the launch.
   std::map<int, int> props;
-  /// Game seconds after the launch at which the use-kit and the hero power buttons are
+  /// Game seconds after the launch at which the eject, use-kit and hero power buttons are
   /// pressed (each once, and only while the button is shown).
-  std::optional<float> useKitAt, powerAt;
+  std::optional<float> ejectAt, useKitAt, powerAt;
 };
 
 struct DismountResult {

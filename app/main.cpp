@@ -36,6 +36,7 @@ int runDismount(const rf::Options& o) {
   request.vehicle = o.vehicle;
   request.kit = o.kit;
   request.props = o.props;
+  request.ejectAt = o.ejectAt;
   request.useKitAt = o.useKitAt;
   request.powerAt = o.powerAt;
   rf::DismountError error;
