@@ -103,6 +103,9 @@ TEST_F(HeadlessBinary, BadRequestsExitWithStatusTwoAndOneErrorLine) {
       {"--headless --level zero --doll 0 --power 1", "--level"},
       {"--headless --level 0 --power 1", "--doll"},
       {"--headless --scenario nowhere", "unknown scenario"},
+      {"--headless --level 0 --doll 0 --power 1 --kit 9", "unknown kit id 9"},
+      {"--headless --level 0 --doll 0 --power 1 --props 0=99", "unknown prop id 99"},
+      {"--headless --level 0 --doll 0 --power 1 --props 7=0", "no prop slot 7"},
   };
   for (const Case& c : cases) {
     Outcome r = run(std::string(c.args) + " --data-dir " + dataDir("bad"));
@@ -113,7 +116,8 @@ TEST_F(HeadlessBinary, BadRequestsExitWithStatusTwoAndOneErrorLine) {
     EXPECT_NE(errLines.front().find(c.says), std::string::npos) << c.args << ": " << r.err;
     // Option errors append the usage text; a request for something unknown is one line.
     const std::string args = c.args;
-    if (args.find("--level 77") != std::string::npos || args.find("--doll 9") != std::string::npos) {
+    if (args.find("--level 77") != std::string::npos || args.find("--doll 9") != std::string::npos ||
+        args.find("--kit 9") != std::string::npos || args.find("=99") != std::string::npos) {
       EXPECT_EQ(errLines.size(), 1u) << r.err;
     }
   }
