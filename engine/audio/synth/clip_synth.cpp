@@ -1,6 +1,7 @@
 #include "engine/audio/synth/clip_synth.h"
 
 #include <array>
+#include <cassert>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -38,17 +39,13 @@ std::vector<int16_t> quantise(const Buf& b, float level) {
   return out;
 }
 
-/// A one-shot loses its inaudible tail (its length is what is heard) and starts and ends at
-/// silence, so a source never clicks on or off.
-SynthClip finishOneShot(Buf b, float level) {
+/// A one-shot is cut to its stated length (past it, nothing is heard), and starts and ends
+/// at silence, so a source never clicks on or off.
+SynthClip finishOneShot(Buf b, float level, size_t length) {
   OnePole dc;
   dc.set(12);
   for (float& v : b) v = dc.highpass(v);
-  float peak = peakOf(b);
-  size_t last = 0;
-  for (size_t i = 0; i < b.size(); ++i)
-    if (std::abs(b[i]) > peak * 1e-3f) last = i;
-  b.resize(std::min(b.size(), last + samplesFor(0.01f)));
+  b.resize(length);
   size_t in = std::min<size_t>(24, b.size() / 4);
   for (size_t i = 0; i < in; ++i) b[i] *= static_cast<float>(i) / in;
   size_t out = std::min(b.size() / 4, samplesFor(0.012f));
@@ -60,7 +57,9 @@ SynthClip finishOneShot(Buf b, float level) {
 }
 
 /// A loop is one exact period of a periodic signal; only its offset is taken away.
-SynthClip finishLoop(Buf b, float level) {
+SynthClip finishLoop(Buf b, float level, size_t length) {
+  assert(b.size() == length && "a loop recipe makes exactly one period");
+  b.resize(length);
   double mean = 0;
   for (float v : b) mean += v;
   mean /= std::max<size_t>(1, b.size());
@@ -403,6 +402,7 @@ Buf crack(Rng& rng, int clicks, float spread, float seconds, float boom) {
   addClicks(splinters, 0, clicks, spread, 0.0018f, 1.0f, rng);
   Buf snap = splinters;
   filter(splinters, Pass::High, 1400, 0.7f);
+  filter(splinters, Pass::Low, 9000, 0.7f);  // splinters, not hiss
   filter(snap, Pass::Band, 2700, 6);
   mixInto(b, splinters, 1.0f);
   mixInto(b, snap, 2.0f);
@@ -696,8 +696,6 @@ Buf buttonClick(Rng& rng) {
 
 // --- loops ---
 
-Buf motorOf(Rng& rng, Motor m) { return motorLoop(rng, m); }
-
 Buf jet(Rng& rng) {
   size_t n = samplesFor(2.0f);
   Buf dry = noise(n, rng);
@@ -907,67 +905,70 @@ Buf musicLoop(Rng& rng) {
 struct Recipe {
   std::string_view name;
   bool loop;
+  /// The clip's length, known without making it. A loop's recipe makes exactly this period.
+  float seconds;
   float level;  // peak, of full scale
   Buf (*make)(Rng&);
 };
 
-#define MOTOR(...) [](Rng& r) { return motorOf(r, Motor{__VA_ARGS__}); }
+constexpr float kMotorLoop = 1.0f;
+#define MOTOR(...) [](Rng& r) { return motorLoop(r, Motor{kMotorLoop, __VA_ARGS__}); }
 
 const Recipe kRecipes[] = {
     // Bodies and impacts.
-    {"doll_hit", false, 0.9f, dollHit},
-    {"doll_crack", false, 0.9f, dollCrack},
-    {"game_active", false, 0.92f, coreCrack},
-    {"doll_scream", false, 0.85f, scream},
-    {"doll_ouch", false, 0.85f, ouch},
-    {"hero_skill", false, 0.8f, heroSkill},
-    {"vehicle_hit", false, 0.9f, vehicleHit},
-    {"vehicle_crash", false, 0.92f, vehicleCrash},
-    {"bounce", false, 0.85f, bounce},
-    {"arrow_hit", false, 0.85f, arrowHit},
-    {"spear_hit", false, 0.88f, spearHit},
+    {"doll_hit", false, 0.35f, 0.9f, dollHit},
+    {"doll_crack", false, 0.2f, 0.9f, dollCrack},
+    {"game_active", false, 1.0f, 0.92f, coreCrack},
+    {"doll_scream", false, 1.3f, 0.85f, scream},
+    {"doll_ouch", false, 0.45f, 0.85f, ouch},
+    {"hero_skill", false, 1.0f, 0.8f, heroSkill},
+    {"vehicle_hit", false, 0.7f, 0.9f, vehicleHit},
+    {"vehicle_crash", false, 1.2f, 0.92f, vehicleCrash},
+    {"bounce", false, 0.5f, 0.85f, bounce},
+    {"arrow_hit", false, 0.5f, 0.85f, arrowHit},
+    {"spear_hit", false, 0.57f, 0.88f, spearHit},
     // Countdown and the end of a dismount.
-    {"count_down", false, 0.7f, countTick},
-    {"end_game", false, 0.8f, finalHorn},
+    {"count_down", false, 0.16f, 0.7f, countTick},
+    {"end_game", false, 1.15f, 0.8f, finalHorn},
     // Blasts.
-    {"explosion", false, 0.95f, explosion},
-    {"firework_burst", false, 0.9f, fireworkBurst},
-    {"cannon_shot", false, 0.95f, cannonShot},
-    {"lightning", false, 0.95f, lightning},
+    {"explosion", false, 2.2f, 0.95f, explosion},
+    {"firework_burst", false, 1.57f, 0.9f, fireworkBurst},
+    {"cannon_shot", false, 1.3f, 0.95f, cannonShot},
+    {"lightning", false, 2.6f, 0.95f, lightning},
     // Traps and kits.
-    {"arrow_shoot", false, 0.8f, arrowShoot},
-    {"spear_shoot", false, 0.85f, spearShoot},
-    {"blade_fly", false, 0.8f, bladeFly},
-    {"rocket_sizzle", false, 0.7f, rocketSizzle},
-    {"pinwheel", false, 0.75f, pinwheel},
-    {"whoosh", false, 0.75f, whoosh},
-    {"saw", true, 0.8f, sawLoop},
-    {"steam", true, 0.6f, steamLoop},
+    {"arrow_shoot", false, 0.46f, 0.8f, arrowShoot},
+    {"spear_shoot", false, 0.55f, 0.85f, spearShoot},
+    {"blade_fly", false, 0.9f, 0.8f, bladeFly},
+    {"rocket_sizzle", false, 1.6f, 0.7f, rocketSizzle},
+    {"pinwheel", false, 1.39f, 0.75f, pinwheel},
+    {"whoosh", false, 0.6f, 0.75f, whoosh},
+    {"saw", true, 1.0f, 0.8f, sawLoop},
+    {"steam", true, 2.0f, 0.6f, steamLoop},
     // Vehicles.
-    {"engine_rev", false, 0.85f, engineRev},
-    {"bicycle_bell", false, 0.75f, bicycleBell},
-    {"fuse_hiss", true, 0.65f, fuseHiss},
-    {"saucer_hum", true, 0.7f, saucerHum},
-    {"chair_squeak", true, 0.65f, chairSqueak},
-    {"engine_electric", true, 0.6f, electric},
-    {"engine_hover", true, 0.7f, jet},
-    {"engine_propeller", true, 0.7f, propeller},
-    //                       sec  fire  cyl rough pop   Q    body  hiss clat drive tone
-    {"engine_hatchback", true, 0.7f, MOTOR(1.0f, 30, 4, 0.15f, 160, 3.0f, 120, 0.25f, 0.05f, 1.6f, 1800)},
-    {"engine_roadster", true, 0.7f, MOTOR(1.0f, 45, 6, 0.10f, 220, 4.0f, 140, 0.20f, 0.03f, 2.0f, 2400)},
-    {"engine_racer", true, 0.7f, MOTOR(1.0f, 95, 4, 0.08f, 380, 3.0f, 200, 0.30f, 0.02f, 2.6f, 4000)},
-    {"engine_diesel", true, 0.7f, MOTOR(1.0f, 22, 6, 0.20f, 120, 2.5f, 90, 0.20f, 0.45f, 1.5f, 2200)},
-    {"engine_lorry", true, 0.7f, MOTOR(1.0f, 18, 6, 0.22f, 95, 2.5f, 80, 0.20f, 0.35f, 1.6f, 1600)},
-    {"engine_bus", true, 0.7f, MOTOR(1.0f, 20, 6, 0.18f, 110, 3.0f, 85, 0.25f, 0.30f, 1.4f, 1700)},
-    {"engine_monster", true, 0.75f, MOTOR(1.0f, 16, 8, 0.35f, 80, 2.0f, 70, 0.35f, 0.10f, 2.4f, 1400)},
-    {"engine_dirt", true, 0.7f, MOTOR(1.0f, 40, 1, 0.25f, 260, 2.0f, 150, 0.45f, 0.05f, 2.8f, 3000)},
-    {"engine_moped", true, 0.65f, MOTOR(1.0f, 65, 1, 0.12f, 480, 3.0f, 250, 0.40f, 0.02f, 3.0f, 4500)},
-    {"engine_vintage", true, 0.7f, MOTOR(1.0f, 12, 2, 0.30f, 140, 4.0f, 100, 0.20f, 0.15f, 1.4f, 1500)},
+    {"engine_rev", false, 1.4f, 0.85f, engineRev},
+    {"bicycle_bell", false, 1.0f, 0.75f, bicycleBell},
+    {"fuse_hiss", true, 1.5f, 0.65f, fuseHiss},
+    {"saucer_hum", true, 2.0f, 0.7f, saucerHum},
+    {"chair_squeak", true, 1.4f, 0.65f, chairSqueak},
+    {"engine_electric", true, 1.0f, 0.6f, electric},
+    {"engine_hover", true, 2.0f, 0.7f, jet},
+    {"engine_propeller", true, 1.0f, 0.7f, propeller},
+    //                                            fire cyl rough  pop   Q     body hiss   clat   drive tone
+    {"engine_hatchback", true, kMotorLoop, 0.7f, MOTOR(30, 4, 0.15f, 160, 3.0f, 120, 0.25f, 0.05f, 1.6f, 1800)},
+    {"engine_roadster", true, kMotorLoop, 0.7f, MOTOR(45, 6, 0.10f, 220, 4.0f, 140, 0.20f, 0.03f, 2.0f, 2400)},
+    {"engine_racer", true, kMotorLoop, 0.7f, MOTOR(95, 4, 0.08f, 380, 3.0f, 200, 0.30f, 0.02f, 2.6f, 4000)},
+    {"engine_diesel", true, kMotorLoop, 0.7f, MOTOR(22, 6, 0.20f, 120, 2.5f, 90, 0.20f, 0.45f, 1.5f, 2200)},
+    {"engine_lorry", true, kMotorLoop, 0.7f, MOTOR(18, 6, 0.22f, 95, 2.5f, 80, 0.20f, 0.35f, 1.6f, 1600)},
+    {"engine_bus", true, kMotorLoop, 0.7f, MOTOR(20, 6, 0.18f, 110, 3.0f, 85, 0.25f, 0.30f, 1.4f, 1700)},
+    {"engine_monster", true, kMotorLoop, 0.75f, MOTOR(16, 8, 0.35f, 80, 2.0f, 70, 0.35f, 0.10f, 2.4f, 1400)},
+    {"engine_dirt", true, kMotorLoop, 0.7f, MOTOR(40, 1, 0.25f, 260, 2.0f, 150, 0.45f, 0.05f, 2.8f, 3000)},
+    {"engine_moped", true, kMotorLoop, 0.65f, MOTOR(65, 1, 0.12f, 480, 3.0f, 250, 0.40f, 0.02f, 3.0f, 4500)},
+    {"engine_vintage", true, kMotorLoop, 0.7f, MOTOR(12, 2, 0.30f, 140, 4.0f, 100, 0.20f, 0.15f, 1.4f, 1500)},
     // Screens.
-    {"coin", false, 0.7f, coin},
-    {"coin_tick", false, 0.6f, coinTick},
-    {"button_click", false, 0.6f, buttonClick},
-    {"music_loop", true, 0.55f, musicLoop},
+    {"coin", false, 0.32f, 0.7f, coin},
+    {"coin_tick", false, 0.07f, 0.6f, coinTick},
+    {"button_click", false, 0.05f, 0.6f, buttonClick},
+    {"music_loop", true, 12.0f, 0.55f, musicLoop},
 };
 
 #undef MOTOR
@@ -1009,13 +1010,52 @@ const std::vector<std::string>& synthClipNames() {
   return names;
 }
 
-std::optional<SynthClip> synthesiseClip(std::string_view name) {
+namespace {
+
+const synth::Recipe* recipeFor(std::string_view name) {
   const synth::Recipe* r = synth::recipeNamed(name);
-  if (!r) r = synth::recipeSuggestedBy(name);
+  return r ? r : synth::recipeSuggestedBy(name);
+}
+
+/// The recipes' own names, then `moreNames`, each once.
+std::vector<std::string> namesWanted(const std::vector<std::string>& moreNames) {
+  std::vector<std::string> out = synthClipNames();
+  for (const std::string& name : moreNames)
+    if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+  return out;
+}
+
+void logUnmade(const std::string& name) { log::error("sound: no way to make a clip called '{}'", name); }
+
+}  // namespace
+
+std::optional<SynthClip> synthesiseClip(std::string_view name) {
+  const synth::Recipe* r = recipeFor(name);
   if (!r) return std::nullopt;
   synth::Rng rng(synth::hashName(name));
   synth::Buf b = r->make(rng);
-  return r->loop ? synth::finishLoop(std::move(b), r->level) : synth::finishOneShot(std::move(b), r->level);
+  size_t length = synth::samplesFor(r->seconds);
+  return r->loop ? synth::finishLoop(std::move(b), r->level, length)
+                 : synth::finishOneShot(std::move(b), r->level, length);
+}
+
+std::optional<float> synthClipLength(std::string_view name) {
+  const synth::Recipe* r = recipeFor(name);
+  if (!r) return std::nullopt;
+  return static_cast<float>(synth::samplesFor(r->seconds)) / kSynthSampleRate;
+}
+
+std::vector<std::string> registerSynthClipLengths(AudioClipLibrary& library, const std::vector<std::string>& moreNames) {
+  std::vector<std::string> missing;
+  for (const std::string& name : namesWanted(moreNames)) {
+    if (auto len = synthClipLength(name)) {
+      library.add(name, *len);
+    } else {
+      logUnmade(name);
+      missing.push_back(name);
+    }
+  }
+  return missing;
 }
 
 ClipBank& ClipBank::of(Engine& engine) {
@@ -1025,15 +1065,12 @@ ClipBank& ClipBank::of(Engine& engine) {
 
 std::vector<std::string> ClipBank::synthesiseAll(AudioClipLibrary& library, const std::vector<std::string>& moreNames) {
   std::vector<std::string> todo;
-  auto want = [&](const std::string& name) {
-    if (name.empty() || std::find(todo.begin(), todo.end(), name) != todo.end()) return;
+  for (const std::string& name : namesWanted(moreNames)) {
     if (const SynthClip* made = find(name))
       library.add(name, made->duration());
     else
       todo.push_back(name);
-  };
-  for (const std::string& name : synthClipNames()) want(name);
-  for (const std::string& name : moreNames) want(name);
+  }
 
   // Clips do not depend on each other, so they are made side by side; the results are the
   // same whichever thread makes which.
@@ -1051,7 +1088,7 @@ std::vector<std::string> ClipBank::synthesiseAll(AudioClipLibrary& library, cons
   std::vector<std::string> missing;
   for (size_t i = 0; i < todo.size(); ++i) {
     if (!made[i]) {
-      log::error("sound: no way to make a clip called '{}'", todo[i]);
+      logUnmade(todo[i]);
       missing.push_back(todo[i]);
       continue;
     }

@@ -3,8 +3,8 @@
 // countdown ticks, explosions, engines, coins and a music loop. A clip is 16-bit mono at
 // 44.1 kHz and comes out the same sample for sample on every run.
 //
-//   ClipBank& bank = ClipBank::of(engine);
-//   bank.synthesiseAll(AudioClipLibrary::of(engine), namesTheContentUses);
+//   ClipBank::of(engine).synthesiseAll(AudioClipLibrary::of(engine), namesTheContentUses);  // with sound
+//   registerSynthClipLengths(AudioClipLibrary::of(engine), namesTheContentUses);          // headless
 
 #include <cstdint>
 #include <map>
@@ -34,6 +34,14 @@ const std::vector<std::string>& synthClipNames();
 /// Makes the clip called `name` from its own recipe or, for a name without one, from the
 /// recipe its words suggest ("engine_x" sounds like an engine). Empty when nothing fits.
 std::optional<SynthClip> synthesiseClip(std::string_view name);
+
+/// The length in seconds of the clip synthesiseClip(name) makes, known without making it.
+std::optional<float> synthClipLength(std::string_view name);
+
+/// Registers the name and length of every clip of synthClipNames() and of `moreNames` in
+/// `library` without making any: for headless runs, whose sources then end exactly when
+/// the heard ones would. Answers the names nothing could be made for, each logged once.
+std::vector<std::string> registerSynthClipLengths(AudioClipLibrary& library, const std::vector<std::string>& moreNames = {});
 
 /// The synthesised clips of one engine, by name.
 class ClipBank {

@@ -68,6 +68,7 @@ TEST_F(ClipSynthTest, EveryClipIsAudibleWithinFullScaleAndOfAPlausibleLength) {
       EXPECT_TRUE(d >= 0.5f && d <= 4.0f) << d;
     else
       EXPECT_TRUE(d >= 0.03f && d <= 3.0f) << d;
+    EXPECT_EQ(synthClipLength(name), d) << "the length known without making the clip";
     // A sample at full scale means the level was clamped rather than set.
     auto atFull = std::count_if(s.begin(), s.end(), [](int16_t v) { return v >= 32767 || v <= -32767; });
     EXPECT_EQ(atFull, 0);
@@ -85,7 +86,7 @@ TEST_F(ClipSynthTest, OneShotsStartAndEndAtSilence) {
     const auto& s = clip.samples;
     EXPECT_LT(std::abs(s.front()), kFull * 0.02);
     EXPECT_LT(std::abs(s.back()), kFull * 0.01);
-    // The clip is as long as it is heard: its last tenth is not dead silence.
+    // The stated length is what is heard: the last tenth is not dead silence.
     size_t tail = s.size() - s.size() / 10;
     EXPECT_GT(rmsOf(s, tail, s.size()), 1e-5);
   }
@@ -193,6 +194,22 @@ TEST(ClipSynth, BankRegistersEveryClipWithItsRealLength) {
   AudioClipLibrary other;
   bank.synthesiseAll(other);
   EXPECT_EQ(other.size(), synthClipNames().size()) << "a second library learns the clips already made";
+
+  // A headless run learns the same names and lengths without making a sample.
+  AudioClipLibrary headless;
+  errors.clear();
+  log::setSink([&](log::Kind k, std::string_view line) {
+    if (k == log::Kind::Error) errors.emplace_back(line);
+  });
+  EXPECT_EQ(registerSynthClipLengths(headless, {"engine_tractor", "qwertz"}), std::vector<std::string>{"qwertz"});
+  log::setSink({});
+  EXPECT_EQ(errors.size(), 1u);
+  ASSERT_EQ(headless.size(), library.size());
+  for (const auto& [name, clip] : library.all()) {
+    const AudioClip* c = headless.find(name);
+    ASSERT_NE(c, nullptr) << name;
+    EXPECT_EQ(c->duration, clip.duration) << name;
+  }
 }
 
 /// The clip names the game's content and code use, read from the data and sources as text.
