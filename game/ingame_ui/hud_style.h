@@ -1,0 +1,50 @@
+#pragma once
+// The in-game interface's one look: flat fills, dark outlines, warm accents, big rounded
+// touch targets. Every screen of this folder builds its widgets through these helpers so
+// a colour or a button shape is changed in one place.
+
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/ui/button.h"
+#include "engine/ui/painter.h"
+#include "engine/ui/widgets.h"
+
+namespace rf::hud {
+
+// Palette. The world is drawn in calm sky and ground colours; the interface keeps to the
+// same dark outline and lifts what can be pressed with warm colours.
+inline constexpr Color kInk = ui::hexColor(0x1A1C24FF);
+inline constexpr Color kCream = ui::hexColor(0xFFF6E6FF);
+inline constexpr Color kCreamDark = ui::hexColor(0xF1E2C6FF);
+inline constexpr Color kOrange = ui::hexColor(0xF28C28FF);
+inline constexpr Color kRed = ui::hexColor(0xE0533DFF);
+inline constexpr Color kYellow = ui::hexColor(0xFFC933FF);
+inline constexpr Color kGreen = ui::hexColor(0x5DBB63FF);
+inline constexpr Color kBlue = ui::hexColor(0x4A90D9FF);
+inline constexpr Color kPurple = ui::hexColor(0x9B6CD6FF);
+inline constexpr Color kGrey = ui::hexColor(0xA7ADB7FF);
+inline constexpr Color kWhite = ui::hexColor(0xFFFFFFFF);
+inline constexpr Color kDim = ui::hexColor(0x10121899);
+
+/// Outline of panels and buttons, in reference units.
+inline constexpr float kOutline = 5;
+
+/// Where a button's icon goes: alone in the middle, above the caption, or left of it.
+enum class IconLayout { Alone, Above, Left };
+
+/// A rounded button with a bold caption (set now or later by the language pack) and an
+/// optional icon sprite.
+ui::Button& button(ui::Widget& parent, const std::string& name, const std::string& text, ui::Vec2 size, Color face,
+                   const std::string& icon = {}, IconLayout layout = IconLayout::Alone);
+/// A caption; `outlined` draws it light on dark outline for text over the world.
+ui::Label& label(ui::Widget& parent, const std::string& name, const std::string& text, float size, Color colour,
+                 bool outlined = false);
+/// A cream card with the dark outline and a drop shadow.
+ui::Panel& card(ui::Widget& parent, const std::string& name, ui::Vec2 size, Color colour = kCream);
+/// A full-screen dimmer under a dialog; it takes presses so the game under it does not.
+ui::Panel& dimmer(ui::Widget& parent, const std::string& name);
+/// A plain container filling its parent that neither draws nor takes presses.
+ui::Widget& layer(ui::Widget& parent, const std::string& name);
+
+}  // namespace rf::hud

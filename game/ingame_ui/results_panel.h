@@ -1,0 +1,71 @@
+#pragma once
+// The results panel's widgets: the score by category, the coins, the new-best badge, the
+// double-coins offer, the end buttons, the mission-complete panel and the level board.
+// EndgameUIController fills and animates them.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/ui/geometry.h"
+
+namespace rf {
+namespace ui {
+class Button;
+class Grid;
+class Image;
+class Label;
+class Widget;
+}  // namespace ui
+
+namespace results_layout {
+/// The results card in the 720x1280 reference.
+inline constexpr ui::Vec2 kCardCentre{360, 580};
+inline constexpr ui::Vec2 kCardSize{660, 1040};
+/// Top of the card.
+inline constexpr float kCardTop = kCardCentre.y - kCardSize.y / 2;
+/// The end-button row's centre.
+inline constexpr ui::Vec2 kButtonRowCentre{360, kCardTop + 960};
+}  // namespace results_layout
+
+struct ResultsPanel {
+  /// `endgame`: the dimmer, the card and the board.
+  Ref<ui::Widget> root;
+  Ref<ui::Widget> card;
+  Ref<ui::Label> lbComplete;
+  Ref<ui::Label> labelNormal, labelEditor;
+  Ref<ui::Image> mapImg;
+  Ref<ui::Label> lbTotal, total, lbBestScore, bestScore;
+  /// Captions and values of the six categories: damage, air, flip, bone, vehicle, dismember.
+  std::array<Ref<ui::Label>, 6> captions, values;
+  Ref<ui::Label> lbcoins, coin;
+  Ref<ui::Widget> highScoreBonus;
+  Ref<ui::Label> highScoreText;
+  Ref<ui::Widget> x2Group;
+  Ref<ui::Button> x2Button;
+  Ref<ui::Label> moreCoin, watchVideoEarn;
+  Ref<ui::Grid> grdButton;
+  Ref<ui::Button> replayButton, buttonAdsTryMore, unlockLevelButton, tomenuButton;
+  Ref<ui::Label> tryOnceMore, watchVideoTry, lbLevelPrice;
+  Ref<ui::Widget> mapQuest;
+  Ref<ui::Label> missionTitle, missionName;
+  Ref<ui::Grid> grid;
+  Ref<ui::Button> closeMissionButton;
+  Ref<ui::Widget> rankPanel;
+  Ref<ui::Label> rankTitle;
+  /// The board's rows; `myRank` holds the player's own row.
+  Ref<ui::Grid> parent;
+  Ref<ui::Widget> myRank;
+};
+
+ResultsPanel buildResultsPanel(ui::Widget& parent);
+
+/// One row of the level board: position (from 0), name and score.
+ui::Widget& makeRankRow(ui::Widget& parent, const std::string& name, int position, const std::string& player,
+                        int64_t score, bool own);
+/// One reward of the mission-complete panel: its sprite, name and coins (when not 0).
+ui::Widget& makeMissionRewardItem(ui::Widget& parent, const std::string& name, const std::string& itemName,
+                                  const std::string& sprite, int coinAmount);
+
+}  // namespace rf
