@@ -96,9 +96,10 @@ GameplaySceneObjects buildGameplayScene(Scene& scene) {
   out.timeManager = &scene.createObject("GameTimeManager").addComponent<GameTimeManager>();
   out.particles = &scene.createObject("GameParticlesManager").addComponent<GameParticlesManager>();
 
-  RandomHexagon& hexa1 = decorations(scene, "Decorations1", 6, 1.5f, Color{0.62f, 0.78f, 0.88f, 1});
-  RandomHexagon& hexa2 = decorations(scene, "Decorations2", 5, 2.5f, Color{0.58f, 0.74f, 0.85f, 1});
-  RandomHexagon& hexa3 = decorations(scene, "Decorations3", 4, 4.0f, Color{0.55f, 0.71f, 0.83f, 1});
+  // Faint white, so the same decorations sit calmly on every level's sky.
+  RandomHexagon& hexa1 = decorations(scene, "Decorations1", 6, 1.5f, Color{1, 1, 1, 0.22f});
+  RandomHexagon& hexa2 = decorations(scene, "Decorations2", 5, 2.5f, Color{1, 1, 1, 0.16f});
+  RandomHexagon& hexa3 = decorations(scene, "Decorations3", 4, 4.0f, Color{1, 1, 1, 0.12f});
 
   // The interface: plain objects the screen work draws; the controller shows and hides them.
   GameObject& ui = scene.createObject("UI");

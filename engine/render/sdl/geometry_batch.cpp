@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace rf {
 namespace {
@@ -72,6 +73,31 @@ bool inTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
   return !(neg && pos);
 }
 
+/// How many extra points a slanted edge needs. The software rasteriser walks a triangle's
+/// whole bounding box, so a long slanted band made of two triangles would cost a screenful;
+/// an edge along an axis has a tight box and is left whole.
+int splitsFor(Vec2 a, Vec2 b, float maxWaste) {
+  Vec2 d = b - a;
+  float l = d.length();
+  return l > 0 ? static_cast<int>(std::fabs(d.x) * std::fabs(d.y) / (l * maxWaste)) : 0;
+}
+
+void subdivide(std::vector<Vec2>& pts, bool closed, float maxWaste, std::vector<Vec2>& scratch) {
+  scratch.clear();
+  const size_t n = pts.size();
+  for (size_t i = 0; i < n; ++i) {
+    scratch.push_back(pts[i]);
+    if (!closed && i + 1 == n) break;
+    Vec2 a = pts[i], b = pts[(i + 1) % n];
+    int parts = splitsFor(a, b, maxWaste);
+    for (int k = 1; k <= parts; ++k) scratch.push_back(a + (b - a) * (static_cast<float>(k) / (parts + 1)));
+  }
+  pts.swap(scratch);
+}
+
+/// Pixels a slanted band piece may reach across its bounding box.
+constexpr float kSoftwareSegment = 16;
+
 }  // namespace
 
 SDL_Color toSdlColor(Color c) {
@@ -92,8 +118,53 @@ void GeometryBatch::setTexture(SDL_Texture* texture) {
   texture_ = texture;
 }
 
+void GeometryBatch::flushSpans() {
+  if (spans_.empty()) return;
+  SDL_SetRenderDrawBlendMode(renderer_, spanColor_.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, spanColor_.r, spanColor_.g, spanColor_.b, spanColor_.a);
+  SDL_RenderFillRectsF(renderer_, spans_.data(), static_cast<int>(spans_.size()));
+  spans_.clear();
+  ++calls_;
+}
+
+void GeometryBatch::spanFillConvex(const std::vector<Vec2>& p, Color c) {
+  // Triangles gathered before must land first: they may lie under this fill.
+  if (!indices_.empty()) flush();
+  SDL_Color col = toSdlColor(c);
+  if (!spans_.empty() && std::memcmp(&col, &spanColor_, sizeof col) != 0) flushSpans();
+  spanColor_ = col;
+  float ymin = p[0].y, ymax = p[0].y;
+  for (Vec2 q : p) {
+    ymin = std::min(ymin, q.y);
+    ymax = std::max(ymax, q.y);
+  }
+  // A row is filled where its pixel centres lie inside: rows whose centre y+0.5 is in
+  // [ymin, ymax), and in a row the pixels x with xl <= x+0.5 < xr. Shapes sharing an
+  // edge then cover every pixel exactly once.
+  float y0 = std::max(std::ceil(ymin - 0.5f), rowTop_), y1 = std::min(std::ceil(ymax - 0.5f), rowBottom_);
+  const size_t n = p.size();
+  for (float y = y0; y < y1; ++y) {
+    const float yc = y + 0.5f;
+    float xl = 1e30f, xr = -1e30f;
+    for (size_t i = 0; i < n; ++i) {
+      Vec2 a = p[i], b = p[(i + 1) % n];
+      if ((a.y <= yc) == (b.y <= yc)) continue;
+      float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
+      xl = std::min(xl, x);
+      xr = std::max(xr, x);
+    }
+    if (xr <= xl) continue;
+    float x0 = std::ceil(xl - 0.5f), x1 = std::ceil(xr - 0.5f);
+    if (x1 > x0) spans_.push_back(SDL_FRect{x0, y, x1 - x0, 1});
+  }
+  triangles_ += n - 2;
+  vertices_ += n;
+}
+
 void GeometryBatch::flush() {
+  flushSpans();
   if (!indices_.empty()) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, texture_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
     ++calls_;
@@ -120,11 +191,17 @@ void GeometryBatch::fillPolygon(const std::vector<Vec2>& points, Color c) {
   clean(points, clean_, true);
   size_t n = clean_.size();
   if (n < 3) return;
+  const bool convex = isConvex(clean_);
+  if (opaqueFast_ && !texture_ && convex) {
+    spanFillConvex(clean_, c);
+    return;
+  }
+  flushSpans();
   if (verts_.size() > kFlushVertices) flush();
   SDL_Color col = toSdlColor(c);
   int base = static_cast<int>(verts_.size());
   for (Vec2 p : clean_) addVertex(p, col);
-  if (isConvex(clean_)) {
+  if (convex) {
     for (size_t i = 1; i + 1 < n; ++i) addTriangle(base, base + static_cast<int>(i), base + static_cast<int>(i) + 1);
     return;
   }
@@ -159,6 +236,7 @@ void GeometryBatch::fillPolygon(const std::vector<Vec2>& points, Color c) {
 void GeometryBatch::fillTexturedConvex(const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color c) {
   size_t n = std::min(points.size(), uvs.size());
   if (n < 3 || c.a <= 0) return;
+  flushSpans();
   if (verts_.size() > kFlushVertices) flush();
   SDL_Color col = toSdlColor(c);
   int base = static_cast<int>(verts_.size());
@@ -169,8 +247,10 @@ void GeometryBatch::fillTexturedConvex(const std::vector<Vec2>& points, const st
 void GeometryBatch::ring(const std::vector<Vec2>& contour, const EdgeBand* bands, int count) {
   if (count < 2) return;
   clean(contour, clean_, true);
+  if (clean_.size() < 3) return;
+  if (opaqueFast_) subdivide(clean_, true, kSoftwareSegment, subdivided_);
   size_t n = clean_.size();
-  if (n < 3) return;
+  flushSpans();
   if (verts_.size() > kFlushVertices) flush();
   float sign = signedArea(clean_) >= 0 ? 1.0f : -1.0f;
   normals_.resize(n);
@@ -196,12 +276,33 @@ void GeometryBatch::ring(const std::vector<Vec2>& contour, const EdgeBand* bands
   }
 }
 
-void GeometryBatch::strip(const std::vector<Vec2>& path, const EdgeBand* bands, int count, const float* widthScale,
-                          const float* alphaScale) {
-  if (count < 2) return;
+void GeometryBatch::strip(const std::vector<Vec2>& input, const EdgeBand* bands, int count, const float* widthIn,
+                          const float* alphaIn) {
+  if (count < 2 || input.size() < 2) return;
   // The per-point scales follow the input points, so repeated points are kept here.
-  size_t n = path.size();
-  if (n < 2) return;
+  path_.clear();
+  widths_.clear();
+  alphas_.clear();
+  for (size_t i = 0; i < input.size(); ++i) {
+    const float w = widthIn ? widthIn[i] : 1.0f, a = alphaIn ? alphaIn[i] : 1.0f;
+    if (opaqueFast_ && i > 0) {
+      const Vec2 p0 = input[i - 1];
+      const float w0 = widths_.back(), a0 = alphas_.back();
+      int parts = splitsFor(p0, input[i], kSoftwareSegment);
+      for (int k = 1; k <= parts; ++k) {
+        float t = static_cast<float>(k) / (parts + 1);
+        path_.push_back(p0 + (input[i] - p0) * t);
+        widths_.push_back(lerpf(w0, w, t));
+        alphas_.push_back(lerpf(a0, a, t));
+      }
+    }
+    path_.push_back(input[i]);
+    widths_.push_back(w);
+    alphas_.push_back(a);
+  }
+  const std::vector<Vec2>& path = path_;
+  const size_t n = path.size();
+  flushSpans();
   if (verts_.size() > kFlushVertices) flush();
   normals_.resize(n);
   for (size_t i = 0; i < n; ++i) {
@@ -214,10 +315,9 @@ void GeometryBatch::strip(const std::vector<Vec2>& path, const EdgeBand* bands, 
   int base = static_cast<int>(verts_.size());
   for (int j = 0; j < count; ++j)
     for (size_t i = 0; i < n; ++i) {
-      float w = widthScale ? widthScale[i] : 1.0f;
       Color c = bands[j].color;
-      if (alphaScale) c.a *= alphaScale[i];
-      addVertex(path[i] + normals_[i] * (bands[j].offset * w), toSdlColor(c));
+      c.a *= alphas_[i];
+      addVertex(path[i] + normals_[i] * (bands[j].offset * widths_[i]), toSdlColor(c));
     }
   const int N = static_cast<int>(n);
   for (int j = 0; j + 1 < count; ++j)
@@ -268,8 +368,18 @@ void GeometryBatch::outlineOnly(const std::vector<Vec2>& contour, Color fill, Co
 
 void GeometryBatch::fillDisc(Vec2 centre, float radius, Color c, int segments) {
   if (c.a <= 0 || radius <= 0) return;
-  if (verts_.size() > kFlushVertices) flush();
   segments = std::max(segments, 3);
+  if (opaqueFast_ && !texture_) {
+    clean_.clear();
+    for (int i = 0; i < segments; ++i) {
+      float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+      clean_.push_back(centre + Vec2{std::cos(a), std::sin(a)} * radius);
+    }
+    spanFillConvex(clean_, c);
+    return;
+  }
+  flushSpans();
+  if (verts_.size() > kFlushVertices) flush();
   SDL_Color col = toSdlColor(c);
   int base = addVertex(centre, col);
   for (int i = 0; i < segments; ++i) {
@@ -277,6 +387,25 @@ void GeometryBatch::fillDisc(Vec2 centre, float radius, Color c, int segments) {
     addVertex(centre + Vec2{std::cos(a), std::sin(a)} * radius, col);
   }
   for (int i = 0; i < segments; ++i) addTriangle(base, base + 1 + i, base + 1 + (i + 1) % segments);
+}
+
+}  // namespace rf
+
+namespace rf {
+
+void GeometryBatch::fillRect(const ui::Rect& r, Color c) {
+  if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+  flush();
+  float x0 = std::round(r.x), y0 = std::round(r.y), x1 = std::round(r.x + r.w), y1 = std::round(r.y + r.h);
+  if (x1 <= x0 || y1 <= y0) return;
+  SDL_Color col = toSdlColor(c);
+  SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+  SDL_FRect rect{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderFillRectF(renderer_, &rect);
+  ++calls_;
+  triangles_ += 2;
+  vertices_ += 4;
 }
 
 }  // namespace rf

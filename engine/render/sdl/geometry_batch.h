@@ -25,6 +25,11 @@ class GeometryBatch {
   explicit GeometryBatch(SDL_Renderer* renderer) : renderer_(renderer) {}
 
   SDL_Renderer* renderer() const { return renderer_; }
+  /// Fills fully opaque untextured shapes as runs of pixel rows through the renderer's
+  /// rectangle fill instead of triangles: many times cheaper on SDL's software renderer,
+  /// whose triangles cost per pixel whatever the blending.
+  void setOpaqueFastPath(bool on) { opaqueFast_ = on; }
+  bool opaqueFastPath() const { return opaqueFast_; }
   /// Texture of what is added next; a change sends what was gathered so far.
   void setTexture(SDL_Texture* texture);
   /// Sends the gathered triangles.
@@ -46,6 +51,14 @@ class GeometryBatch {
   /// The outline bands only (for shapes whose inside is a texture).
   void outlineOnly(const std::vector<ui::Vec2>& contour, Color fill, Color outline, float outlinePixels);
   void fillDisc(ui::Vec2 centre, float radius, Color c, int segments);
+  /// Rows outside [top, bottom) are never filled by the fast path (the target's height).
+  void setRowLimits(float top, float bottom) {
+    rowTop_ = top;
+    rowBottom_ = bottom;
+  }
+  /// An axis-aligned rectangle through the renderer's own rectangle fill (far cheaper than
+  /// triangles in software), edges on whole pixels.
+  void fillRect(const ui::Rect& r, Color c);
 
   /// Triangles gathered since construction (or the last resetCounters), sent calls.
   size_t triangles() const { return triangles_; }
@@ -55,14 +68,22 @@ class GeometryBatch {
 
  private:
   int addVertex(ui::Vec2 p, SDL_Color c, ui::Vec2 uv = {});
+  /// Row runs of a convex polygon, pixel centres inside, within the clip rows.
+  void spanFillConvex(const std::vector<ui::Vec2>& points, Color c);
+  void flushSpans();
   void addTriangle(int a, int b, int c);
 
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
+  bool opaqueFast_ = false;
+  float rowTop_ = 0, rowBottom_ = 1e9f;
+  std::vector<SDL_FRect> spans_;
+  SDL_Color spanColor_{};
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
   // Scratch kept between calls so a frame allocates nothing once warmed up.
-  std::vector<ui::Vec2> clean_, normals_;
+  std::vector<ui::Vec2> clean_, normals_, subdivided_, path_;
+  std::vector<float> widths_, alphas_;
   std::vector<int> ear_;
   size_t triangles_ = 0, vertices_ = 0;
   int calls_ = 0;

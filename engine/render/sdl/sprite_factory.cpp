@@ -335,7 +335,7 @@ bool SpriteFactory::renderIcon(const Icon& icon) {
       SDL_RenderClear(r);
     }
     const float margin = 0.06f * static_cast<float>(std::min(icon.width, icon.height));
-    drew = world_->drawObjectFitted(*icon.root, SDL_Rect{0, 0, icon.width, icon.height}, margin);
+    drew = world_->drawObjectFitted(*icon.root, SDL_Rect{0, 0, icon.width, icon.height}, margin, icon.frameMinOrder);
   });
   if (!made) return false;
   if (!drew) {

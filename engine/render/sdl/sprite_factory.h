@@ -7,6 +7,7 @@
 //   factory.generateNamed();
 //   factory.generateIcons({{"doll0", &dollTemplate}, {"level2", &levelTemplate, 320, 240}});
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ class SpriteFactory {
     int width = 256, height = 256;
     /// Filled behind the drawing; transparent by default.
     Color background{0, 0, 0, 0};
+    /// Drawings sorted below this are drawn but not framed (see sprites::kBackdropOrder).
+    int frameMinOrder = std::numeric_limits<int>::min();
   };
 
   /// The library receives the textures; it and the renderer must outlive the factory.

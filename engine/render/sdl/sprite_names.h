@@ -41,4 +41,8 @@ inline constexpr std::array kNamed = {kWhite, kCircle,  kBone,  kLightning, kCoi
 /// "prop5") and level thumbnails "level" and the level id.
 inline constexpr std::array<std::string_view, 5> kItemPrefixes = {"doll", "vehicle", "kit", "prop", "level"};
 
+/// Level drawings sorted below this are backdrop (sky, sun, far hills): a level thumbnail
+/// is framed on the rest, the course itself.
+inline constexpr int kBackdropOrder = -60;
+
 }  // namespace rf::sprites

@@ -20,6 +20,8 @@ using ui::Affine;
 using ui::Vec2;
 
 constexpr float kSoft = 0.6f;
+/// Thinnest outline drawn, in pixels.
+constexpr float kMinOutline = 1.4f;
 constexpr Color kInk{0.11f, 0.10f, 0.13f, 1};
 
 Vec2 v2(Vec3 v) { return {v.x, v.y}; }
@@ -89,8 +91,8 @@ ParticleLook lookOf(std::string_view effect) {
 float growth(ParticleLook look, float t) {
   switch (look) {
     case ParticleLook::Dust: return 1 + 1.5f * t;
-    case ParticleLook::Fire: return 0.6f + 1.6f * std::sqrt(t);
-    case ParticleLook::Blood: return 1 - 0.35f * t;
+    case ParticleLook::Fire: return 0.25f + 1.35f * std::pow(1 - t, 0.8f);
+    case ParticleLook::Blood: return 1 - 0.5f * t;
     default: return 1;
   }
 }
@@ -98,7 +100,11 @@ float growth(ParticleLook look, float t) {
 }  // namespace
 
 SdlWorldRenderer::SdlWorldRenderer(SDL_Renderer* renderer, ui::TextureLibrary& sprites)
-    : renderer_(renderer), sprites_(sprites), batch_(renderer) {}
+    : renderer_(renderer), sprites_(sprites), batch_(renderer) {
+  SDL_RendererInfo info{};
+  if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string_view(info.name) == "software")
+    batch_.setOpaqueFastPath(true);
+}
 
 SdlWorldRenderer::~SdlWorldRenderer() = default;  // target textures belong to the library
 
@@ -246,7 +252,7 @@ bool SdlWorldRenderer::itemBounds(Item& item) const {
         grow(mn, mx, p.position);
         r = std::max(r, p.size);
       }
-      r *= 1.2f;  // the largest growth of any look, times half a diameter
+      r *= 1.3f;  // the largest growth of any look (2.5), times half a diameter
       mn -= Vec3{r, r, 0};
       mx += Vec3{r, r, 0};
       break;
@@ -351,7 +357,9 @@ void SdlWorldRenderer::shapeContour(const ShapeRenderer& s, const Affine& toPixe
 void SdlWorldRenderer::drawShape(const ShapeRenderer& s, const Affine& toPixels, const WorldView&) {
   shapeContour(s, toPixels, contour_);
   if (contour_.size() < 3) return;
-  const float outlinePx = s.outlineWidth * std::sqrt(std::fabs(toPixels.determinant()));
+  // Outlines stay readable when the camera zooms far out.
+  const float outlinePx =
+      s.outlineWidth > 0 ? std::max(kMinOutline, s.outlineWidth * std::sqrt(std::fabs(toPixels.determinant()))) : 0;
   ui::Rect uv;
   SDL_Texture* tex = s.sprite.empty() ? nullptr : spriteTexture(s.sprite, uv);
   if (tex) {
@@ -375,6 +383,33 @@ void SdlWorldRenderer::drawShape(const ShapeRenderer& s, const Affine& toPixels,
   }
   for (Vec2& p : contour_) p = toPixels.apply(p);
   batch_.setTexture(nullptr);
+  const float axis = std::max(std::fabs(toPixels.a), std::fabs(toPixels.d)) * 1e-4f;
+  if (batch_.opaqueFastPath() && s.shape == ShapeKind::Box && std::fabs(toPixels.b) <= axis &&
+      std::fabs(toPixels.c) <= axis) {
+    // Level blocks and skies: the renderer's rectangle fill instead of triangles, and an
+    // opaque outline as four more rectangles (an edge along the pixel grid needs no soft
+    // band to look clean).
+    Vec2 lo = contour_[0], hi = contour_[0];
+    for (Vec2 p : contour_) {
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    if (outlinePx > 0 && s.outlineColor.a >= 1) {
+      const float h = outlinePx * 0.5f;
+      const ui::Rect outer{lo.x - h, lo.y - h, hi.x - lo.x + outlinePx, hi.y - lo.y + outlinePx};
+      const ui::Rect inner{lo.x + h, lo.y + h, hi.x - lo.x - outlinePx, hi.y - lo.y - outlinePx};
+      batch_.fillRect(inner, s.fillColor);
+      const float w = std::max(1.0f, std::round(outlinePx));
+      batch_.fillRect({outer.x, outer.y, outer.w, w}, s.outlineColor);
+      batch_.fillRect({outer.x, outer.y + outer.h - w, outer.w, w}, s.outlineColor);
+      batch_.fillRect({outer.x, outer.y + w, w, outer.h - 2 * w}, s.outlineColor);
+      batch_.fillRect({outer.x + outer.w - w, outer.y + w, w, outer.h - 2 * w}, s.outlineColor);
+      return;
+    }
+    batch_.fillRect({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, s.fillColor);
+    if (outlinePx > 0) batch_.outlineOnly(contour_, s.fillColor, s.outlineColor, outlinePx);
+    return;
+  }
   batch_.outlinedShape(contour_, s.fillColor, s.outlineColor, outlinePx);
 }
 
@@ -453,7 +488,7 @@ void SdlWorldRenderer::drawParticles(const ParticleSystem& ps, const WorldView& 
     Color col = p.color;
     switch (look) {
       case ParticleLook::Blood: {
-        col = withAlpha(col, std::min(1.0f, (1 - t) / 0.3f));
+        col = withAlpha(col, std::min(1.0f, (1 - t) / 0.5f));
         if (r >= 3) {
           contour_.clear();
           int n = arcSegments(r);
@@ -472,16 +507,20 @@ void SdlWorldRenderer::drawParticles(const ParticleSystem& ps, const WorldView& 
         batch_.fillDisc(c, r, withAlpha(col, 1 - t), arcSegments(r));
         break;
       case ParticleLook::Fire: {
-        const Color hot{1, 0.96f, 0.72f, col.a}, smoke{0.36f, 0.33f, 0.32f, col.a * 0.85f};
-        Color k = t < 0.3f ? mix(hot, col, t / 0.3f) : mix(col, smoke, std::min(1.0f, (t - 0.3f) / 0.45f));
-        k = withAlpha(k, t < 0.5f ? 1.0f : 1 - (t - 0.5f) / 0.5f);
+        // A white-hot core that cools to the effect's colour and then to embers, shrinking
+        // as it flies: the blast reads as one fireball throwing sparks, not a haze.
+        // Outlined while it burns.
+        const Color hot{1, 0.97f, 0.78f, col.a}, ember = shade(col, -0.35f);
+        Color k = t < 0.25f ? mix(hot, col, t / 0.25f) : mix(col, ember, std::min(1.0f, (t - 0.25f) / 0.4f));
+        k = withAlpha(k, t < 0.5f ? 1.0f : std::max(0.0f, 1 - (t - 0.5f) / 0.5f));
         contour_.clear();
         int n = arcSegments(r);
         for (int i = 0; i < n; ++i) {
           float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
           contour_.push_back(c + Vec2{std::cos(a), std::sin(a)} * r);
         }
-        batch_.outlinedShape(contour_, k, {}, 0);
+        Color rim = withAlpha(shade(col, -0.5f), k.a);
+        batch_.outlinedShape(contour_, k, rim, std::max(1.2f, r * 0.08f));
         break;
       }
       case ParticleLook::Gear: {
@@ -577,6 +616,7 @@ void SdlWorldRenderer::drawCamera(const Scene& scene, Camera& camera, const SDL_
   SDL_RenderFillRect(renderer_, &vp);
 
   collectScene(scene);
+  batch_.setRowLimits(static_cast<float>(vp.y), static_cast<float>(vp.y + vp.h));
   drawItems(cameraView(camera, static_cast<float>(vp.x), static_cast<float>(vp.y), static_cast<float>(vp.w),
                        static_cast<float>(vp.h)),
             true);
@@ -587,6 +627,10 @@ void SdlWorldRenderer::drawCamera(const Scene& scene, Camera& camera, const SDL_
 void SdlWorldRenderer::drawWithView(const Scene& scene, const WorldView& view) {
   stats_ = {};
   batch_.resetCounters();
+  int w = 0, h = 0;
+  if (SDL_Texture* current = SDL_GetRenderTarget(renderer_)) SDL_QueryTexture(current, nullptr, nullptr, &w, &h);
+  else SDL_GetRendererOutputSize(renderer_, &w, &h);
+  batch_.setRowLimits(0, static_cast<float>(h));
   collectScene(scene);
   drawItems(view, true);
 }
@@ -632,28 +676,32 @@ SDL_Texture* SdlWorldRenderer::renderToTarget(const Scene& scene, Camera& camera
   return t.texture;
 }
 
-bool SdlWorldRenderer::drawObjectFitted(const GameObject& root, const SDL_Rect& box, float marginPixels) {
+bool SdlWorldRenderer::drawObjectFitted(const GameObject& root, const SDL_Rect& box, float marginPixels,
+                                        int frameMinOrder) {
   stats_ = {};
   batch_.resetCounters();
   items_.clear();
   xforms_.clear();
   collectObject(root, Affine{}, 0, 1, false);
-  if (items_.empty()) return false;
-  Vec3 mn = items_[0].min, mx = items_[0].max;
-  for (const Item& i : items_) {
-    grow(mn, mx, i.min);
-    grow(mn, mx, i.max);
-  }
+  const float big = 1e30f;
+  Vec3 mn{big, big, big}, mx{-big, -big, -big};
+  for (const Item& i : items_)
+    if (i.order >= frameMinOrder) {
+      grow(mn, mx, i.min);
+      grow(mn, mx, i.max);
+    }
+  if (mn.x > mx.x) return false;
   float bw = std::max(mx.x - mn.x, 1e-4f), bh = std::max(mx.y - mn.y, 1e-4f);
   float aw = std::max(1.0f, box.w - 2 * marginPixels), ah = std::max(1.0f, box.h - 2 * marginPixels);
   float s = std::min(aw / bw, ah / bh);
   float cx = (mn.x + mx.x) * 0.5f, cy = (mn.y + mx.y) * 0.5f;
   WorldView v;
   v.worldToPixel = {s, 0, 0, -s, box.x + box.w * 0.5f - s * cx, box.y + box.h * 0.5f + s * cy};
-  v.min = mn;
-  v.max = mx;
+  v.min = {cx - 0.5f * box.w / s, cy - 0.5f * box.h / s, -big};
+  v.max = {cx + 0.5f * box.w / s, cy + 0.5f * box.h / s, big};
   v.pixelsPerUnit = s;
-  drawItems(v, false);
+  batch_.setRowLimits(static_cast<float>(box.y), static_cast<float>(box.y + box.h));
+  drawItems(v, true);
   return true;
 }
 

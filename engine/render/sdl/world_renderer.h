@@ -8,6 +8,7 @@
 //   world.drawScene(engine.scene());   // every camera, off-screen ones into their targets
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -79,6 +80,11 @@ class SdlWorldRenderer {
   SdlWorldRenderer& operator=(const SdlWorldRenderer&) = delete;
 
   SDL_Renderer* renderer() const { return renderer_; }
+  /// Fills shapes through the renderer's rectangle fill where it can (on by default for
+  /// SDL's software renderer, whose triangles cost per pixel of their bounding box); off
+  /// draws everything as triangles, as on the GPU renderers.
+  void setFastFills(bool on) { batch_.setOpaqueFastPath(on); }
+  bool fastFills() const { return batch_.opaqueFastPath(); }
 
   /// Every enabled camera in ascending depth (equal depths in creation order): those with
   /// a render target fill it, the others draw into the whole current target.
@@ -96,8 +102,10 @@ class SdlWorldRenderer {
 
   /// Draws the drawing components of `root` and its active subtree (a template works as
   /// well as a live object), fitted with `marginPixels` inside `box` of the current target.
-  /// Answers false when nothing under it draws.
-  bool drawObjectFitted(const GameObject& root, const SDL_Rect& box, float marginPixels = 0);
+  /// Drawings sorted below `frameMinOrder` are drawn but left out of the fit (a level's
+  /// sky). Answers false when nothing under it draws.
+  bool drawObjectFitted(const GameObject& root, const SDL_Rect& box, float marginPixels = 0,
+                        int frameMinOrder = std::numeric_limits<int>::min());
   /// Draws through any mapping (no background fill).
   void drawWithView(const Scene& scene, const WorldView& view);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/render/sdl/sprite_names.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/instantiate_object.h"
 #include "game/gameplay/level.h"
@@ -20,7 +21,8 @@ std::vector<SpriteFactory::Icon> catalogueIcons(const GameFlowData& catalogue) {
         out.push_back({std::string(prefix) + std::to_string(i->id), &i->gameObject()});
   for (const auto& level : catalogue.levelList)
     if (const Level* l = level.get())
-      out.push_back({"level" + std::to_string(l->levelID), &l->gameObject(), 320, 240});
+      out.push_back({"level" + std::to_string(l->levelID), &l->gameObject(), 320, 240, {0, 0, 0, 0},
+                     sprites::kBackdropOrder});
   return out;
 }
 

@@ -51,13 +51,15 @@ std::string hex(uint32_t px) {
   return buf;
 }
 
-class WorldDraw : public ::testing::Test {
+/// Each case runs with the software renderer's rectangle fills and with triangles only.
+class WorldDraw : public ::testing::TestWithParam<bool> {
  protected:
   WorldDraw() {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
     renderer = SDL_CreateSoftwareRenderer(surface_);
     sprites = std::make_unique<ui::TextureLibrary>(renderer);
     world = std::make_unique<SdlWorldRenderer>(renderer, *sprites);
+    world->setFastFills(GetParam());
     GameObject& camObj = engine.scene().createObject("Camera");
     camObj.transform().setPosition({3, 2, -10});
     cam = &camObj.addComponent<Camera>();
@@ -107,7 +109,7 @@ class WorldDraw : public ::testing::Test {
   SDL_Surface* surface_ = nullptr;
 };
 
-TEST_F(WorldDraw, ShapesLandWhereTheCameraMapsThem) {
+TEST_P(WorldDraw, ShapesLandWhereTheCameraMapsThem) {
   ASSERT_NE(renderer, nullptr) << SDL_GetError();
   struct Case {
     const char* what;
@@ -142,7 +144,7 @@ TEST_F(WorldDraw, ShapesLandWhereTheCameraMapsThem) {
   }
 }
 
-TEST_F(WorldDraw, OutlineIsDarkAtTheEdgeAndFillInside) {
+TEST_P(WorldDraw, OutlineIsDarkAtTheEdgeAndFillInside) {
   ShapeRenderer& s = shape("box", ShapeKind::Box, {3, 2, 0}, {2, 2, 0}, kGreen);
   s.outlineWidth = 0.25f;  // 8 pixels at 32 a unit
   s.outlineColor = kInk;
@@ -153,7 +155,7 @@ TEST_F(WorldDraw, OutlineIsDarkAtTheEdgeAndFillInside) {
   EXPECT_TRUE(near(at(px, {4.3f, 2, 0}), kSky)) << "the outline is centred on the edge";
 }
 
-TEST_F(WorldDraw, SortingOrderDecidesOverlapThenCreationOrder) {
+TEST_P(WorldDraw, SortingOrderDecidesOverlapThenCreationOrder) {
   struct Case {
     const char* what;
     int redOrder, blueOrder;
@@ -186,7 +188,7 @@ TEST_F(WorldDraw, SortingOrderDecidesOverlapThenCreationOrder) {
   }
 }
 
-TEST_F(WorldDraw, ChildrenFollowTheirParentsTransform) {
+TEST_P(WorldDraw, ChildrenFollowTheirParentsTransform) {
   GameObject& parent = engine.scene().createObject("parent");
   parent.transform().setPosition({3, 2, 0});
   parent.transform().setRotation(90);
@@ -204,7 +206,7 @@ TEST_F(WorldDraw, ChildrenFollowTheirParentsTransform) {
   EXPECT_TRUE(near(at(px, {3, 2, 0}), kSky)) << "nothing at the parent itself";
 }
 
-TEST_F(WorldDraw, WhatIsNotSeenCostsNothing) {
+TEST_P(WorldDraw, WhatIsNotSeenCostsNothing) {
   shape("seen", ShapeKind::Box, {3, 2, 0}, {1, 1, 0}, kRed);
   world->drawScene(engine.scene());
   const auto alone = world->lastStats();
@@ -235,7 +237,7 @@ TEST_F(WorldDraw, WhatIsNotSeenCostsNothing) {
   EXPECT_EQ(world->lastStats().drawn, 2);
 }
 
-TEST_F(WorldDraw, SpritesComeFromTheLibraryTintedAndFlipped) {
+TEST_P(WorldDraw, SpritesComeFromTheLibraryTintedAndFlipped) {
   // Left half red, right half blue.
   ASSERT_TRUE(sprites->generate("halves", 16, 8, [](SDL_Renderer* r) {
     SDL_Rect left{0, 0, 8, 8}, right{8, 0, 8, 8};
@@ -266,7 +268,7 @@ TEST_F(WorldDraw, SpritesComeFromTheLibraryTintedAndFlipped) {
   EXPECT_TRUE(near(at(px, {2.5f, 2, 0}), Color{0, 0.1f, 0.1f, 1}, 16)) << hex(at(px, {2.5f, 2, 0}));
 }
 
-TEST_F(WorldDraw, UnknownSpriteIsLoggedOnceAndSkipped) {
+TEST_P(WorldDraw, UnknownSpriteIsLoggedOnceAndSkipped) {
   testing::LogCapture logs;
   GameObject& o = engine.scene().createObject("sprite");
   o.transform().setPosition({3, 2, 0});
@@ -278,7 +280,7 @@ TEST_F(WorldDraw, UnknownSpriteIsLoggedOnceAndSkipped) {
   EXPECT_TRUE(near(at(px, {3, 2, 0}), kSky));
 }
 
-TEST_F(WorldDraw, LinesTrailsAndParticlesDraw) {
+TEST_P(WorldDraw, LinesTrailsAndParticlesDraw) {
   GameObject& lineObj = engine.scene().createObject("line");
   LineRenderer& line = lineObj.addComponent<LineRenderer>();
   line.points = {{1, 5, 0}, {5, 5, 0}};
@@ -313,7 +315,7 @@ TEST_F(WorldDraw, LinesTrailsAndParticlesDraw) {
   EXPECT_TRUE(near(at(px, {4.8f, -1, 0}), kSky));
 }
 
-TEST_F(WorldDraw, CameraFillsItsNamedTarget) {
+TEST_P(WorldDraw, CameraFillsItsNamedTarget) {
   shape("box", ShapeKind::Box, {3, 2, 0}, {1, 1, 0}, kRed);
   GameObject& mapObj = engine.scene().createObject("MapCamera");
   mapObj.transform().setPosition({3, 2, -10});
@@ -340,7 +342,7 @@ TEST_F(WorldDraw, CameraFillsItsNamedTarget) {
   EXPECT_NEAR(mapCam.aspect, 2.0f, 1e-6f) << "the camera takes its target's shape";
 }
 
-TEST_F(WorldDraw, CaptureWritesAPngOfTheAskedSize) {
+TEST_P(WorldDraw, CaptureWritesAPngOfTheAskedSize) {
   shape("box", ShapeKind::Box, {3, 2, 0}, {1, 1, 0}, kRed);
   testing::TempDir dir;
   const std::string path = (dir.path() / "shot.png").string();
@@ -367,7 +369,7 @@ TEST_F(WorldDraw, CaptureWritesAPngOfTheAskedSize) {
   EXPECT_EQ(logs.errors(), 2) << logs.text();
 }
 
-TEST_F(WorldDraw, ObjectFittedDrawsTheWholeTreeInsideTheBox) {
+TEST_P(WorldDraw, ObjectFittedDrawsTheWholeTreeInsideTheBox) {
   GameObject& root = engine.scene().createObject("item");
   root.transform().setPosition({100, 100, 0});
   GameObject& a = engine.scene().createObject("a", &root.transform());
@@ -400,6 +402,9 @@ TEST_F(WorldDraw, ObjectFittedDrawsTheWholeTreeInsideTheBox) {
   GameObject& empty = engine.scene().createObject("empty");
   EXPECT_FALSE(world->drawObjectFitted(empty, SDL_Rect{0, 0, 10, 10}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Fills, WorldDraw, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "FastFills" : "Triangles"; });
 
 }  // namespace
 }  // namespace rf
