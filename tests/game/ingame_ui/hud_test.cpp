@@ -1,0 +1,364 @@
+// The HUD on the real game: which panel shows in which state, the power bar under a held
+// finger, the controller's own panels and buttons, and where the buttons can be hit.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/physics/rigid_body.h"
+#include "engine/ui/tween.h"
+#include "game/doll/doll_part.h"
+#include "game/gameplay/language_pack.h"
+#include "game/ingame_ui/ingame_multilang.h"
+#include "tests/game/ingame_ui/hud_fixture.h"
+
+namespace rf::testing {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class HudStates : public HudTest {
+ protected:
+  void expectShown(const std::string& step, const Names& shownNames, const Names& hiddenNames) {
+    for (const auto& n : shownNames) EXPECT_TRUE(shown(n)) << step << ": '" << n << "' should be shown";
+    for (const auto& n : hiddenNames) EXPECT_FALSE(shown(n)) << step << ": '" << n << "' should be hidden";
+  }
+};
+
+TEST_F(HudStates, EachStateShowsItsPanelsAndTheRightBottomButton) {
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    GAMESTATE state;
+    Names shown, hidden;
+  };
+  const Names ready = {"simulating", "powerFrame", "dismount", "buttonGrid", "dollButton", "propsButton"};
+  const Names readyHidden = {"endgame", "pause", "groupBottomPropPlacing", "groupBottomSimulating", "reset",
+                             "ready", "simulatingGrid"};
+  std::vector<Step> steps = {
+      {"start", [] {}, GAMESTATE::PREGAME_READY, ready, readyHidden},
+      {"props button", [&] { ASSERT_TRUE(tap("propsButton")); }, GAMESTATE::PREGAME_PROPS,
+       {"simulating", "groupBottomPropPlacing", "ready", "clearProp", "powerFrame"},
+       {"dismount", "buttonGrid", "reset", "endgame", "pause", "groupBottomSimulating"}},
+      {"ready button", [&] { ASSERT_TRUE(tap("ready")); }, GAMESTATE::PREGAME_READY, ready, readyHidden},
+      {"dismount released", [&] {
+         ASSERT_TRUE(press("dismount"));
+         frames(10);
+         release();
+       },
+       GAMESTATE::SIMULATING, {"simulating", "groupBottomSimulating", "simulatingGrid", "powerFrame"},
+       {"dismount", "buttonGrid", "ready", "reset", "endgame", "pause", "groupBottomPropPlacing"}},
+      {"one second later", [&] { advance(1.05); }, GAMESTATE::SIMULATING, {"reset"}, {"dismount"}},
+      {"pause button", [&] { ASSERT_TRUE(tap("pauseButton")); }, GAMESTATE::PAUSE, {"pause", "resumeButton"},
+       {"simulating", "endgame"}},
+      {"resume button", [&] { ASSERT_TRUE(tap("resumeButton")); }, GAMESTATE::SIMULATING,
+       {"simulating", "groupBottomSimulating"}, {"pause", "reset"}},
+      {"resumed one second", [&] { advance(1.05); }, GAMESTATE::SIMULATING, {"reset"}, {}},
+      {"end of the dismount", [&] { gc().endGame(); }, GAMESTATE::POSTGAME, {"endgame", "resultsPanel"},
+       {"simulating", "pause", "replayButton"}},
+      {"count-up over", [&] { advance(2.0); }, GAMESTATE::POSTGAME, {"replayButton", "tomenuButton"},
+       {"buttonAdsTryMore", "simulating"}},
+      {"replay", [&] { ASSERT_TRUE(tap("replayButton")); }, GAMESTATE::PREGAME_READY, ready, readyHidden},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    frame();
+    ASSERT_EQ(gc().State(), s.state) << s.name;
+    EXPECT_EQ(hud.hud->shownState(), s.state) << s.name;
+    expectShown(s.name, s.shown, s.hidden);
+  }
+}
+
+// --- the power bar ------------------------------------------------------------------------
+
+struct HoldCase {
+  const char* name;
+  int frames;
+  float timeScale;
+  /// From the rule: the first held frame only turns the bar upward, then each frame moves
+  /// it frame time x scale x 1.8 and it turns round at either end.
+  float expected;
+};
+
+class PowerBarHold : public HudTest, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(PowerBarHold, FillFollowsTheHeldTimeAndTurnsAtTheEnds) {
+  const HoldCase& c = GetParam();
+  engine().time().setTimeScale(c.timeScale);
+  ASSERT_TRUE(press("dismount"));
+  frames(c.frames);
+  EXPECT_NEAR(bar().Value(), c.expected, 1e-3f);
+  // The fill on screen is the value.
+  auto* fill = dynamic_cast<ui::Image*>(widget("powerFill"));
+  ASSERT_NE(fill, nullptr);
+  EXPECT_NEAR(fill->fillAmount(), c.expected, 1e-3f);
+  engine().time().setTimeScale(1);
+  const float held = bar().Value();
+  release();
+  EXPECT_EQ(gc().State(), GAMESTATE::SIMULATING) << "a release launches at once, whatever the value";
+  EXPECT_FLOAT_EQ(bar().Value(), held);
+  EXPECT_FALSE(bar().down);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, PowerBarHold,
+    ::testing::Values(HoldCase{"FirstFrameOnlyTurns", 1, 1, 0.0f},
+                      // 0.3 s: 17 moving frames of 0.03.
+                      HoldCase{"ThreeTenths", 18, 1, 0.51f},
+                      // Full after 34 moving frames (the last one clamps), then 13 frames down.
+                      HoldCase{"TurnedAtFull", 48, 1, 0.61f},
+                      // Back at empty after 34 more frames down, then up again.
+                      HoldCase{"TurnedAtEmpty", 72, 1, 0.0f + 0.03f * 3},
+                      HoldCase{"HalfSpeedInSlowMotion", 18, 0.5f, 0.255f},
+                      HoldCase{"FrozenWhilePaused", 30, 0, 0.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HudTest, ATapLaunchesWithNoStrengthAndAHeldBarPushesTheDoll) {
+  auto hipSpeed = [this] {
+    Doll* d = gc().currentDoll.get();
+    if (!d) return -1.0f;
+    for (DollPart* p : d->gameObject().getComponentsInChildren<DollPart>())
+      if (p->gameObject().name() == "Hip" && p->rigidbody) return p->rigidbody->velocity().length();
+    return -1.0f;
+  };
+  ASSERT_TRUE(tap("dismount"));
+  ASSERT_EQ(gc().State(), GAMESTATE::SIMULATING);
+  EXPECT_FLOAT_EQ(bar().Value(), 0);
+  frames(2);
+  const float tapped = hipSpeed();
+  ASSERT_GE(tapped, 0) << "no hip to measure";
+
+  advance(1.1);
+  ASSERT_TRUE(tap("reset"));
+  ASSERT_EQ(gc().State(), GAMESTATE::PREGAME_READY);
+  ASSERT_TRUE(press("dismount"));
+  frames(25);
+  release();
+  ASSERT_EQ(gc().State(), GAMESTATE::SIMULATING);
+  frames(2);
+  EXPECT_GT(hipSpeed(), tapped + 1.0f) << "a held bar launches harder than a tap";
+}
+
+TEST_F(HudTest, ARestartCancelsTheWaitingResetButtonAndEmptiesTheBar) {
+  ASSERT_TRUE(press("dismount"));
+  frames(20);
+  release();
+  ASSERT_EQ(gc().State(), GAMESTATE::SIMULATING);
+  advance(0.5);
+  EXPECT_TRUE(bar().resetPending());
+  EXPECT_FALSE(shown("reset"));
+  gc().resetSimulate();
+  frame();
+  ASSERT_EQ(gc().State(), GAMESTATE::PREGAME_READY);
+  EXPECT_FALSE(bar().resetPending());
+  EXPECT_FLOAT_EQ(bar().Value(), 0);
+  advance(1.0);
+  EXPECT_FALSE(shown("reset")) << "the cancelled reset button came back";
+  EXPECT_TRUE(shown("dismount"));
+}
+
+TEST_F(HudTest, ALostPressStopsTheBarWithoutLaunching) {
+  ASSERT_TRUE(press("dismount"));
+  frames(10);
+  ui.cancelAllPointers();
+  const float v = bar().Value();
+  frames(10);
+  EXPECT_EQ(gc().State(), GAMESTATE::PREGAME_READY);
+  EXPECT_FLOAT_EQ(bar().Value(), v);
+}
+
+// --- the controller's own panels and buttons -------------------------------------------------
+
+TEST_F(HudTest, TheControllersObjectsShowTheirWidgets) {
+  struct Pair {
+    GAMESTATE in;
+    std::function<Ref<GameObject>()> object;
+    const char* widget;
+  };
+  const GAMESTATE ready = GAMESTATE::PREGAME_READY, flight = GAMESTATE::SIMULATING;
+  std::vector<Pair> pairs = {
+      {ready, [&] { return gc().newItemNotifyList[0]; }, "dollBadge"},
+      {ready, [&] { return gc().newItemNotifyList[3]; }, "propsBadge"},
+      {ready, [&] { return gc().propsButton; }, "propsButton"},
+      {ready, [&] { return gc().tryDollButton; }, "tryDollButton"},
+      {ready, [&] { return gc().viewMapButton; }, "viewMapButton"},
+      {ready, [&] { return gc().panel_reset; }, "panel_reset"},
+      {ready, [&] { return gc().rateDialog; }, "rateDialog"},
+      {ready, [&] { return gc().infoPanel; }, "infoPanel"},
+      {ready, [&] { return gc().tryDollPanel; }, "tryDollPanel"},
+      {ready, [&] { return gc().minimap; }, "minimap"},
+      {ready, [&] { return gc().bgMiniMap; }, "bgMiniMap"},
+      {flight, [&] { return gc().powButton; }, "powButton"},
+      {flight, [&] { return gc().ejectButton; }, "ejectButton"},
+      {flight, [&] { return gc().useKitButton; }, "useKitButton"},
+  };
+  for (const Pair& p : pairs) {
+    // In flight the doll hides the eject button while it holds no vehicle: fly without one.
+    if (p.in == flight && gc().currentDoll) simulateWithoutDoll();
+    gc().setState(p.in);
+    frame();
+    GameObject* o = p.object().get();
+    ASSERT_NE(o, nullptr) << p.widget;
+    for (bool on : {true, false}) {
+      o->setActive(on);
+      frame();
+      EXPECT_EQ(shown(p.widget), on) << p.widget << " with its object " << (on ? "shown" : "hidden");
+    }
+  }
+  gc().showUIs(false);
+  frame();
+  EXPECT_FALSE(shown("simulating")) << "hiding the interface root hides the HUD";
+  EXPECT_FALSE(shown("coinBar"));
+  gc().showUIs(true);
+  frame();
+  EXPECT_TRUE(shown("simulating"));
+}
+
+TEST_F(HudTest, PanelButtonsCallTheirControllerOperations) {
+  // Lightning offer, declined.
+  gc().panel_reset->setActive(true);
+  frame();
+  ASSERT_TRUE(tap("noThanksButton"));
+  EXPECT_TRUE(gc().isPressNoThansk);
+  frame();
+  EXPECT_FALSE(shown("panel_reset"));
+
+  // Rate dialog, later.
+  gc().rateDialog->setActive(true);
+  gc().rateText->text = "Like our game? Please let us know";
+  frame();
+  EXPECT_EQ(text("rateText"), "Like our game? Please let us know");
+  ASSERT_TRUE(tap("rateLaterButton"));
+  frame();
+  EXPECT_FALSE(shown("rateDialog"));
+
+  // Hero information, closed.
+  gc().SetDollInfo(2, "Hook Stick");
+  gc().infoPanel->setActive(true);
+  frame();
+  EXPECT_EQ(text("dollName"), "Hook Stick");
+  EXPECT_EQ(text("dollInfo"), game.catalogue().text("ZOR_batman"));
+  ASSERT_TRUE(tap("closeInfoButton"));
+  frame();
+  EXPECT_FALSE(shown("infoPanel"));
+
+  // Mini map on and off; its overview camera follows.
+  ASSERT_TRUE(tap("viewMapButton"));
+  frame();
+  EXPECT_TRUE(gc().viewMap);
+  EXPECT_TRUE(shown("minimap"));
+  EXPECT_TRUE(hud.hud->miniMapCamera->activeSelf());
+  ASSERT_TRUE(tap("viewMapButton"));
+  frame();
+  EXPECT_FALSE(shown("minimap"));
+  EXPECT_FALSE(hud.hud->miniMapCamera->activeSelf());
+
+  // Next pose.
+  const int pose = gc().currentDoll->currentPose;
+  ASSERT_TRUE(tap("poseButton"));
+  EXPECT_NE(gc().currentDoll->currentPose, pose);
+
+  // The choose buttons ask for the item list, which is not there yet: a toast says so.
+  ASSERT_TRUE(tap("dollButton"));
+  frame();
+  EXPECT_TRUE(shown("toast"));
+  EXPECT_EQ(text("toastText"), game.catalogue().text("notavailable"));
+}
+
+TEST_F(HudTest, TheCountdownShowsEachNumberAndPopsItIn) {
+  simulateWithoutDoll();
+  gc().startCountEndGame();
+  std::vector<std::string> seen;
+  for (int i = 0; i < 60 * 5 && gc().State() == GAMESTATE::SIMULATING; ++i) {
+    frame();
+    if (shown("lbCount") && (seen.empty() || seen.back() != text("lbCount")) && !text("lbCount").empty()) {
+      seen.push_back(text("lbCount"));
+      const ui::Widget* w = widget("lbCount");
+      EXPECT_TRUE(w->tweens().front()->playing()) << "no pop-in for " << seen.back();
+      EXPECT_GT(w->scale().x, 1.0f) << "the pop starts large";
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"3", "2", "1"}));
+  EXPECT_EQ(gc().State(), GAMESTATE::POSTGAME);
+  EXPECT_FALSE(shown("lbCount"));
+}
+
+// --- layout and hit testing -----------------------------------------------------------------
+
+TEST_F(HudTest, ButtonsAreBigSeparateAndHitWhereTheyAreDrawn) {
+  auto check = [this](const Names& names, const std::string& where) {
+    std::vector<ui::Rect> rects;
+    for (const auto& n : names) {
+      ui::Widget* w = ui.findVisible(n);
+      ASSERT_NE(w, nullptr) << where << ": " << n << " not shown";
+      ui::Vec2 a = w->localToReference().apply({0, 0});
+      ui::Vec2 b = w->localToReference().apply(w->computedSize());
+      ui::Rect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+      EXPECT_GE(std::min(r.w, r.h), 84.0f) << where << ": " << n << " is too small to touch";
+      EXPECT_GE(r.x, 0);
+      EXPECT_GE(r.y, 0);
+      EXPECT_LE(r.x + r.w, 720);
+      EXPECT_LE(r.y + r.h, 1280);
+      ui::Widget* hit = ui.hitTest(w->centre());
+      EXPECT_TRUE(hit == w || (hit && hit->isDescendantOf(*w))) << where << ": the centre of " << n << " hits "
+                                                                << (hit ? hit->name() : "nothing");
+      for (size_t i = 0; i < rects.size(); ++i) {
+        const ui::Rect& o = rects[i];
+        bool overlap = r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h;
+        EXPECT_FALSE(overlap) << where << ": " << n << " overlaps " << names[i];
+      }
+      rects.push_back(r);
+    }
+  };
+  check({"dismount", "dollButton", "vehicleButton", "kitButton", "propsButton", "poseButton", "pauseButton",
+         "viewMapButton", "tryDollButton"},
+        "ready");
+  endWith(3000);
+  advance(2.0);
+  check({"replayButton", "tomenuButton"}, "results");
+
+  // A dialog takes presses meant for the buttons under it.
+  gc().resetSimulate();
+  frame();
+  gc().rateDialog->setActive(true);
+  frame();
+  ui::Widget* dismount = ui.findVisible("dismount");
+  ASSERT_NE(dismount, nullptr);
+  EXPECT_FALSE(ui.hitTest(dismount->centre())->isDescendantOf(*dismount));
+  ASSERT_TRUE(tap("dismount"));
+  EXPECT_EQ(gc().State(), GAMESTATE::PREGAME_READY);
+}
+
+// --- captions -------------------------------------------------------------------------------
+
+class HudCaptions : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HudCaptions, EveryCaptionHasItsTextInEveryPack) {
+  struct Lang : HudTest {
+    explicit Lang(const char* code) : HudTest(0, 1, code) {}
+    void TestBody() override {}
+    using HudTest::game;
+    using HudTest::hud;
+  } t(GetParam());
+  const LanguagePack& pack = t.game.catalogue().selectedLangpack();
+  IngameMultilang& ml = *t.hud.multilang;
+  for (auto [label, key] : ml.captionTable()) {
+    ASSERT_TRUE(label->get()) << key << " has no label";
+    std::string expected = pack.text(key);
+    EXPECT_FALSE(expected.empty()) << GetParam() << " lacks " << key;
+    if (std::string(key) == "score" || std::string(key) == "best") expected += ":";
+    EXPECT_EQ((*label)->text(), expected) << key;
+  }
+  for (auto& [label, key] : ml.moreCaptions) {
+    ASSERT_TRUE(label.get()) << key;
+    EXPECT_FALSE(label->text().empty()) << GetParam() << " lacks " << key;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, HudCaptions, ::testing::Values("en", "ru", "de", "es", "it", "zh"));
+
+}  // namespace
+}  // namespace rf::testing
