@@ -657,6 +657,12 @@ SDL_Texture* SdlWorldRenderer::renderToTarget(const Scene& scene, Camera& camera
   auto it = targets_.find(camera.renderTarget);
   if (it == targets_.end()) it = targets_.emplace(camera.renderTarget, Target{}).first;
   Target& t = it->second;
+  if (t.w <= 0 || t.h <= 0) {
+    constexpr int kLongSide = 512;
+    const float a = camera.aspect > 0 ? camera.aspect : 1;
+    t.w = a >= 1 ? kLongSide : std::max(1, static_cast<int>(std::lround(kLongSide * a)));
+    t.h = a >= 1 ? std::max(1, static_cast<int>(std::lround(kLongSide / a))) : kLongSide;
+  }
   if (!t.texture) {
     SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, t.w, t.h);
     if (!tex) {

@@ -96,7 +96,8 @@ class SdlWorldRenderer {
   /// Fills the camera's named render target (made on first use at targetSize) and answers
   /// it; null when the camera has no target name or the texture cannot be made.
   SDL_Texture* renderToTarget(const Scene& scene, Camera& camera);
-  /// Size in pixels of a named render target (256 x 256 unless set); a change remakes it.
+  /// Size in pixels of a named render target; a change remakes it. Unless set, a target is
+  /// 512 pixels on its long side in the shape of the camera's aspect when first drawn.
   void setTargetSize(std::string_view name, int width, int height);
   SDL_Texture* target(std::string_view name) const;
 
@@ -138,7 +139,7 @@ class SdlWorldRenderer {
   };
   struct Target {
     SDL_Texture* texture = nullptr;
-    int w = 256, h = 256;
+    int w = 0, h = 0;  // 0: from the camera
   };
 
   void collectObject(const GameObject& obj, const ui::Affine& parent, float parentZ, float parentScaleZ, bool scene);

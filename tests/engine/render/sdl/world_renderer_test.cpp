@@ -340,6 +340,17 @@ TEST_P(WorldDraw, CameraFillsItsNamedTarget) {
   EXPECT_TRUE(near(px->at(20, 10), kRed)) << hex(px->at(20, 10));
   EXPECT_TRUE(near(px->at(2, 10), kGreen)) << hex(px->at(2, 10));
   EXPECT_NEAR(mapCam.aspect, 2.0f, 1e-6f) << "the camera takes its target's shape";
+
+  // A target nobody sized takes the camera's shape, 512 on the long side.
+  GameObject& tallObj = engine.scene().createObject("TallCamera");
+  Camera& tall = tallObj.addComponent<Camera>();
+  tall.renderTarget = "tall";
+  tall.aspect = 0.5f;
+  ASSERT_NE(world->renderToTarget(engine.scene(), tall), nullptr);
+  auto tallSprite = sprites->sprite("tall");
+  ASSERT_TRUE(tallSprite.has_value());
+  EXPECT_EQ(tallSprite->w, 256);
+  EXPECT_EQ(tallSprite->h, 512);
 }
 
 TEST_P(WorldDraw, CaptureWritesAPngOfTheAskedSize) {
