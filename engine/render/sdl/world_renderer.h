@@ -68,7 +68,7 @@ class SdlWorldRenderer {
     int culled = 0;
     size_t triangles = 0;
     size_t vertices = 0;
-    /// SDL_RenderGeometry calls.
+    /// Calls into the renderer (geometry and rectangle fills).
     int batches = 0;
   };
 
@@ -93,8 +93,8 @@ class SdlWorldRenderer {
   /// which it first fills with the camera's background colour. The camera's aspect
   /// follows the viewport, as the screen's does.
   void drawCamera(const Scene& scene, Camera& camera, const SDL_Rect* viewport = nullptr);
-  /// Fills the camera's named render target (made on first use at targetSize) and answers
-  /// it; null when the camera has no target name or the texture cannot be made.
+  /// Fills the camera's named render target (made on first use) and answers it; null when
+  /// the camera has no target name or the texture cannot be made.
   SDL_Texture* renderToTarget(const Scene& scene, Camera& camera);
   /// Size in pixels of a named render target; a change remakes it. Unless set, a target is
   /// 512 pixels on its long side in the shape of the camera's aspect when first drawn.

@@ -315,6 +315,23 @@ TEST_P(WorldDraw, LinesTrailsAndParticlesDraw) {
   EXPECT_TRUE(near(at(px, {4.8f, -1, 0}), kSky));
 }
 
+TEST_P(WorldDraw, ViewportKeepsTheDrawingInsideIt) {
+  shape("huge", ShapeKind::Box, {3, 2, 0}, {100, 100, 0}, kRed, -5);
+  shape("box", ShapeKind::Box, {3, 2, 0}, {1, 1, 0}, kBlue);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  const SDL_Rect vp{20, 40, 100, 200};  // 20 pixels a unit, 5 wide and 10 high
+  world->drawCamera(engine.scene(), *cam, &vp);
+  auto px = readTargetPixels(renderer, nullptr);
+  ASSERT_TRUE(px.has_value());
+  EXPECT_NEAR(cam->aspect, 0.5f, 1e-6f);
+  EXPECT_TRUE(near(px->at(70, 140), kBlue)) << "the camera's centre is the viewport's: " << hex(px->at(70, 140));
+  EXPECT_TRUE(near(px->at(70 + 15, 140), kRed)) << "three quarters of a unit right";
+  for (auto [x, y] : {std::pair{5, 5}, {19, 140}, {120, 140}, {70, 39}, {70, 240}, {170, 300}})
+    EXPECT_TRUE(near(px->at(x, y), Color{0, 0, 0, 1})) << x << "," << y << ": " << hex(px->at(x, y));
+  EXPECT_FALSE(SDL_RenderIsClipEnabled(renderer)) << "the clip is given back";
+}
+
 TEST_P(WorldDraw, CameraFillsItsNamedTarget) {
   shape("box", ShapeKind::Box, {3, 2, 0}, {1, 1, 0}, kRed);
   GameObject& mapObj = engine.scene().createObject("MapCamera");
