@@ -307,7 +307,20 @@ TEST_P(WorldDraw, LinesTrailsAndParticlesDraw) {
   ps.emit(3);
   ASSERT_EQ(ps.particleCount(), 3u);
 
+  GameObject& comet = engine.scene().createObject("comet");
+  comet.transform().setPosition({1, -2.6f, 0});
+  TrailRenderer& trail = comet.addComponent<TrailRenderer>();
+  trail.width = 0.4f;
+  trail.color = kGreen;
+  trail.update();
+  comet.transform().setPosition({5, -2.6f, 0});
+  trail.update();
+  ASSERT_EQ(trail.recordedPoints().size(), 2u);
+
   ui::Pixels px = draw();
+  EXPECT_TRUE(near(at(px, {4.9f, -2.6f, 0}), kGreen, 30)) << "the trail is strong at its object";
+  EXPECT_TRUE(near(at(px, {1.1f, -2.6f, 0}), kSky, 30)) << "and fades out at its old end";
+  EXPECT_TRUE(near(at(px, {4.9f, -2.25f, 0}), kSky)) << "no wider than its width";
   EXPECT_TRUE(near(at(px, {3, 5, 0}), kGreen)) << hex(at(px, {3, 5, 0}));
   EXPECT_TRUE(near(at(px, {3, 5.4f, 0}), kSky));
   EXPECT_TRUE(near(at(px, {1, -0.5f, 0}), kBlue)) << "local points follow the object";
