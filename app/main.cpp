@@ -7,6 +7,7 @@
 
 #include "app/headless_dismount.h"
 #include "app/options.h"
+#include "app/window_game.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "scenarios/stairs.h"
@@ -80,5 +81,5 @@ int main(int argc, char** argv) {
   if (o.headless && o.level) return runDismount(o);
   if (o.headless && !o.scenario.empty()) return runScenario(o);
   if (o.headless) return fail("--headless needs --level ID --doll ID --power F, or --scenario NAME");
-  return fail("the window is not built yet; run with --headless");
+  return rf::runWindowGame(o);
 }

@@ -74,8 +74,8 @@ HudNotices buildHudNotices(ui::Widget& parent) {
   // The coin counter, top right, left of nothing: pause and mini map sit below it.
   auto& bar = parent.add<ui::Panel>("coinBar");
   bar.setAnchor({0, 0});
-  bar.setPosition({560, 62});
-  bar.setSize({280, 84});
+  bar.setPosition({580, 62});
+  bar.setSize({240, 84});
   bar.setColor({0.10f, 0.11f, 0.14f, 0.7f});
   bar.cornerRadius = 42;
   bar.outlineWidth = 3;

@@ -149,6 +149,7 @@ IngameUi installIngameUi(Scene& scene, ui::Widget& parent, GameController* contr
       {results.missionTitle, "missioncomplete"},
       {caption(results.closeMissionButton), "collect"},
       {caption(play.powButton), "power"},
+      {caption(play.tryDollButton), "tryhero"},
       {lightning.title, "lightningbonus"},
       {lightning.info, "lightningbonusinfo"},
       {caption(lightning.lightningButton), "ZOR_watchvideo"},

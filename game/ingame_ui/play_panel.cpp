@@ -80,9 +80,10 @@ PlayPanel buildPlayPanel(ui::Widget& parent) {
   map.setAnchor({0, 0});
   map.setPosition({650, 290});
   out.viewMapButton = &map;
-  ui::Button& tryHero = hud::button(root, "tryDollButton", "", {120, 120}, hud::kPurple, name(sprites::kStar));
+  ui::Button& tryHero = hud::button(root, "tryDollButton", "", {150, 136}, hud::kPurple, name(sprites::kStar),
+                                    hud::IconLayout::Above);
   tryHero.setAnchor({0, 0});
-  tryHero.setPosition({80, 240});
+  tryHero.setPosition({95, 250});
   out.tryDollButton = &tryHero;
 
   // The pre-launch row and, in its place during the flight, the flight row.

@@ -60,19 +60,19 @@ ResultsPanel buildResultsPanel(ui::Widget& parentWidget) {
   out.card = &card;
 
   ui::Label& title = hud::label(card, "lbComplete", "", 56, hud::kOrange, false);
-  title.place({0.5f, 0}, {0, 22}, {600, 78});
+  title.place({0.5f, 0}, {0, 16}, {600, 78});
   title.style.outlineWidth = 4;
   out.lbComplete = &title;
   ui::Label& normal = hud::label(card, "labelNormal", "", 30, hud::kGrey, false);
-  normal.place({0.5f, 0}, {0, 98}, {600, 42});
+  normal.place({0.5f, 0}, {0, 90}, {600, 42});
   out.labelNormal = &normal;
   ui::Label& editor = hud::label(card, "labelEditor", "", 30, hud::kGrey, false);
-  editor.place({0.5f, 0}, {0, 98}, {600, 42});
+  editor.place({0.5f, 0}, {0, 90}, {600, 42});
   editor.setVisible(false);
   out.labelEditor = &editor;
 
   auto& frame = card.add<ui::Panel>("mapFrame");
-  frame.place({0.5f, 0}, {0, 146}, {256, 140});
+  frame.place({0.5f, 0}, {0, 134}, {240, 128});
   frame.setColor(hud::kCreamDark);
   frame.cornerRadius = 18;
   frame.outlineWidth = 3;
@@ -86,7 +86,7 @@ ResultsPanel buildResultsPanel(ui::Widget& parentWidget) {
   auto& badge = card.add<ui::Panel>("highScoreBonus");
   badge.setAnchor({1, 0});
   badge.setPivot({0.5f, 0.5f});
-  badge.setPosition({-110, 190});
+  badge.setPosition({-108, 178});
   badge.setSize({190, 70});
   badge.setRotation(10);
   badge.setColor(hud::kYellow);
@@ -104,31 +104,31 @@ ResultsPanel buildResultsPanel(ui::Widget& parentWidget) {
   out.highScoreBonus = &badge;
   out.highScoreText = &badgeText;
 
-  scoreRow(card, "lbTotal", "total", 322, 48, hud::kOrange, out.lbTotal, out.total);
-  scoreRow(card, "lbBestScore", "bestScore", 376, 34, hud::kBlue, out.lbBestScore, out.bestScore);
-  rule(card, "resultsRule1", 410);
+  scoreRow(card, "lbTotal", "total", 298, 48, hud::kOrange, out.lbTotal, out.total);
+  scoreRow(card, "lbBestScore", "bestScore", 346, 34, hud::kBlue, out.lbBestScore, out.bestScore);
+  rule(card, "resultsRule1", 376);
   const char* captionNames[] = {"lbdamage", "lbair", "lbflip", "lbbone", "lbvehicle", "lbdis"};
   const char* valueNames[] = {"damage", "air", "flip", "bone", "vehicle", "dismember"};
   for (int i = 0; i < 6; ++i)
-    scoreRow(card, captionNames[i], valueNames[i], 446.0f + 52.0f * static_cast<float>(i), 38, hud::kWhite,
+    scoreRow(card, captionNames[i], valueNames[i], 406.0f + 48.0f * static_cast<float>(i), 36, hud::kWhite,
              out.captions[i], out.values[i]);
-  rule(card, "resultsRule2", 734);
+  rule(card, "resultsRule2", 676);
 
   // Coins: icon, caption, the counted value.
   auto& coinIcon = card.add<ui::Image>("coinRowIcon", sprite(sprites::kCoin));
   coinIcon.setAnchor({0, 0});
-  coinIcon.setPosition({80, 776});
+  coinIcon.setPosition({80, 718});
   coinIcon.setSize({68, 68});
   coinIcon.preserveAspect = true;
-  scoreRow(card, "lbcoins", "coin", 776, 56, hud::kYellow, out.lbcoins, out.coin);
+  scoreRow(card, "lbcoins", "coin", 718, 56, hud::kYellow, out.lbcoins, out.coin);
   if (ui::Label* c = out.lbcoins.get()) {
-    c->setPosition({126, 776});
+    c->setPosition({126, 718});
     c->setSize({300, 56});
   }
 
   // Double coins by video, pulsing.
   auto& x2 = card.add<ui::Widget>("x2Group");
-  x2.place({0.5f, 0}, {0, 818}, {600, 96});
+  x2.place({0.5f, 0}, {0, 762}, {600, 96});
   x2.setVisible(false);
   out.x2Group = &x2;
   ui::Button& x2Button =
@@ -154,7 +154,7 @@ ResultsPanel buildResultsPanel(ui::Widget& parentWidget) {
   // The end buttons, shown once the count-up is over.
   auto& row = card.add<ui::Grid>("grdButton");
   row.setAnchor({0, 0});
-  row.setPosition({results_layout::kCardSize.x / 2, 960});
+  row.setPosition({results_layout::kCardSize.x / 2, 928});
   row.setSize({630, 130});
   row.cellSize = {208, 130};
   out.grdButton = &row;
@@ -188,9 +188,9 @@ ResultsPanel buildResultsPanel(ui::Widget& parentWidget) {
   row.reposition();
 
   // The level board under the card.
-  ui::Panel& board = hud::card(root, "rankPanel", {660, 150});
+  ui::Panel& board = hud::card(root, "rankPanel", {660, 140});
   board.setAnchor({0, 0});
-  board.setPosition({360, 1192});
+  board.setPosition({360, 1198});
   board.cornerRadius = 26;
   board.setVisible(false);
   out.rankPanel = &board;
@@ -199,7 +199,7 @@ ResultsPanel buildResultsPanel(ui::Widget& parentWidget) {
   boardTitle.style.hAlign = ui::HAlign::Left;
   out.rankTitle = &boardTitle;
   auto& scroll = board.add<ui::ScrollView>("rankScroll");
-  scroll.place({0, 0}, {16, 40}, {628, 62});
+  scroll.place({0, 0}, {16, 38}, {628, 52});
   auto& rows = scroll.content().add<ui::Grid>("parent");
   rows.setAnchor({0, 0});
   rows.setPivot({0, 0});

@@ -21,12 +21,12 @@ class Widget;
 
 namespace results_layout {
 /// The results card in the 720x1280 reference.
-inline constexpr ui::Vec2 kCardCentre{360, 580};
-inline constexpr ui::Vec2 kCardSize{660, 1040};
+inline constexpr ui::Vec2 kCardCentre{360, 616};
+inline constexpr ui::Vec2 kCardSize{660, 1000};
 /// Top of the card.
 inline constexpr float kCardTop = kCardCentre.y - kCardSize.y / 2;
 /// The end-button row's centre.
-inline constexpr ui::Vec2 kButtonRowCentre{360, kCardTop + 960};
+inline constexpr ui::Vec2 kButtonRowCentre{360, kCardTop + 928};
 }  // namespace results_layout
 
 struct ResultsPanel {

@@ -1,0 +1,508 @@
+#include "app/window_game.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+#include "app/script_runner.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/openal/openal_audio.h"
+#include "engine/audio/synth/clip_synth.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/sdl/window.h"
+#include "engine/render/sdl/sprite_factory.h"
+#include "engine/render/sdl/sprite_names.h"
+#include "engine/render/sdl/world_renderer.h"
+#include "engine/render/sprite_registry.h"
+#include "engine/ui/sdl/capture.h"
+#include "engine/ui/sdl/sdl_painter.h"
+#include "engine/ui/sdl/text_renderer.h"
+#include "engine/ui/sdl/texture_provider.h"
+#include "engine/ui/ui_root.h"
+#include "game/doll/doll.h"
+#include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_flow_data.h"
+#include "game/gameplay/instantiate_object.h"
+#include "game/gameplay/level.h"
+#include "game/ingame_ui/hud_notices.h"
+#include "game/ingame_ui/ingame_ui.h"
+#include "game/ingame_ui/ingame_ui_controller.h"
+#include "game/ingame_ui/mini_map_panel.h"
+#include "game/ingame_ui/power_bar.h"
+#include "game/player/player_persistent_data.h"
+#include "game/startup/game_bootstrap.h"
+
+namespace rf {
+
+namespace {
+
+/// A scripted run moves the game on by exactly this much per frame, however fast the
+/// machine draws, so a script plays the same dismount every time.
+constexpr float kScriptFrameSeconds = 1.0f / 60.0f;
+/// The longest frame a slow machine may hand the game at once.
+constexpr double kLongestFrame = 0.1;
+/// Where the window remembers the level it played last (the menu will own this later).
+constexpr const char* kSessionFile = "/WindowSession.json";
+
+std::vector<SpriteFactory::Icon> catalogueIcons(const GameFlowData& catalogue) {
+  std::vector<SpriteFactory::Icon> out;
+  const std::pair<const char*, const std::vector<Ref<InstantiateObject>>*> pools[] = {
+      {"doll", &catalogue.dollPool}, {"vehicle", &catalogue.vehiclePool}, {"kit", &catalogue.kitPool},
+      {"prop", &catalogue.propPool}};
+  for (const auto& [prefix, pool] : pools)
+    for (const auto& item : *pool)
+      if (const InstantiateObject* i = item.get())
+        out.push_back({std::string(prefix) + std::to_string(i->id), &i->gameObject()});
+  for (const auto& level : catalogue.levelList)
+    if (const Level* l = level.get())
+      out.push_back({"level" + std::to_string(l->levelID), &l->gameObject(), 320, 240, {0, 0, 0, 0},
+                     sprites::kBackdropOrder});
+  return out;
+}
+
+SDL_Keycode keyFromScriptName(std::string_view name) {
+  std::string n(name);
+  return SDL_GetKeyFromName(n.c_str());
+}
+
+class WindowGame final : public ui::InputSink, public script::Host {
+ public:
+  WindowGame(const Options& o, std::unique_ptr<Window> window, bool scripted);
+  ~WindowGame() override;
+
+  int run(script::Runner* runner);
+
+  // Input from the window.
+  void onPointer(const ui::PointerEvent& e) override { ui_.pointer(e); }
+  void onWheel(ui::Vec2 p, float steps) override { ui_.wheel(p, steps); }
+  void onKey(const ui::KeyEvent& e) override;
+  void onText(std::string_view t) override { ui_.text(t); }
+  void onResize(int w, int h) override { ui_.setWindowSize(w, h); }
+  void onAppPause(bool paused) override;
+  void onQuit() override { quit_ = true; }
+
+  // What a script drives.
+  std::optional<ui::Vec2> widgetCentre(std::string_view name) override { return ui_.visibleCentre(name); }
+  void pointerDown(ui::Vec2 reference) override { pushMouse(reference, true); }
+  void pointerUp(ui::Vec2 reference) override { pushMouse(reference, false); }
+  void key(const std::string& name) override;
+  void screenshot(const std::string& path) override { pendingShot_ = path; }
+  GAMESTATE state() const override;
+  double frameSeconds() const override { return kScriptFrameSeconds; }
+
+ private:
+  void startLevel(int levelID);
+  int sessionLevel();
+  void saveSession();
+  /// Brings the dismount back to PREGAME_READY so the setup can change; false if it cannot.
+  bool toReady();
+  void cycleLevel();
+  void cycleVehicle();
+  void cycleDoll();
+  void cycleKit();
+  void togglePause();
+  void notify(const std::string& text);
+  void afterFrame();
+  void draw();
+  void takeScreenshot();
+  void pushMouse(ui::Vec2 reference, bool down);
+
+  std::unique_ptr<Window> window_;  // first made, last gone: every texture below is its renderer's
+  bool scripted_;
+  GameBootstrap game_;
+  ui::TextRenderer text_;
+  ui::TextureLibrary sprites_;
+  SpriteRegistry registry_;
+  SdlWorldRenderer world_;
+  ui::SdlPainter painter_;
+  ui::UiRoot ui_;
+  IngameUi hud_;
+  OpenAlAudio* audio_ = nullptr;
+  bool paused_ = false;
+  bool quit_ = false;
+  bool pauseNoted_ = false;
+  std::string pendingShot_;
+  std::string shotError_;
+  size_t sceneRequests_ = 0;
+  int level_ = 0;
+};
+
+GameBootstrapOptions bootstrapOptions(const Options& o) {
+  GameBootstrapOptions b;
+  b.seed = o.seed;
+  b.dataDir = o.dataDir;
+  b.lang = o.lang;
+  return b;
+}
+
+WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool scripted)
+    : window_(std::move(window)),
+      scripted_(scripted),
+      game_(bootstrapOptions(o)),
+      text_(window_->renderer()),
+      sprites_(window_->renderer()),
+      world_(window_->renderer(), sprites_),
+      painter_(window_->renderer(), text_, &sprites_) {
+  ui_.setWindowSize(window_->pixelWidth(), window_->pixelHeight());
+
+  // Every sprite the game names, and an icon of every item and level.
+  SpriteFactory factory(window_->renderer(), sprites_, registry_);
+  const int failed = factory.generateNamed() + factory.generateIcons(catalogueIcons(game_.catalogue()));
+  if (failed) log::error("window: {} sprites could not be made", failed);
+  world_.setTargetSize(kMiniMapTarget, 556, 356);
+
+  // Sound: every clip the content names, synthesised, played through OpenAL.
+  Engine& engine = game_.engine();
+  AudioClipLibrary& clips = AudioClipLibrary::of(engine);
+  std::vector<std::string> names;
+  for (const auto& [name, clip] : clips.all()) names.push_back(name);
+  ClipBank& bank = ClipBank::of(engine);
+  bank.synthesiseAll(clips, names);
+  audio_ = &engine.emplace<OpenAlAudio>(engine, bank);
+  audio_->setMasterEnabled(game_.player().Sound());
+
+  startLevel(sessionLevel());
+}
+
+WindowGame::~WindowGame() { saveSession(); }
+
+int WindowGame::sessionLevel() {
+  DataFolder::ReadResult r = game_.folder().read(kSessionFile);
+  if (r.status == DataFolder::ReadResult::Status::Missing) return 0;
+  if (r.ok()) {
+    nlohmann::json j = nlohmann::json::parse(r.data, nullptr, false);
+    if (j.is_object() && j.contains("level") && j["level"].is_number_integer()) return j["level"].get<int>();
+  }
+  game_.folder().quarantine(kSessionFile, "not a window session (expected {\"level\": N})");
+  return 0;
+}
+
+void WindowGame::saveSession() {
+  nlohmann::json j;
+  j["level"] = level_;
+  if (!game_.folder().writeText(kSessionFile, j.dump())) log::error("window: the last level could not be saved");
+}
+
+void WindowGame::startLevel(int levelID) {
+  GameFlowData& catalogue = game_.catalogue();
+  Level* level = catalogue.findLevel(levelID);
+  if (!level && !catalogue.levelList.empty()) {
+    log::error("window: no level {}; starting on the first level", levelID);
+    level = catalogue.levelList.front().get();
+  }
+  if (!level) {
+    log::error("window: the content has no levels");
+    quit_ = true;
+    return;
+  }
+  level_ = level->levelID;
+  GameplaySceneObjects objs = game_.enterGameplay(*level);
+  hud_ = installIngameUi(game_.engine().scene(), ui_.root(), objs.controller.get());
+  sceneRequests_ = game_.sceneLoader().requests().size();
+  if (audio_) audio_->setMasterEnabled(game_.player().Sound());
+  saveSession();
+  window_->setTitle("Ragfall - " + (level->levelName.empty() ? "level " + std::to_string(level_) : level->levelName));
+}
+
+GAMESTATE WindowGame::state() const {
+  GameController* gc = game_.controller();
+  return gc ? gc->State() : GAMESTATE::JUST_LOADED;
+}
+
+void WindowGame::notify(const std::string& text) {
+  if (IngameUIController* hud = hud_.hud.get()) showToast(hud->notices, text);
+}
+
+bool WindowGame::toReady() {
+  GameController* gc = game_.controller();
+  if (!gc) return false;
+  if (gc->State() == GAMESTATE::PAUSE) gc->resumeGame();
+  if (gc->panelResetShown()) gc->SetDisablePanelReset();
+  if (gc->State() == GAMESTATE::PREGAME_PROPS) gc->readySimulate();
+  if (gc->State() == GAMESTATE::SIMULATING || gc->State() == GAMESTATE::POSTGAME) gc->resetSimulate();
+  return gc->State() == GAMESTATE::PREGAME_READY;
+}
+
+/// The id after `current` in `ids` (the first when `current` is not there).
+int nextId(const std::vector<int>& ids, int current) {
+  auto it = std::find(ids.begin(), ids.end(), current);
+  return it == ids.end() || std::next(it) == ids.end() ? ids.front() : *std::next(it);
+}
+
+std::vector<int> poolIds(const std::vector<Ref<InstantiateObject>>& pool, bool withNone) {
+  std::vector<int> ids;
+  if (withNone) ids.push_back(-1);
+  for (const auto& item : pool)
+    if (const InstantiateObject* i = item.get()) ids.push_back(i->id);
+  return ids;
+}
+
+std::string itemName(const GameFlowData& catalogue, SHOP_TYPE type, int id) {
+  if (id < 0) return catalogue.text("none");
+  InstantiateObject* item = catalogue.findItem(type, id);
+  return item && !item->itemName.empty() ? item->itemName : std::string(shopTypeName(type)) + std::to_string(id);
+}
+
+void WindowGame::cycleLevel() {
+  const auto& list = game_.catalogue().levelList;
+  std::vector<int> ids;
+  for (const auto& l : list)
+    if (const Level* level = l.get()) ids.push_back(level->levelID);
+  if (ids.empty()) return;
+  startLevel(nextId(ids, level_));
+}
+
+void WindowGame::cycleVehicle() {
+  GameController* gc = game_.controller();
+  if (!gc || !toReady()) return;
+  const int id = nextId(poolIds(game_.catalogue().vehiclePool, true), gc->lastVehicleID);
+  gc->createVehicle(id);
+  notify(game_.catalogue().text("vehicle") + ": " + itemName(game_.catalogue(), SHOP_TYPE::VEHICLE, id));
+}
+
+void WindowGame::cycleDoll() {
+  GameController* gc = game_.controller();
+  if (!gc || !toReady()) return;
+  InstantiateObject* doll = gc->currentDoll.get();
+  const int id = nextId(poolIds(game_.catalogue().dollPool, false), doll ? doll->id : 0);
+  gc->createDoll(id, false);
+  notify(game_.catalogue().text("doll") + ": " + itemName(game_.catalogue(), SHOP_TYPE::DOLL, id));
+}
+
+void WindowGame::cycleKit() {
+  GameController* gc = game_.controller();
+  if (!gc || !toReady()) return;
+  InstantiateObject* kit = gc->currentKit.get();
+  const int id = nextId(poolIds(game_.catalogue().kitPool, true), kit ? kit->id : -1);
+  gc->createKit(id);
+  notify(game_.catalogue().text("kit") + ": " + itemName(game_.catalogue(), SHOP_TYPE::KIT, id));
+}
+
+void WindowGame::togglePause() {
+  GameController* gc = game_.controller();
+  if (!gc) return;
+  if (gc->State() == GAMESTATE::PAUSE) {
+    gc->resumeGame();
+  } else if (gc->State() != GAMESTATE::POSTGAME && gc->State() != GAMESTATE::JUST_LOADED) {
+    // The results screen has no pause: resuming it would show it a second time.
+    gc->pauseGame();
+  }
+}
+
+void WindowGame::onKey(const ui::KeyEvent& e) {
+  if (ui_.key(e)) return;
+  GameController* gc = game_.controller();
+  if (!gc) return;
+  if (e.key == ui::Key::Space) {
+    // The keyboard's power bar: held like the dismount button.
+    PowerBar* bar = hud_.powerBar.get();
+    if (!bar || e.repeat) return;
+    if (e.down) {
+      if (gc->State() == GAMESTATE::PREGAME_READY && ui_.findVisible("dismount")) bar->dismountDown();
+    } else {
+      bar->dismountUp();
+    }
+    return;
+  }
+  if (!e.down || e.repeat) return;
+  if (e.key == ui::Key::Escape) {
+    togglePause();
+  } else if (e.name == "l") {
+    cycleLevel();
+  } else if (e.name == "v") {
+    cycleVehicle();
+  } else if (e.name == "b") {
+    cycleDoll();
+  } else if (e.name == "k") {
+    cycleKit();
+  } else if (e.name == "h") {
+    gc->showUIs(true);
+  } else if (e.name.size() == 1) {
+    gc->onKey(e.name[0]);
+  }
+}
+
+void WindowGame::onAppPause(bool paused) {
+  if (scripted_) {
+    // A virtual display hands focus around as it likes; a script keeps playing regardless.
+    if (!pauseNoted_) log::info("window: focus {} ignored while a script runs", paused ? "loss" : "gain");
+    pauseNoted_ = true;
+    return;
+  }
+  if (paused == paused_) return;
+  paused_ = paused;
+  ui_.cancelAllPointers();
+  game_.engine().applicationPause(paused);
+  if (audio_) audio_->setPaused(paused);
+  log::info("window: {}", paused ? "paused in the background" : "resumed");
+}
+
+void WindowGame::key(const std::string& name) {
+  SDL_Keycode k = keyFromScriptName(name);
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = SDL_GetWindowID(window_->sdlWindow());
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = k;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+  SDL_PushEvent(&e);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+void WindowGame::pushMouse(ui::Vec2 reference, bool down) {
+  // Reference units to drawable pixels to window coordinates, as a real mouse reports them.
+  ui::Vec2 px = ui_.fit().toWindow(reference);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_->sdlWindow(), &ww, &wh);
+  const float sx = static_cast<float>(ww) / static_cast<float>(std::max(1, window_->pixelWidth()));
+  const float sy = static_cast<float>(wh) / static_cast<float>(std::max(1, window_->pixelHeight()));
+  const int x = static_cast<int>(px.x * sx + 0.5f), y = static_cast<int>(px.y * sy + 0.5f);
+  const Uint32 id = SDL_GetWindowID(window_->sdlWindow());
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = id;
+  move.motion.which = 0;
+  move.motion.x = x;
+  move.motion.y = y;
+  move.motion.state = down ? 0 : SDL_BUTTON_LMASK;
+  SDL_PushEvent(&move);
+  SDL_Event button{};
+  button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  button.button.windowID = id;
+  button.button.which = 0;
+  button.button.button = SDL_BUTTON_LEFT;
+  button.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  button.button.clicks = 1;
+  button.button.x = x;
+  button.button.y = y;
+  SDL_PushEvent(&button);
+}
+
+void WindowGame::afterFrame() {
+  // The menu is not built yet: leaving the gameplay scene comes back to it on the same level.
+  if (game_.sceneLoader().requests().size() != sceneRequests_) {
+    log::info("window: no menu yet; starting level {} again", level_);
+    startLevel(level_);
+  }
+  window_->setTextInput(ui_.wantsTextInput());
+}
+
+void WindowGame::draw() {
+  SDL_Renderer* r = window_->renderer();
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_SetRenderDrawColor(r, 26, 28, 36, 255);
+  SDL_RenderClear(r);
+  world_.drawScene(game_.engine().scene());
+  painter_.draw(ui_);
+}
+
+void WindowGame::takeScreenshot() {
+  const std::string path = std::exchange(pendingShot_, {});
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (!ui::captureToPng(window_->renderer(), path)) {
+    shotError_ = "screenshot " + path + " could not be written";
+  } else {
+    log::info("window: screenshot {}", path);
+  }
+}
+
+int WindowGame::run(script::Runner* runner) {
+  double dt = 1.0 / 60.0;
+  while (!quit_) {
+    if (runner) {
+      const script::Runner::Status s = runner->beforeFrame();
+      if (s == script::Runner::Status::Failed) {
+        std::fprintf(stderr, "ragfall: script %s\n", runner->failure().c_str());
+        return 1;
+      }
+      if (s == script::Runner::Status::Done) break;
+    }
+    if (!window_->pumpEvents(*this)) break;
+    if (paused_) {
+      // In the background: no frames, no sound, nothing drawn.
+      SDL_Delay(30);
+      dt = 1.0 / 60.0;
+      continue;
+    }
+    const float frame = runner ? kScriptFrameSeconds : static_cast<float>(std::clamp(dt, 0.0, kLongestFrame));
+    game_.engine().frame(frame);
+    ui_.update(frame * game_.engine().time().timeScale(), frame);
+    afterFrame();
+    draw();
+    if (!pendingShot_.empty()) takeScreenshot();
+    if (!shotError_.empty()) {
+      std::fprintf(stderr, "ragfall: script: %s\n", shotError_.c_str());
+      return 1;
+    }
+    dt = window_->present();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runWindowGame(const Options& o) {
+  std::vector<script::Command> commands;
+  const bool scripted = !o.script.empty();
+  if (scripted) {
+    std::FILE* f = std::fopen(o.script.c_str(), "rb");
+    if (!f) {
+      std::fprintf(stderr, "ragfall: cannot read the script %s\n", o.script.c_str());
+      return 2;
+    }
+    std::string body;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) body.append(buf, n);
+    std::fclose(f);
+    script::ParseError error;
+    auto known = [](std::string_view name) { return keyFromScriptName(name) != SDLK_UNKNOWN; };
+    if (!script::parseScript(body, commands, error, known)) {
+      std::fprintf(stderr, "ragfall: %s: %s\n", o.script.c_str(), error.describe().c_str());
+      return 2;
+    }
+  }
+
+  WindowConfig config;
+  config.width = o.windowWidth;
+  config.height = o.windowHeight;
+  if (scripted) {
+    // A script plays frame by frame as fast as it can draw.
+    config.vsync = false;
+    config.targetFps = 0;
+  }
+  std::unique_ptr<Window> window = Window::open(config);
+  if (!window) {
+    std::fprintf(stderr, "ragfall: no window could be opened (no display?); try --headless\n");
+    return kNoDisplayStatus;
+  }
+  int status = 0;
+  {
+    WindowGame game(o, std::move(window), scripted);
+    if (scripted) {
+      script::Runner runner(std::move(commands), game);
+      status = game.run(&runner);
+    } else {
+      status = game.run(nullptr);
+    }
+  }
+  return status;
+}
+
+}  // namespace rf

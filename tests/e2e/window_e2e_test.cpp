@@ -1,0 +1,184 @@
+// The real binary in a real window (under a virtual X server): a script holds the power
+// bar, releases it, declines the lightning bonus, waits for the results, replays, and
+// saves screenshots whose pixels are checked for the HUD and the results panel. Bad
+// scripts stop with their line number and a non-zero status.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "game/ingame_ui/hud_style.h"
+#include "game/ingame_ui/play_panel.h"
+#include "game/ingame_ui/results_panel.h"
+#include "tests/support/temp_dir.h"
+
+namespace rf::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Image {
+  int w = 0, h = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> px{nullptr, stbi_image_free};
+
+  static Image load(const fs::path& p) {
+    Image img;
+    int n = 0;
+    img.px.reset(stbi_load(p.c_str(), &img.w, &img.h, &n, 4));
+    return img;
+  }
+  explicit operator bool() const { return px != nullptr; }
+  Color at(int x, int y) const {
+    const unsigned char* p = px.get() + (static_cast<size_t>(y) * w + x) * 4;
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+  }
+  /// Share of the pixels of a box within `tolerance` (per channel) of a colour.
+  double share(int x0, int y0, int x1, int y1, Color c, float tolerance = 0.09f) const {
+    int hits = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        Color p = at(x, y);
+        ++all;
+        if (std::fabs(p.r - c.r) <= tolerance && std::fabs(p.g - c.g) <= tolerance && std::fabs(p.b - c.b) <= tolerance)
+          ++hits;
+      }
+    return all ? static_cast<double>(hits) / all : 0;
+  }
+};
+
+struct RunResult {
+  int status = -1;
+  std::string output;
+};
+
+/// Runs the binary with a script in its own data folder; silent sound, the virtual display.
+RunResult runScript(const TempDir& dir, const std::string& script) {
+  const fs::path file = dir.path() / "e2e.script";
+  std::ofstream(file) << script;
+  const fs::path out = dir.path() / "output.txt";
+  const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + RAGFALL_BINARY + "' --window 720x1280 --data-dir '" +
+                          (dir.path() / "data").string() + "' --script '" + file.string() + "' > '" + out.string() +
+                          "' 2>&1";
+  RunResult r;
+  const int raw = std::system(cmd.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::ifstream in(out);
+  r.output.assign(std::istreambuf_iterator<char>(in), {});
+  return r;
+}
+
+int cx(ui::Vec2 v) { return static_cast<int>(v.x); }
+int cy(ui::Vec2 v) { return static_cast<int>(v.y); }
+
+TEST(WindowE2E, HoldReleaseResultsAndReplayAreSeenOnScreen) {
+  TempDir dir;
+  const fs::path shots = dir.path() / "shots";
+  auto shot = [&](const char* name) { return (shots / name).string(); };
+  const std::string script = "# one dismount through the real window\n"
+                             "wait-state PREGAME_READY 10\n"
+                             "wait 0.5\n"
+                             "screenshot " + shot("ready.png") + "\n"
+                             "hold @dismount 0.4\n"
+                             "expect-state SIMULATING\n"
+                             "wait 0.3\n"
+                             "screenshot " + shot("flight.png") + "\n"
+                             "wait-visible @noThanksButton 80\n"
+                             "screenshot " + shot("offer.png") + "\n"
+                             "tap @noThanksButton\n"
+                             "wait-state POSTGAME 20\n"
+                             "wait-visible @replayButton 5\n"
+                             "wait 0.5\n"
+                             "screenshot " + shot("results.png") + "\n"
+                             "tap @replayButton\n"
+                             "wait-state PREGAME_READY 3\n"
+                             "wait 0.5\n"
+                             "screenshot " + shot("replay.png") + "\n"
+                             "quit\n";
+  RunResult r = runScript(dir, script);
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  // Waiting to launch: the orange dismount button at the bottom, the power bar empty.
+  Image ready = Image::load(shots / "ready.png");
+  ASSERT_TRUE(ready) << "no ready.png";
+  ASSERT_EQ(ready.w, 720);
+  ASSERT_EQ(ready.h, 1280);
+  const ui::Vec2 dismount = play_layout::kDismountCentre, half = play_layout::kDismountSize * 0.5f;
+  // The button's left end, clear of its caption.
+  const int bx0 = cx(dismount - half) + 12, bx1 = bx0 + 28, by0 = cy(dismount) - 30, by1 = cy(dismount) + 30;
+  EXPECT_GT(ready.share(bx0, by0, bx1, by1, hud::kOrange), 0.9) << "no dismount button";
+  const ui::Vec2 bar = play_layout::kPowerBarCentre, barHalf = play_layout::kPowerBarSize * 0.5f;
+  const int fx0 = cx(bar - barHalf) + 16, fx1 = fx0 + 60, fy0 = cy(bar) - 10, fy1 = cy(bar) + 10;
+  EXPECT_EQ(ready.share(fx0, fy0, fx1, fy1, hud::kGreen, 0.15f), 0) << "the bar is not empty before the hold";
+
+  // In flight: the bar keeps the launch fill; the dismount button is gone.
+  Image flight = Image::load(shots / "flight.png");
+  ASSERT_TRUE(flight);
+  const double filled = flight.share(fx0, fy0, fx1, fy1, hud::kYellow, 0.35f);
+  EXPECT_GT(filled, 0.9) << "no fill on the bar after a 0.4 s hold";
+  EXPECT_LT(flight.share(bx0, by0, bx1, by1, hud::kOrange), 0.2) << "dismount button still shown in flight";
+
+  // The lightning offer: its cream card with the yellow glow in the middle of the screen.
+  Image offer = Image::load(shots / "offer.png");
+  ASSERT_TRUE(offer);
+  EXPECT_GT(offer.share(80, 500, 120, 540, hud::kCream), 0.9) << "no offer card";
+  EXPECT_GT(offer.share(300, 340, 320, 360, hud::kYellow), 0.9) << "no lightning glow";
+
+  // The results: the cream card, the orange title, green replay and blue back buttons.
+  Image results = Image::load(shots / "results.png");
+  ASSERT_TRUE(results);
+  const int top = static_cast<int>(results_layout::kCardTop);
+  EXPECT_GT(results.share(44, top + 420, 64, top + 600, hud::kCream), 0.9) << "no results card";
+  EXPECT_GT(results.share(660, top + 420, 676, top + 600, hud::kCream), 0.9) << "no results card";
+  EXPECT_GT(results.share(60, top + 20, 660, top + 90, hud::kOrange, 0.12f), 0.08) << "no title";
+  const int row = cy(results_layout::kButtonRowCentre);
+  EXPECT_GT(results.share(60, row - 50, 660, row + 50, hud::kGreen), 0.1) << "no replay button";
+  EXPECT_GT(results.share(60, row - 50, 660, row + 50, hud::kBlue), 0.1) << "no back button";
+  EXPECT_LT(results.share(bx0, by0, bx1, by1, hud::kOrange), 0.2) << "HUD shown over the results";
+
+  // Replayed: the HUD is back, the results are gone.
+  Image replay = Image::load(shots / "replay.png");
+  ASSERT_TRUE(replay);
+  EXPECT_GT(replay.share(bx0, by0, bx1, by1, hud::kOrange), 0.9) << "no dismount button after the replay";
+  EXPECT_LT(replay.share(44, top + 420, 64, top + 600, hud::kCream), 0.2) << "results card still up";
+}
+
+TEST(WindowE2E, BadScriptsStopWithTheirLineNumber) {
+  struct Case {
+    const char* script;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"wait 0.1\n\ntapp 10 10\n", 2, "line 3: unknown command 'tapp'"},
+      {"wait 0.1\nkey notakey\n", 2, "line 2: unknown key 'notakey'"},
+      {"wait-state PREGAME_READY 10\nexpect-state POSTGAME\n", 1,
+       "line 2: expected state POSTGAME, the game is in PREGAME_READY"},
+      {"wait-state PREGAME_READY 10\ntap @replayButton\n", 1, "line 2: no shown widget 'replayButton'"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    RunResult r = runScript(dir, c.script);
+    EXPECT_EQ(r.status, c.status) << c.script << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.script << "\n" << r.output;
+  }
+}
+
+}  // namespace
+}  // namespace rf::testing
