@@ -79,7 +79,8 @@ class PhysicsWorld : public System {
   /// Every collider along the ray, nearest first (ties by serial).
   std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                                      uint32_t layerMask = kAllLayers, bool hitTriggers = true);
-  /// Colliders touching or inside the sphere, by serial.
+  /// Colliders touching or inside the sphere, by serial, measured on the shapes as declared
+  /// (a box's corners are sharp; a hull includes its thin collision margin).
   std::vector<Collider*> overlapSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
                                        bool hitTriggers = true);
 

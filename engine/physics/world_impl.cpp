@@ -2,6 +2,9 @@
 
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +38,52 @@ btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject*
 PhysObj* physObj(const btCollisionObject* o) { return o ? static_cast<PhysObj*>(o->getUserPointer()) : nullptr; }
 
 btTransform translation(const btVector3& v) { return btTransform(btQuaternion::getIdentity(), v); }
+
+/// Whether a shape placed at `pose` comes within `radius` of `center` (touching counts).
+/// Boxes, spheres and capsules are measured in closed form; anything else (hulls) by GJK
+/// against the sphere, margins included, as the narrow phase sees them.
+bool sphereTouches(const btCollisionShape& shape, const btTransform& pose, const btVector3& center, btScalar radius) {
+  switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = radius + static_cast<const btSphereShape&>(shape).getRadius();
+      return (center - pose.getOrigin()).length2() <= r * r;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+      const btVector3 p = pose.invXform(center);
+      const btVector3 nearest(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()),
+                              btClamped(p.z(), -h.z(), h.z()));
+      return (p - nearest).length2() <= radius * radius;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      const int up = capsule.getUpAxis();
+      const btScalar half = capsule.getHalfHeight();
+      btVector3 p = pose.invXform(center);
+      p[up] -= btClamped(p[up], -half, half);
+      const btScalar r = radius + capsule.getRadius();
+      return p.length2() <= r * r;
+    }
+    default:
+      break;
+  }
+  if (!shape.isConvex()) return false;  // the world builds convex shapes only
+  btVector3 boundCenter;
+  btScalar boundRadius;
+  shape.getBoundingSphere(boundCenter, boundRadius);
+  const btScalar r = radius + boundRadius;
+  if ((center - pose * boundCenter).length2() > r * r) return false;
+  btSphereShape probe(radius);
+  btVoronoiSimplexSolver simplex;
+  btGjkEpaPenetrationDepthSolver penetration;
+  btGjkPairDetector gjk(&probe, static_cast<const btConvexShape*>(&shape), &simplex, &penetration);
+  btGjkPairDetector::ClosestPointInput input;
+  input.m_transformA = translation(center);
+  input.m_transformB = pose;
+  btPointCollector result;
+  gjk.getClosestPoints(input, result, nullptr);
+  return result.m_hasResult && result.m_distance <= 0;
+}
 
 template <class F>
 void deliver(GameObject& go, F&& f) {
@@ -1283,39 +1332,51 @@ std::vector<Collider*> WorldImpl::overlapSphere(Vec3 center, float radius, uint3
   prepareQuery();
   std::vector<Collider*> out;
   if (!(radius > 0)) return out;
-  btSphereShape sphere(radius);
-  btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(translation(toBt(center)));
-  struct Callback : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* probe;
+  const btVector3 c = toBt(center);
+  const btVector3 reach(radius, radius, radius);
+
+  // The broadphase boxes pick the candidates; each collider then gets an exact distance
+  // test. Contact generation (with its penetration depths) would answer the same question
+  // at many times the cost.
+  struct Candidates : btBroadphaseAabbCallback {
     bool triggers;
     uint32_t mask;
-    std::vector<const ColliderState*> found;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      const PhysObj* o = physObj(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-      return o && (triggers || !o->trigger);
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                             const btCollisionObjectWrapper* w1, int, int i1) override {
-      if (cp.getDistance() > 0) return 0;
-      bool firstIsProbe = w0->getCollisionObject() == probe;
-      const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
-      const PhysObj* o = physObj(other);
-      if (!o) return 0;
-      const ColliderState* c = o->colliderAt(firstIsProbe ? i1 : i0);
-      if (c && ((mask >> c->layer) & 1u)) found.push_back(c);
-      return 0;
+    btVector3 center;
+    btScalar radius;
+    std::vector<const ColliderState*>* found;
+    bool process(const btBroadphaseProxy* proxy) override {
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      const PhysObj* o = physObj(object);
+      if (!o || (!triggers && o->trigger) || o->colliders.empty()) return true;
+      const btCollisionShape* shape = object->getCollisionShape();
+      const btTransform& pose = object->getWorldTransform();
+      if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+          const ColliderState* cs = o->colliderAt(i);
+          if (cs && ((mask >> cs->layer) & 1u) &&
+              sphereTouches(*compound->getChildShape(i), pose * compound->getChildTransform(i), center, radius))
+            found->push_back(cs);
+        }
+      } else {
+        const ColliderState* cs = o->colliderAt(0);
+        if (cs && ((mask >> cs->layer) & 1u) && sphereTouches(*shape, pose, center, radius)) found->push_back(cs);
+      }
+      return true;
     }
   } cb;
-  cb.probe = &probe;
   cb.triggers = triggers;
   cb.mask = mask;
-  world->contactTest(&probe, cb);
-  std::sort(cb.found.begin(), cb.found.end(),
+  cb.center = c;
+  cb.radius = radius;
+  overlapFound.clear();
+  cb.found = &overlapFound;
+  broadphase->aabbTest(c - reach, c + reach, cb);
+  std::sort(overlapFound.begin(), overlapFound.end(),
             [](const ColliderState* a, const ColliderState* b) { return a->serial < b->serial; });
-  cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
-  for (const ColliderState* c : cb.found) out.push_back(c->collider);
+  overlapFound.erase(std::unique(overlapFound.begin(), overlapFound.end()), overlapFound.end());
+  out.reserve(overlapFound.size());
+  for (const ColliderState* cs : overlapFound) out.push_back(cs->collider);
   return out;
 }
 

@@ -225,6 +225,7 @@ struct WorldImpl {
   bool aabbsStale = false;
   std::vector<std::pair<int, BodyState*>> writeOrder;
   std::vector<std::pair<const ColliderState*, const ColliderState*>> distinct;
+  std::vector<const ColliderState*> overlapFound;
 
   // Events.
   std::vector<PairRecord> pairs, previousPairs;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -78,6 +79,90 @@ TEST_F(QueryTest, SphereOverlapsListTouchingCollidersBySerialWithinTheirMask) {
   EXPECT_EQ(names(physics.overlapSphere({0, 3, 0}, 1.2f, 1u << 3)), (V{"high"}));
   EXPECT_EQ(names(physics.overlapSphere({0, 3, 0}, 0.4f)), (V{"zone"})) << "inside the trigger, clear of the plates";
   EXPECT_TRUE(physics.overlapSphere({0, 8, 0}, 0.5f).empty());
+}
+
+// The sphere test measures the shapes themselves: a box corner, a capsule's cap or one
+// part of a two-part body just inside the radius is in, just outside it is out.
+TEST_F(PhysicsTest, SphereOverlapsMeasureEachShapeExactly) {
+  constexpr float kRadius = 2;
+  struct Case {
+    const char* what;
+    float slack;  // how far inside/outside the radius the nearest surface point is put
+    void (*build)(Scene& scene, Vec3 origin, float distance);
+  };
+  static const Case cases[] = {
+      {"box face", 0.002f,
+       [](Scene& s, Vec3 o, float d) {
+         auto& b = s.createObject("shape");
+         b.transform().setPosition(o + Vec3{d + 0.5f, 0, 0});
+         b.addComponent<BoxCollider>();
+       }},
+      {"box corner", 0.002f,
+       [](Scene& s, Vec3 o, float d) {
+         auto& b = s.createObject("shape");
+         float a = d / std::sqrt(2.0f);
+         b.transform().setPosition(o + Vec3{a + 0.5f, a + 0.5f, 0});
+         b.addComponent<BoxCollider>();
+       }},
+      {"turned box corner", 0.002f,
+       [](Scene& s, Vec3 o, float d) {
+         auto& b = s.createObject("shape");
+         b.transform().setPosition(o + Vec3{d + std::sqrt(0.5f), 0, 0});
+         b.transform().setRotation(45);
+         b.addComponent<BoxCollider>();
+       }},
+      {"sphere", 0.002f,
+       [](Scene& s, Vec3 o, float d) {
+         auto& b = s.createObject("shape");
+         b.transform().setPosition(o + Vec3{0, d + 0.5f, 0});
+         b.addComponent<SphereCollider>().setRadius(0.5f);
+       }},
+      {"capsule cap", 0.002f,
+       [](Scene& s, Vec3 o, float d) {
+         auto& b = s.createObject("shape");
+         b.transform().setPosition(o + Vec3{d + 1, 0, 0});
+         auto& c = b.addComponent<CapsuleCollider>();
+         c.setRadius(0.25f);
+         c.setHeight(2);
+         c.setDirection(0);
+       }},
+      {"hull vertex", 0.02f,  // hulls carry a 0.01 margin
+       [](Scene& s, Vec3 o, float d) {
+         auto& b = s.createObject("shape");
+         b.transform().setPosition(o);
+         b.addComponent<ConvexCollider>().setPoints(
+             {{d, 0, -0.5f}, {d, 0, 0.5f}, {d + 1, 1, -0.5f}, {d + 1, 1, 0.5f}, {d + 1, -1, -0.5f}, {d + 1, -1, 0.5f}});
+       }},
+      {"far part of a body", 0.002f,
+       [](Scene& s, Vec3 o, float d) {
+         auto& b = s.createObject("body");
+         b.transform().setPosition(o + Vec3{0, -6, 0});
+         b.addComponent<RigidBody>().setKinematic(true);
+         b.addComponent<BoxCollider>();
+         auto& part = s.createObject("shape");
+         part.transform().setParent(&b.transform());
+         part.transform().setPosition(o + Vec3{0, -(d + 0.5f), 0});
+         part.addComponent<BoxCollider>();
+       }},
+      {"trigger", 0.002f,
+       [](Scene& s, Vec3 o, float d) {
+         auto& b = s.createObject("shape");
+         b.transform().setPosition(o + Vec3{-(d + 0.5f), 0, 0});
+         b.addComponent<BoxCollider>().setIsTrigger(true);
+       }},
+  };
+  int slot = 0;
+  auto origin = [&slot] { return Vec3{60.0f * static_cast<float>(slot++), 0, 0}; };
+  for (const Case& c : cases) {
+    Vec3 inside = origin(), outside = origin();
+    c.build(scene(), inside, kRadius - c.slack);
+    c.build(scene(), outside, kRadius + c.slack);
+    std::vector<std::string> in, out;
+    for (Collider* found : physics.overlapSphere(inside, kRadius)) in.push_back(found->gameObject().name());
+    for (Collider* found : physics.overlapSphere(outside, kRadius)) out.push_back(found->gameObject().name());
+    EXPECT_EQ(in, std::vector<std::string>{"shape"}) << c.what << " just inside";
+    EXPECT_TRUE(out.empty()) << c.what << " just outside";
+  }
 }
 
 TEST_F(QueryTest, QueriesSeeBodiesWhereTheLastStepLeftThem) {
