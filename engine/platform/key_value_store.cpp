@@ -7,7 +7,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/platform/move_aside.h"
@@ -38,13 +42,63 @@ bool isCorruption(int rc) {
 // sqlite3_bind_text takes a null pointer for SQL NULL; an empty view may carry one.
 const char* textOf(std::string_view s) { return s.data() ? s.data() : ""; }
 
+/// One key as the file holds it: absent, or its type column and its value as SQLite
+/// stored it. The getters judge a cached row exactly as a freshly read one.
+struct Row {
+  bool present = false;
+  std::string type;
+  int valueType = SQLITE_NULL;
+  int64_t integer = 0;
+  double real = 0;
+  std::string text;
+};
+
+/// Longer strings are read from the file each time rather than kept twice.
+constexpr size_t kCachedTextLimit = 16 * 1024;
+
+struct StringHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+/// The committed rows of one file as read so far, shared by every store of this process
+/// that has the file open. Writes drop the rows they touch (a transaction's at its
+/// commit), so the next read goes back to the file: a cached row is always the committed
+/// one. Writes by another process while the file is open here are not seen.
+struct SharedRows {
+  std::mutex mutex;
+  std::unordered_map<std::string, Row, StringHash, std::equal_to<>> rows;
+
+  void forget(std::string_view key) {
+    auto it = rows.find(key);
+    if (it != rows.end()) rows.erase(it);
+  }
+};
+
+/// The rows of `file` shared with the other stores of this process that have it open.
+std::shared_ptr<SharedRows> sharedRowsFor(const std::filesystem::path& file) {
+  static std::mutex registryMutex;
+  static std::map<std::string, std::weak_ptr<SharedRows>> registry;
+  std::error_code ec;
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ec);
+  const std::string key = ec ? std::filesystem::absolute(file, ec).string() : canonical.string();
+  std::lock_guard lock(registryMutex);
+  for (auto it = registry.begin(); it != registry.end();) it = it->second.expired() ? registry.erase(it) : std::next(it);
+  std::weak_ptr<SharedRows>& slot = registry[key];
+  std::shared_ptr<SharedRows> rows = slot.lock();
+  if (!rows) {
+    rows = std::make_shared<SharedRows>();
+    slot = rows;
+  }
+  return rows;
+}
+
 }  // namespace
 
 struct KeyValueStore::Impl {
   sqlite3* db = nullptr;
   sqlite3_stmt* get = nullptr;
   sqlite3_stmt* put = nullptr;
-  sqlite3_stmt* has = nullptr;
   sqlite3_stmt* del = nullptr;
   sqlite3_stmt* delAll = nullptr;
   sqlite3_stmt* begin = nullptr;
@@ -55,10 +109,14 @@ struct KeyValueStore::Impl {
   bool inSqlTxn = false;  // the outermost scope holds an open SQL transaction
   bool doomed = false;    // an inner scope gave up or a write failed: roll back at the end
 
+  std::shared_ptr<SharedRows> cache = std::make_shared<SharedRows>();
+  std::vector<std::string> written;  // keys the open transaction wrote or deleted
+  bool wroteAll = false;              // the open transaction deleted every key
+
   ~Impl() { close(); }
 
   void close() {
-    for (sqlite3_stmt** s : {&get, &put, &has, &del, &delAll, &begin, &commit, &rollback}) {
+    for (sqlite3_stmt** s : {&get, &put, &del, &delAll, &begin, &commit, &rollback}) {
       sqlite3_finalize(*s);
       *s = nullptr;
     }
@@ -95,7 +153,6 @@ struct KeyValueStore::Impl {
         {&put,
          "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
          "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-        {&has, "SELECT 1 FROM kv WHERE key = ?1"},
         {&del, "DELETE FROM kv WHERE key = ?1"},
         {&delAll, "DELETE FROM kv"},
         {&begin, "BEGIN IMMEDIATE"},
@@ -189,6 +246,78 @@ struct KeyValueStore::Impl {
     if (inSqlTxn && sqlite3_get_autocommit(db)) inSqlTxn = false;
   }
 
+  /// Reads `key` into `out`, from the cache where it holds the row. Inside a transaction
+  /// the file is read (it holds this connection's uncommitted writes) and nothing is
+  /// cached. A failed read logs one line (`doing` names the call) and answers false.
+  bool fetch(std::string_view key, Row& out, const char* doing) {
+    if (depth > 0) return readRow(key, out, doing);
+    std::lock_guard lock(cache->mutex);
+    auto it = cache->rows.find(key);
+    if (it != cache->rows.end()) {
+      out = it->second;
+      return true;
+    }
+    if (!readRow(key, out, doing)) return false;
+    if (out.text.size() <= kCachedTextLimit) cache->rows.emplace(std::string(key), out);
+    return true;
+  }
+
+  bool readRow(std::string_view key, Row& out, const char* doing) {
+    out = Row{};
+    int rc = stepWithKey(get, key);
+    if (rc == SQLITE_ROW) {
+      out.present = true;
+      const unsigned char* type = sqlite3_column_text(get, 0);
+      out.type = type ? reinterpret_cast<const char*>(type) : "";
+      out.valueType = sqlite3_column_type(get, 1);
+      if (out.valueType == SQLITE_INTEGER) {
+        out.integer = sqlite3_column_int64(get, 1);
+      } else if (out.valueType == SQLITE_FLOAT) {
+        out.real = sqlite3_column_double(get, 1);
+      } else if (out.valueType == SQLITE_TEXT || out.valueType == SQLITE_BLOB) {
+        const void* p = sqlite3_column_blob(get, 1);
+        int n = sqlite3_column_bytes(get, 1);
+        out.text.assign(p ? static_cast<const char*>(p) : "", static_cast<size_t>(n));
+      }
+    } else if (rc != SQLITE_DONE) {
+      log::error("store: {} \"{}\" failed: {}", doing, key, lastError());
+    }
+    reset(get);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+  }
+
+  /// A write to `key` (whatever its outcome): outside a transaction the cached row goes
+  /// at once; inside one it goes when the transaction commits.
+  void touched(std::string_view key) {
+    if (depth > 0) {
+      written.emplace_back(key);
+      return;
+    }
+    std::lock_guard lock(cache->mutex);
+    cache->forget(key);
+  }
+  void touchedAll() {
+    if (depth > 0) {
+      wroteAll = true;
+      return;
+    }
+    std::lock_guard lock(cache->mutex);
+    cache->rows.clear();
+  }
+  /// The outermost transaction ended; its writes are in the file when `committed`.
+  void transactionEnded(bool committed) {
+    if (committed) {
+      std::lock_guard lock(cache->mutex);
+      if (wroteAll) {
+        cache->rows.clear();
+      } else {
+        for (const std::string& key : written) cache->forget(key);
+      }
+    }
+    written.clear();
+    wroteAll = false;
+  }
+
   // The three setters differ only in how ?3 is bound.
   template <class Bind>
   void putValue(std::string_view key, const char* type, Bind bind) {
@@ -207,6 +336,7 @@ struct KeyValueStore::Impl {
     if (rc == SQLITE_OK) rc = sqlite3_step(put);
     if (rc != SQLITE_DONE) log::error("store: writing \"{}\" failed: {}", key, lastError());
     reset(put);
+    touched(key);
     if (rc != SQLITE_DONE) noteFailureInTransaction();
   }
 };
@@ -221,6 +351,7 @@ KeyValueStore::KeyValueStore(const std::filesystem::path& file)
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
 
   std::string why;
+  bool movedAside = false;
   Outcome outcome = impl_->openFile(file, why);
   if (outcome == Outcome::Corrupt) {
     std::string moveError;
@@ -241,11 +372,18 @@ KeyValueStore::KeyValueStore(const std::filesystem::path& file)
       }
       log::error("store: {} is damaged ({}); moved it to {} and started a fresh store",
                  file.string(), why, aside->string());
+      movedAside = true;
       outcome = impl_->openFile(file, why);
     }
   }
   if (outcome == Outcome::Ok) {
     persistent_ = true;
+    impl_->cache = sharedRowsFor(file);
+    if (movedAside) {
+      // Other stores of this process may still hold rows of the damaged file.
+      std::lock_guard lock(impl_->cache->mutex);
+      impl_->cache->rows.clear();
+    }
     return;
   }
   if (outcome != Outcome::Failed || why.empty()) why = "unusable after reset";
@@ -260,76 +398,46 @@ KeyValueStore::~KeyValueStore() {
 
 int32_t KeyValueStore::getInt(std::string_view key, int32_t def) const {
   Impl& m = *impl_;
-  if (!m.db) return def;
-  int32_t result = def;
-  int rc = m.stepWithKey(m.get, key);
-  if (rc == SQLITE_ROW) {
-    auto type = reinterpret_cast<const char*>(sqlite3_column_text(m.get, 0));
-    if (std::strcmp(type, kTypeInt) != 0) {
-      log::error("store: \"{}\" holds a {} value, read as an int: answering the default {}", key,
-                 type, def);
-    } else if (sqlite3_column_type(m.get, 1) != SQLITE_INTEGER ||
-               sqlite3_column_int64(m.get, 1) < std::numeric_limits<int32_t>::min() ||
-               sqlite3_column_int64(m.get, 1) > std::numeric_limits<int32_t>::max()) {
-      log::error("store: \"{}\" holds an unreadable int: answering the default {}", key, def);
-    } else {
-      result = static_cast<int32_t>(sqlite3_column_int64(m.get, 1));
-    }
-  } else if (rc != SQLITE_DONE) {
-    log::error("store: reading \"{}\" failed: {}", key, m.lastError());
+  Row row;
+  if (!m.db || !m.fetch(key, row, "reading") || !row.present) return def;
+  if (row.type != kTypeInt) {
+    log::error("store: \"{}\" holds a {} value, read as an int: answering the default {}", key, row.type, def);
+    return def;
   }
-  Impl::reset(m.get);
-  return result;
+  if (row.valueType != SQLITE_INTEGER || row.integer < std::numeric_limits<int32_t>::min() ||
+      row.integer > std::numeric_limits<int32_t>::max()) {
+    log::error("store: \"{}\" holds an unreadable int: answering the default {}", key, def);
+    return def;
+  }
+  return static_cast<int32_t>(row.integer);
 }
 
 float KeyValueStore::getFloat(std::string_view key, float def) const {
   Impl& m = *impl_;
-  if (!m.db) return def;
-  float result = def;
-  int rc = m.stepWithKey(m.get, key);
-  if (rc == SQLITE_ROW) {
-    auto type = reinterpret_cast<const char*>(sqlite3_column_text(m.get, 0));
-    int valueType = sqlite3_column_type(m.get, 1);
-    if (std::strcmp(type, kTypeFloat) != 0) {
-      log::error("store: \"{}\" holds a {} value, read as a float: answering the default {}", key,
-                 type, def);
-    } else if (valueType == SQLITE_NULL) {
-      result = std::numeric_limits<float>::quiet_NaN();  // SQLite stores NaN as NULL
-    } else if (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER) {
-      result = static_cast<float>(sqlite3_column_double(m.get, 1));
-    } else {
-      log::error("store: \"{}\" holds an unreadable float: answering the default {}", key, def);
-    }
-  } else if (rc != SQLITE_DONE) {
-    log::error("store: reading \"{}\" failed: {}", key, m.lastError());
+  Row row;
+  if (!m.db || !m.fetch(key, row, "reading") || !row.present) return def;
+  if (row.type != kTypeFloat) {
+    log::error("store: \"{}\" holds a {} value, read as a float: answering the default {}", key, row.type, def);
+    return def;
   }
-  Impl::reset(m.get);
-  return result;
+  if (row.valueType == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();  // SQLite stores NaN as NULL
+  if (row.valueType == SQLITE_FLOAT) return static_cast<float>(row.real);
+  if (row.valueType == SQLITE_INTEGER) return static_cast<float>(static_cast<double>(row.integer));
+  log::error("store: \"{}\" holds an unreadable float: answering the default {}", key, def);
+  return def;
 }
 
 std::string KeyValueStore::getString(std::string_view key, std::string_view def) const {
   Impl& m = *impl_;
-  if (!m.db) return std::string(def);
-  std::string result(def);
-  int rc = m.stepWithKey(m.get, key);
-  if (rc == SQLITE_ROW) {
-    auto type = reinterpret_cast<const char*>(sqlite3_column_text(m.get, 0));
-    int valueType = sqlite3_column_type(m.get, 1);
-    if (std::strcmp(type, kTypeString) != 0) {
-      log::error("store: \"{}\" holds a {} value, read as a string: answering the default", key,
-                 type);
-    } else if (valueType == SQLITE_TEXT || valueType == SQLITE_BLOB) {
-      const void* p = sqlite3_column_blob(m.get, 1);
-      int n = sqlite3_column_bytes(m.get, 1);
-      result.assign(p ? static_cast<const char*>(p) : "", static_cast<size_t>(n));
-    } else {
-      log::error("store: \"{}\" holds an unreadable string: answering the default", key);
-    }
-  } else if (rc != SQLITE_DONE) {
-    log::error("store: reading \"{}\" failed: {}", key, m.lastError());
+  Row row;
+  if (!m.db || !m.fetch(key, row, "reading") || !row.present) return std::string(def);
+  if (row.type != kTypeString) {
+    log::error("store: \"{}\" holds a {} value, read as a string: answering the default", key, row.type);
+    return std::string(def);
   }
-  Impl::reset(m.get);
-  return result;
+  if (row.valueType == SQLITE_TEXT || row.valueType == SQLITE_BLOB) return std::move(row.text);
+  log::error("store: \"{}\" holds an unreadable string: answering the default", key);
+  return std::string(def);
 }
 
 void KeyValueStore::setInt(std::string_view key, int32_t value) {
@@ -351,12 +459,8 @@ void KeyValueStore::setString(std::string_view key, std::string_view value) {
 
 bool KeyValueStore::hasKey(std::string_view key) const {
   Impl& m = *impl_;
-  if (!m.db) return false;
-  int rc = m.stepWithKey(m.has, key);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-    log::error("store: looking up \"{}\" failed: {}", key, m.lastError());
-  Impl::reset(m.has);
-  return rc == SQLITE_ROW;
+  Row row;
+  return m.db && m.fetch(key, row, "looking up") && row.present;
 }
 
 void KeyValueStore::deleteKey(std::string_view key) {
@@ -371,6 +475,7 @@ void KeyValueStore::deleteKey(std::string_view key) {
     m.noteFailureInTransaction();
   }
   Impl::reset(m.del);
+  m.touched(key);
 }
 
 void KeyValueStore::deleteAll() {
@@ -385,6 +490,7 @@ void KeyValueStore::deleteAll() {
     m.noteFailureInTransaction();
   }
   Impl::reset(m.delAll);
+  m.touchedAll();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -395,6 +501,8 @@ KeyValueStore::Transaction::Transaction(KeyValueStore& store) : store_(store) {
   if (m.depth++ > 0) return;
   m.doomed = false;
   m.inSqlTxn = false;
+  m.written.clear();
+  m.wroteAll = false;
   if (!m.db) return;
   if (sqlite3_step(m.begin) == SQLITE_DONE) {
     m.inSqlTxn = true;
@@ -425,6 +533,7 @@ bool KeyValueStore::Transaction::commit() {
   }
   m.inSqlTxn = false;
   m.doomed = false;
+  m.transactionEnded(committed);
   return committed;
 }
 

@@ -7,6 +7,11 @@
 // journal files with it) and a fresh store is started; a file that cannot be opened at
 // all (permissions, locked, missing folder that cannot be made) is left untouched and the
 // store runs in memory for this session.
+//
+// Reads are served from memory once a key has been read: the stores of one process that
+// have the same file open share those rows, and every write drops the rows it touches (a
+// transaction's when it commits), so a read always answers what the file holds. Only a
+// write by another process while the file is open here would go unseen.
 
 #include <cstdint>
 #include <filesystem>

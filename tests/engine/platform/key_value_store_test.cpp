@@ -273,6 +273,70 @@ TEST_F(KeyValueStoreTest, AWriteThatStorageRefusesFailsItsWholeTransaction) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Reads kept in memory
+
+// Two stores on one file, both having read the value already: whatever the first does,
+// each then reads what the file holds.
+TEST_F(KeyValueStoreTest, ReadsFollowEveryWriteMadeThroughAnyStoreOfTheFile) {
+  struct Case {
+    const char* what;
+    void (*act)(KeyValueStore& writer);
+    int32_t expected;  // "Coin" afterwards, -1 when gone
+  };
+  const Case cases[] = {
+      {"a plain write", [](KeyValueStore& w) { w.setInt("Coin", 40); }, 40},
+      {"a delete", [](KeyValueStore& w) { w.deleteKey("Coin"); }, -1},
+      {"a delete of everything", [](KeyValueStore& w) { w.deleteAll(); }, -1},
+      {"a committed transaction",
+       [](KeyValueStore& w) {
+         KeyValueStore::Transaction t(w);
+         w.setInt("Coin", 40);
+         EXPECT_TRUE(t.commit());
+       },
+       40},
+      {"a committed delete of everything",
+       [](KeyValueStore& w) {
+         KeyValueStore::Transaction t(w);
+         w.deleteAll();
+         EXPECT_TRUE(t.commit());
+       },
+       -1},
+      {"a transaction left without commit",
+       [](KeyValueStore& w) {
+         KeyValueStore::Transaction t(w);
+         w.setInt("Coin", 40);
+         EXPECT_EQ(w.getInt("Coin"), 40) << "the writer sees its own write until the rollback";
+       },
+       100},
+      {"an inner scope giving up",
+       [](KeyValueStore& w) {
+         KeyValueStore::Transaction outer(w);
+         w.deleteKey("Coin");
+         { KeyValueStore::Transaction inner(w); }
+         EXPECT_FALSE(outer.commit());
+       },
+       100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir d;
+    const fs::path f = d.path() / "prefs.db";
+    {
+      KeyValueStore writer(f), reader(f);
+      writer.setInt("Coin", 100);
+      ASSERT_EQ(writer.getInt("Coin", -1), 100);
+      ASSERT_EQ(reader.getInt("Coin", -1), 100);
+      c.act(writer);
+      EXPECT_EQ(writer.getInt("Coin", -1), c.expected);
+      EXPECT_EQ(reader.getInt("Coin", -1), c.expected);
+      EXPECT_EQ(reader.hasKey("Coin"), c.expected != -1);
+    }
+    KeyValueStore reopened(f);
+    EXPECT_EQ(reopened.getInt("Coin", -1), c.expected);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
 // Crash safety
 
 struct Written {
