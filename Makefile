@@ -17,11 +17,17 @@ build-asan: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRAGFALL_SANITIZE=ON -DRAGFALL_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 
-# Until the window lands, playing runs the headless stairs scenario.
-PLAY_ARGS ?= --headless --scenario stairs --seed 1
+# `make play` opens the game's window (PLAY_ARGS may add --window WxH, --data-dir DIR ...).
+# Without a display (the binary answers status 3) it says so and plays one headless
+# dismount on level 0 instead, printing its result line.
+PLAY_ARGS ?=
 
 play: build
-	@./build/ragfall $(PLAY_ARGS)
+	@./build/ragfall $(PLAY_ARGS); status=$$?; \
+	if [ $$status -eq 3 ]; then \
+	  echo "make play: no display to open the window on; playing one headless dismount instead"; \
+	  ./build/ragfall --headless --level 0 --doll 0 --power 1; \
+	else exit $$status; fi
 
 test: test-plain test-asan
 

@@ -492,6 +492,16 @@ int runWindowGame(const Options& o) {
     std::fprintf(stderr, "ragfall: no window could be opened (no display?); try --headless\n");
     return kNoDisplayStatus;
   }
+  // Without a display SDL falls back to drawing off-screen: nobody would see the window.
+  // A script may run that way (its screenshots still work); play may not.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool invisible = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
+  if (invisible && !scripted && !(asked && std::string(asked) == driver)) {
+    std::fprintf(stderr, "ragfall: no display to show the window on (only SDL's %s driver); try --headless\n",
+                 driver);
+    return kNoDisplayStatus;
+  }
   int status = 0;
   {
     WindowGame game(o, std::move(window), scripted);
