@@ -221,6 +221,7 @@ void Doll::addScore(int64_t amount, SCORE_TYPE type) {
 void Doll::fixedUpdate() {
   GameController* c = controller();
   if (!c || c->State() != GAMESTATE::SIMULATING || !hip) return;
+  dropLostHolds();
   if (!watchEnd(now() - startSimulateTime)) return;
   measureAirAndFlips();
   CheckState();
@@ -358,6 +359,7 @@ void Doll::updateDollBehavior(DOLL_SIMULATE_STATE newState) {
 void Doll::update() {
   GameController* c = controller();
   if (!c || c->State() != GAMESTATE::SIMULATING) return;
+  dropLostHolds();
   if (flyingDown) {
     flyDownPhase += engine().time().deltaTime();
     if (flyDownPhase > flyDownPhaseTime) flyDownPhase = 0;
@@ -505,8 +507,19 @@ void Doll::AddForceRandom(float amount, Vec3 posOverlap, Vec3 direct) {
 
 bool Doll::holdVehicle() const {
   for (const Ref<FixedJoint>& r : holderJoints)
-    if (FixedJoint* j = r.get(); j && j->enabled() && !j->broken()) return true;
+    if (FixedJoint* j = r.get(); j && j->enabled() && !j->broken() && j->connectedBody()) return true;
   return false;
+}
+
+void Doll::dropLostHolds() {
+  // A joint whose other body was destroyed (a rocket that blew up) stays out of the
+  // simulation for good; it holds nothing and goes like an ejected hold.
+  for (const Ref<FixedJoint>& r : holderJoints) {
+    FixedJoint* j = r.get();
+    if (!j || !j->connectedBody().id() || j->connectedBody()) continue;
+    j->setEnabled(false);
+    scene().destroy(*j);
+  }
 }
 
 // --- poses ---------------------------------------------------------------------------------------

@@ -126,7 +126,7 @@ class Doll : public InstantiateObject {
 
   // --- queries ---------------------------------------------------------------------------------
 
-  /// At least one hold joint still exists.
+  /// At least one hold joint still grips an existing vehicle body.
   bool holdVehicle() const;
   /// The "Spine" part's transform: the camera follows it.
   Transform* transformToFollow() const;
@@ -224,6 +224,8 @@ class Doll : public InstantiateObject {
 
  private:
   void startHoldVehicle();
+  /// Lets go of the holds whose vehicle body no longer exists.
+  void dropLostHolds();
   void AddArrowForce(float amount);
   void setPostureSprings(int column, float strength);
   void playPose(const std::string& prefix, int index);

@@ -69,6 +69,27 @@ TEST_F(RideFixture, HoldPointsWithinReachGripTheVehicleUntilEjected) {
   EXPECT_FALSE(doll.holderJoints.empty()) << "the list keeps its dead entries";
 }
 
+TEST_F(RideFixture, HoldsOnABodyThatIsDestroyedAreDropped) {
+  Doll& doll = seatedDoll();
+  Vehicle& cart = addCart(0, 1.0f);
+  w.loop.frame();
+  gc.setState(GAMESTATE::SIMULATING);
+  doll.StartSimulate(1, &cart);
+  ASSERT_FALSE(doll.holderJoints.empty());
+  w.loop.frame();
+  ASSERT_TRUE(eject.activeSelf());
+
+  // A rocket blowing up takes its body with it.
+  w.scene().destroy(cart.parts.front()->gameObject());
+  w.loop.frame();
+  EXPECT_FALSE(doll.holdVehicle()) << "nothing is left to hold";
+  w.loop.frame();
+  EXPECT_FALSE(eject.activeSelf()) << "nothing left to eject from";
+  for (auto& j : doll.holderJoints) EXPECT_EQ(j.get(), nullptr) << "the hold joints are gone too";
+  doll.CheckState();
+  EXPECT_NE(doll.simulateState(), DOLL_SIMULATE_STATE::ON_VEHICLE);
+}
+
 TEST_F(RideFixture, AVehicleOutOfReachIsNeverHeldAndNeverDrives) {
   Doll& doll = seatedDoll();
   Vehicle& cart = addCart(20, 1.0f);
