@@ -24,7 +24,7 @@ HeroInfoPanel buildHeroInfoPanel(ui::Widget& parent) {
   ui::Panel& dim = hud::dimmer(parent, "infoPanel");
   dim.setVisible(false);
   out.root = &dim;
-  ui::Panel& card = hud::card(dim, "infoCard", {600, 440});
+  ui::Panel& card = hud::card(dim, "infoCard", {600, 340});
   card.setAnchor({0, 0});
   card.setPosition({360, 620});
   ui::Label& name = hud::label(card, "dollName", "", 50, hud::kOrange, false);
@@ -32,7 +32,7 @@ HeroInfoPanel buildHeroInfoPanel(ui::Widget& parent) {
   name.style.outlineWidth = 3;
   out.dollName = &name;
   ui::Label& info = hud::label(card, "dollInfo", "", 34, hud::kInk, false);
-  info.place({0.5f, 0}, {0, 120}, {520, 280});
+  info.place({0.5f, 0}, {0, 120}, {520, 190});
   info.style.bold = false;
   info.style.wrap = true;
   info.style.vAlign = ui::VAlign::Top;

@@ -37,14 +37,17 @@ ui::Button& button(ui::Widget& parent, const std::string& name, const std::strin
         break;
       case IconLayout::Left: {
         float side = size.y * 0.62f;
+        // Pivot in the middle, so a turned icon (a back arrow) stays in its place.
         img.setAnchor({0, 0.5f});
-        img.setPivot({0, 0.5f});
-        img.setPosition({size.y * 0.22f, 0});
+        img.setPivot({0.5f, 0.5f});
+        img.setPosition({size.y * 0.22f + side * 0.5f, 0});
         img.setSize({side, side});
         caption.setAnchors({0, 0}, {1, 1});
         caption.setPivot({1, 0.5f});
         caption.setPosition({-14, 0});
         caption.setSize({-(side + size.y * 0.22f + 24), -16});
+        // Long captions (other languages) take two lines before they shrink.
+        caption.style.wrap = true;
         break;
       }
     }

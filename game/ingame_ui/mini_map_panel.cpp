@@ -9,7 +9,7 @@ MiniMapPanel buildMiniMapPanel(ui::Widget& parent) {
   MiniMapPanel out;
   ui::Panel& bg = hud::card(parent, "bgMiniMap", {580, 380}, hud::kInk);
   bg.setAnchor({0, 0});
-  bg.setPosition({330, 430});
+  bg.setPosition({360, 570});
   bg.cornerRadius = 26;
   bg.setRaycastTarget(false);
   bg.setVisible(false);
@@ -17,7 +17,7 @@ MiniMapPanel buildMiniMapPanel(ui::Widget& parent) {
   // A sibling, not a child: the controller shows and hides the two on their own.
   auto& map = parent.add<ui::Image>("minimap", kMiniMapTarget);
   map.setAnchor({0, 0});
-  map.setPosition({330, 430});
+  map.setPosition({360, 570});
   map.setSize({556, 356});
   map.setVisible(false);
   out.minimap = &map;

@@ -149,14 +149,14 @@ PlayPanel buildPlayPanel(ui::Widget& parent) {
   // Bottom buttons of the props state and of the flight; they share the dismount's place.
   ui::Widget& props_ = hud::layer(root, "groupBottomPropPlacing");
   out.groupBottomPropPlacing = &props_;
-  ui::Button& ready = hud::button(props_, "ready", "", {330, 140}, hud::kGreen, name(sprites::kCheck), hud::IconLayout::Left);
+  ui::Button& ready = hud::button(props_, "ready", "", {310, 140}, hud::kGreen, name(sprites::kCheck), hud::IconLayout::Left);
   ready.setAnchor({0, 0});
-  ready.setPosition({240, play_layout::kDismountCentre.y});
+  ready.setPosition({200, play_layout::kDismountCentre.y});
   ready.label().style.size = 40;
   out.ready = &ready;
-  ui::Button& clear = hud::button(props_, "clearProp", "", {240, 140}, hud::kRed, name(sprites::kClose), hud::IconLayout::Left);
+  ui::Button& clear = hud::button(props_, "clearProp", "", {310, 140}, hud::kRed, name(sprites::kClose), hud::IconLayout::Left);
   clear.setAnchor({0, 0});
-  clear.setPosition({560, play_layout::kDismountCentre.y});
+  clear.setPosition({525, play_layout::kDismountCentre.y});
   out.clearProp = &clear;
   props_.setVisible(false);
 

@@ -128,11 +128,11 @@ ResultsPanel buildResultsPanel(ui::Widget& parentWidget) {
 
   // Double coins by video, pulsing.
   auto& x2 = card.add<ui::Widget>("x2Group");
-  x2.place({0.5f, 0}, {0, 762}, {600, 96});
+  x2.place({0.5f, 0}, {0, 752}, {600, 86});
   x2.setVisible(false);
   out.x2Group = &x2;
   ui::Button& x2Button =
-      hud::button(x2, "x2Button", "", {340, 92}, hud::kPurple, sprite(sprites::kVideo), hud::IconLayout::Left);
+      hud::button(x2, "x2Button", "", {340, 84}, hud::kPurple, sprite(sprites::kVideo), hud::IconLayout::Left);
   x2Button.setAnchor({0, 0.5f});
   x2Button.setPosition({190, 0});
   ui::Tween& pulse = x2Button.addTween(ui::TweenProperty::Scale);
@@ -168,7 +168,7 @@ ResultsPanel buildResultsPanel(ui::Widget& parentWidget) {
   out.tryOnceMore = &tryMore.label();
   // The video note rides on the button's top edge.
   auto& ribbon = tryMore.add<ui::Panel>("watchVideoTryRibbon");
-  ribbon.place({0.5f, 0}, {0, -22}, {170, 40});
+  ribbon.place({0.5f, 0}, {0, -16}, {170, 36});
   ribbon.setColor(hud::kYellow);
   ribbon.cornerRadius = 20;
   ribbon.outlineWidth = 3;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,7 @@ struct HoldCase {
   /// it frame time x scale x 1.8 and it turns round at either end.
   float expected;
 };
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
 
 class PowerBarHold : public HudTest, public ::testing::WithParamInterface<HoldCase> {};
 

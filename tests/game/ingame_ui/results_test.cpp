@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct CoinCase {
   int coins;
   bool newBest;
 };
+void PrintTo(const CoinCase& c, std::ostream* os) { *os << c.name; }
 
 class ResultsCoins : public HudTest, public ::testing::WithParamInterface<CoinCase> {};
 
@@ -248,6 +250,7 @@ struct MapCase {
   int64_t points;
   bool newBest;
 };
+void PrintTo(const MapCase& c, std::ostream* os) { *os << c.name; }
 
 class CustomMapResults : public HudTest, public ::testing::WithParamInterface<MapCase> {};
 
@@ -305,6 +308,7 @@ struct BoardCase {
   int ownIndex;  ///< -1: not on the board
   bool ownRow;
 };
+void PrintTo(const BoardCase& c, std::ostream* os) { *os << c.name; }
 
 class ResultsBoard : public HudTest, public ::testing::WithParamInterface<BoardCase> {};
 
