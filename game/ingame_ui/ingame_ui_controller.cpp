@@ -158,7 +158,7 @@ void IngameUIController::ShowScore(int64_t total) {
 }
 
 int64_t IngameUIController::GetBestScoreLevelEditor() const {
-  CustomMaps& maps = IngameServices::of(const_cast<IngameUIController*>(this)->engine()).maps();
+  CustomMaps& maps = IngameServices::of(engine()).maps();
   return maps.bestScore(maps.currentMapId()).value_or(0);
 }
 
