@@ -37,6 +37,7 @@
 #include "game/heroes/try_doll.h"
 #include "game/props/prop_components.h"
 #endif
+#include "engine/audio/synth/clip_synth.h"
 #include "game/vehicles/vehicle.h"
 #include "game/vehicles/vehicle_components.h"
 
@@ -48,28 +49,31 @@ std::filesystem::path dataRoot(const GameBootstrapOptions& o) {
   return o.dataDir.empty() ? DataFolder::defaultRoot() : o.dataDir;
 }
 
-/// Until the sound synthesiser exists, every clip the content and the gameplay scene name
-/// is known by its name and a nominal length, so sources play (as state) without errors.
-void addPlaceholderClips(Engine& engine) {
-  AudioClipLibrary& clips = AudioClipLibrary::of(engine);
-  auto add = [&clips](const std::string& name, float seconds) {
-    if (!name.empty() && !clips.has(name)) clips.add(name, seconds);
+/// Every clip the content and the gameplay scene name, known with the length the
+/// synthesiser gives it, so headless runs time their sounds exactly as the window does.
+void registerClips(Engine& engine) {
+  std::vector<std::string> names = {"count_down", "end_game", "game_active"};
+  auto add = [&names](const std::string& name) {
+    if (!name.empty()) names.push_back(name);
   };
-  for (const char* name : {"count_down", "end_game", "game_active"}) add(name, 0.5f);
   for (GameObject* root : engine.templates().all()) {
-    for (AudioSource* source : root->getComponentsInChildren<AudioSource>(true)) add(source->clip, 1.0f);
+    for (AudioSource* source : root->getComponentsInChildren<AudioSource>(true)) add(source->clip);
     for (Doll* doll : root->getComponentsInChildren<Doll>(true))
       for (const std::string* clip : {&doll->ouchClip, &doll->screamClip, &doll->skillClip, &doll->idleClip})
-        add(*clip, 1.5f);
-    for (BounceWhenHit* b : root->getComponentsInChildren<BounceWhenHit>(true)) add(b->bounceClip, 0.4f);
+        add(*clip);
+    for (BounceWhenHit* b : root->getComponentsInChildren<BounceWhenHit>(true)) add(b->bounceClip);
 #ifdef RF_HAVE_HEROES
-    for (const std::string& clip : propClipNames(*root)) add(clip, 1.0f);
+    for (const std::string& clip : propClipNames(*root)) add(clip);
 #endif
     for (Vehicle* v : root->getComponentsInChildren<Vehicle>(true)) {
-      add(v->vehicleEngine, 2.0f);
-      add(v->vehicleRev, 1.0f);
+      add(v->vehicleEngine);
+      add(v->vehicleRev);
     }
   }
+  AudioClipLibrary& clips = AudioClipLibrary::of(engine);
+  // A name no recipe fits was logged by the synthesiser; it still plays, as state, for a second.
+  for (const std::string& unknown : registerSynthClipLengths(clips, names))
+    if (!clips.has(unknown)) clips.add(unknown, 1.0f);
 }
 
 }  // namespace
@@ -112,7 +116,7 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
 #ifdef RF_HAVE_HEROES
   loadSpawnedTemplates(e);
 #endif
-  addPlaceholderClips(e);
+  registerClips(e);
 }
 
 GameBootstrap::~GameBootstrap() {
