@@ -236,7 +236,12 @@ class ComponentRegistry {
   template <class T>
   void add(std::string name) {
     auto t = std::make_unique<ComponentType>(ComponentType{
-        name, std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(new T()); },
+        name, std::type_index(typeid(T)),
+        [] {
+          auto c = std::make_unique<T>();
+          detail::noteHooks<T>(*c);
+          return std::unique_ptr<Component>(std::move(c));
+        },
         &describedFields<T>()});
     byType_[t->type] = t.get();
     byName_[std::move(name)] = std::move(t);

@@ -1,5 +1,7 @@
 #include "engine/core/game_object.h"
 
+#include <atomic>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -56,16 +58,33 @@ void GameObject::setLayer(int layer) {
   layer_ = layer;
 }
 
+namespace {
+// Process-wide, as a parent may sit in another scene than its child. Starts above the
+// version a fresh object claims to know.
+std::atomic<uint64_t> gHierarchyVersion{1};
+}  // namespace
+
+void GameObject::hierarchyChanged() { gHierarchyVersion.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t GameObject::hierarchyVersion() { return gHierarchyVersion.load(std::memory_order_relaxed); }
+
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().activeSelf_) return false;
-  return true;
+  // Every frame phase asks this of every object and component; the walk up the parents
+  // is done again only after something in some hierarchy changed.
+  const uint64_t now = hierarchyVersion();
+  if (activeKnownAt_ != now) {
+    const Transform* parent = transform_.parent();
+    activeKnown_ = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy());
+    activeKnownAt_ = now;
+  }
+  return activeKnown_;
 }
 
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   bool parentActive = !transform_.parent() || transform_.parent()->gameObject().activeInHierarchy();
   activeSelf_ = active;
+  hierarchyChanged();
   if (!parentActive || scene_->isTemplateStorage()) return;
   if (active)
     scene_->awakeTree(*this);

@@ -1,6 +1,7 @@
 #pragma once
 // A named scene object with a transform and components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ class GameObject : public Object {
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
+  /// Called wherever an object's active flag or a transform's parent changes, so the
+  /// answers activeInHierarchy() keeps are worked out again.
+  static void hierarchyChanged();
+  /// Advances with every hierarchyChanged().
+  static uint64_t hierarchyVersion();
   /// Shows or hides the object and its subtree, raising awake/onEnable/onDisable.
   void setActive(bool active);
   bool destroyRequested() const { return destroyRequested_; }
@@ -40,7 +46,9 @@ class GameObject : public Object {
   /// Adds a component; it is awoken at once when the object is active in the scene.
   template <class T, class... A>
   T& addComponent(A&&... args) {
-    return static_cast<T&>(addComponent(std::make_unique<T>(std::forward<A>(args)...)));
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    detail::noteHooks<T>(*c);
+    return static_cast<T&>(addComponent(std::move(c)));
   }
   Component& addComponent(std::unique_ptr<Component> c);
 
@@ -101,6 +109,9 @@ class GameObject : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool destroyRequested_ = false;
+  mutable bool activeKnown_ = false;     // activeInHierarchy() as last worked out,
+  mutable uint64_t activeKnownAt_ = 0;   // at this hierarchy version
+
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -82,6 +82,7 @@ GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
     dst.tag_ = src.tag_;
     dst.layer_ = src.layer_;
     dst.activeSelf_ = src.activeSelf_;
+    GameObject::hierarchyChanged();
     if (dstParent) dst.transform().setParent(dstParent, false);
     dst.transform().setLocalPosition(src.transform().localPosition());
     dst.transform().setLocalRotation(src.transform().localRotation());
@@ -118,8 +119,10 @@ GameObject& Scene::instantiate(const GameObject& original, Vec3 position, float 
   // Place before waking so awake() already sees the final pose.
   bool wasActive = original.activeSelf();
   const_cast<GameObject&>(original).activeSelf_ = false;
+  GameObject::hierarchyChanged();
   GameObject& obj = instantiate(original, parent);
   const_cast<GameObject&>(original).activeSelf_ = wasActive;
+  GameObject::hierarchyChanged();
   obj.transform().setPositionAndRotation(position, rotation);
   obj.setActive(wasActive);
   return obj;
@@ -130,6 +133,7 @@ GameObject& Scene::instantiate(const GameObject& original, Vec3 position, float 
 void Scene::awakeComponent(Component& c) {
   if (c.awoken_ || c.destroyed_) return;
   c.awoken_ = true;
+  startsPending_ = true;
   c.awake();
   if (c.enabled_ && !c.enabledCalled_ && !c.destroyed_ && c.gameObject().activeInHierarchy()) {
     c.enabledCalled_ = true;
@@ -138,6 +142,7 @@ void Scene::awakeComponent(Component& c) {
 }
 
 void Scene::setComponentEnabled(Component& c, bool enabled) {
+  if (enabled) startsPending_ = true;
   if (enabled && !c.enabledCalled_) {
     c.enabledCalled_ = true;
     c.onEnable();
@@ -251,23 +256,53 @@ void Scene::flushDestroys() {
   }
 }
 
+namespace {
+
+/// Claims the walk list of the current depth for one walk.
+class WalkList {
+ public:
+  WalkList(std::deque<std::vector<Component*>>& lists, size_t& depth) : depth_(depth) {
+    if (lists.size() <= depth_) lists.emplace_back();
+    list_ = &lists[depth_++];
+    list_->clear();
+  }
+  ~WalkList() { --depth_; }
+  WalkList(const WalkList&) = delete;
+  WalkList& operator=(const WalkList&) = delete;
+  std::vector<Component*>& list() { return *list_; }
+
+ private:
+  size_t& depth_;
+  std::vector<Component*>* list_;
+};
+
+}  // namespace
+
 template <class F>
-void Scene::forEachLive(F&& f) {
-  std::vector<Component*> list;
-  list.reserve(scratch_.capacity());
+void Scene::forEachLive(uint8_t hook, F&& f) {
+  // The list is taken first: hooks may add objects and components, which wait for the
+  // next walk. Destruction is deferred, so the pointers stay valid throughout.
+  WalkList walk(walkLists_, walkDepth_);
+  std::vector<Component*>& list = walk.list();
   for (size_t i = 0; i < objects_.size(); ++i) {
     GameObject& o = *objects_[i];
     if (o.destroyRequested_ || !o.activeInHierarchy()) continue;
-    for (auto& c : o.components_) list.push_back(c.get());
+    for (auto& c : o.components_)
+      if (c->hooks_ & hook) list.push_back(c.get());
   }
-  if (list.size() > scratch_.capacity()) scratch_.reserve(list.size());
   for (Component* c : list)
     if (c->started_ && c->isActiveAndEnabled()) f(*c);
 }
 
 void Scene::runStarts() {
   if (templateStorage_) return;
-  std::vector<Component*> list;
+  // Nothing becomes ready to start without being woken, enabled or (re)activated.
+  const uint64_t version = GameObject::hierarchyVersion();
+  if (!startsPending_ && version == startsCheckedAt_) return;
+  startsPending_ = false;
+  startsCheckedAt_ = version;
+  WalkList walk(walkLists_, walkDepth_);
+  std::vector<Component*>& list = walk.list();
   for (size_t i = 0; i < objects_.size(); ++i) {
     GameObject& o = *objects_[i];
     if (o.destroyRequested_ || !o.activeInHierarchy()) continue;
@@ -282,16 +317,16 @@ void Scene::runStarts() {
 }
 
 void Scene::fixedUpdate() {
-  forEachLive([](Component& c) { c.fixedUpdate(); });
+  forEachLive(Component::kFixedUpdate, [](Component& c) { c.fixedUpdate(); });
 }
 void Scene::update() {
-  forEachLive([](Component& c) { c.update(); });
+  forEachLive(Component::kUpdate, [](Component& c) { c.update(); });
 }
 void Scene::lateUpdate() {
-  forEachLive([](Component& c) { c.lateUpdate(); });
+  forEachLive(Component::kLateUpdate, [](Component& c) { c.lateUpdate(); });
 }
 void Scene::applicationPause(bool paused) {
-  forEachLive([paused](Component& c) { c.onApplicationPause(paused); });
+  forEachLive(Component::kApplicationPause, [paused](Component& c) { c.onApplicationPause(paused); });
 }
 
 }  // namespace rf

@@ -1,6 +1,8 @@
 #pragma once
 // A scene owns its objects and runs their lifecycle hooks.
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,8 +78,9 @@ class Scene {
   void enableTree(GameObject& root, bool enable);
   void awakeComponent(Component& c);
   void setComponentEnabled(Component& c, bool enabled);
+  /// Calls f on every started, live component whose class has `hook` (a Component::Hook).
   template <class F>
-  void forEachLive(F&& f);
+  void forEachLive(uint8_t hook, F&& f);
 
   Engine* engine_;
   std::string name_;
@@ -85,7 +88,13 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
   std::vector<ObjectId> pendingObjectDestroys_;
   std::vector<ObjectId> pendingComponentDestroys_;
-  std::vector<Component*> scratch_;
+  /// The component lists of the walks under way: a hook may start another walk.
+  std::deque<std::vector<Component*>> walkLists_;
+  size_t walkDepth_ = 0;
+  /// A component may have become ready to start since the last runStarts (it was woken
+  /// or enabled, or the hierarchy changed at or after startsCheckedAt_).
+  bool startsPending_ = true;
+  uint64_t startsCheckedAt_ = 0;
 };
 
 }  // namespace rf

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,75 @@ TEST_F(LifecycleTest, ComponentsAddedDuringAFrameStartInTheNext) {
   journal.clear();
   loop.frame();
   EXPECT_EQ(journal.front(), "late.start");
+}
+
+// The frame walks pass over classes that leave a hook alone; every way of declaring or
+// inheriting one, and every way of making a component, still gets its calls.
+struct PrivateHooks : Behaviour {
+  std::string label = "private";
+  static void describe(Fields<PrivateHooks>& f) { f("label", &PrivateHooks::label); }
+
+ private:
+  void fixedUpdate() override { journal.push_back(label + ".fixedUpdate"); }
+  void update() override { journal.push_back(label + ".update"); }
+  void lateUpdate() override { journal.push_back(label + ".lateUpdate"); }
+};
+struct InheritedHooks : Probe {};
+struct OnlyLate : Behaviour {
+  void lateUpdate() override { journal.push_back("late.lateUpdate"); }
+};
+struct NoHooks : Behaviour {};
+
+TEST_F(LifecycleTest, EveryClassWithAHookGetsItsCallsHoweverItWasMade) {
+  engine.components().add<PrivateHooks>("PrivateHooks");
+  Scene& scene = engine.scene();
+  scene.createObject("public").addComponent<Probe>().label = "public";
+  scene.createObject("private").addComponent<PrivateHooks>();
+  scene.createObject("inherited").addComponent<InheritedHooks>().label = "inherited";
+  scene.createObject("late").addComponent<OnlyLate>();
+  scene.createObject("none").addComponent<NoHooks>();
+  auto& untyped = static_cast<Probe&>(scene.createObject("untyped").addComponent(std::make_unique<InheritedHooks>()));
+  untyped.label = "untyped";
+  // A clone is made through the registry.
+  auto& original = scene.createObject("original");
+  original.setActive(false);
+  original.addComponent<PrivateHooks>().label = "clone";
+  scene.instantiate(original).setActive(true);
+  loop.frame();
+  journal.clear();
+  loop.frame();
+  for (std::string label : {"public", "private", "inherited", "untyped", "clone"})
+    for (std::string hook : {".fixedUpdate", ".update", ".lateUpdate"})
+      EXPECT_EQ(std::count(journal.begin(), journal.end(), label + hook), 1) << label + hook;
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "late.lateUpdate"), 1);
+  EXPECT_EQ(journal.size(), 16u);
+}
+
+// An object's place in the hierarchy decides at once whether it is live.
+TEST_F(LifecycleTest, AMoveUnderAnInactiveParentAndBackIsSeenByTheNextFrame) {
+  Scene& scene = engine.scene();
+  auto& hidden = scene.createObject("hidden");
+  hidden.setActive(false);
+  auto& running = scene.createObject("running");
+  running.addComponent<Probe>().label = "running";
+  loop.frame();
+  auto& fresh = scene.createObject("fresh");
+  fresh.addComponent<Probe>().label = "fresh";  // awake, not yet started
+
+  running.transform().setParent(&hidden.transform());
+  fresh.transform().setParent(&hidden.transform());
+  EXPECT_FALSE(running.activeInHierarchy());
+  journal.clear();
+  loop.frame();
+  EXPECT_TRUE(journal.empty()) << "nothing under the inactive parent runs";
+
+  running.transform().setParent(nullptr);
+  fresh.transform().setParent(nullptr);
+  EXPECT_TRUE(fresh.activeInHierarchy());
+  loop.frame();
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "running.update"), journal.end());
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "fresh.start"), journal.end())
+      << "back in the live hierarchy, the woken component starts";
 }
 
 TEST_F(LifecycleTest, TimeScaleZeroRunsNoPhysicsStep) {
