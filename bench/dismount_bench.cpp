@@ -8,23 +8,18 @@
 // meteor shower (the space slides with a rockfall prop) with its worst step; goal: 100.
 
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "app/headless_dismount.h"
+#include "bench/bench_support.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
@@ -36,39 +31,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
+using rf::bench::PhysicsStepEnd;
+using rf::bench::PhysicsStepStart;
+using rf::bench::scratchFolder;
 
 constexpr uint64_t kSeed = 1;
 constexpr int kLevels = 5;
-
-/// Where the physics step starts: runs last in the fixed update of each step (it is made
-/// after everything the dismount spawns before the launch).
-struct PhysicsStepStart : rf::Behaviour {
-  Clock::time_point* mark = nullptr;
-  static void describe(rf::Fields<PhysicsStepStart>&) {}
-  void fixedUpdate() override { *mark = Clock::now(); }
-};
-
-/// Where it ends: the system added after the physics world.
-struct PhysicsStepEnd : rf::System {
-  Clock::time_point mark{};
-  double seconds = 0;
-  /// The longest single step.
-  double worst = 0;
-  bool armed = false;
-  void physicsStep(float) override {
-    if (!armed) return;
-    const double step = std::chrono::duration<double>(Clock::now() - mark).count();
-    seconds += step;
-    if (step > worst) worst = step;
-  }
-};
-
-/// A data folder in memory-backed storage where there is one, so the store's syncs do not
-/// stand in for the game's own cost.
-fs::path scratchFolder(const std::string& name) {
-  fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-  return base / ("ragfall-bench-" + std::to_string(::getpid()) + "-" + name);
-}
 
 struct LevelFigures {
   double gameSeconds = 0;
@@ -168,129 +136,22 @@ BENCHMARK(meteorShowerDismount)->UseManualTime()->Iterations(1)->Repetitions(5)-
 
 // --- the reference: the physics benchmark's stairs rag doll on Bullet alone ------------------------
 
-btVector3 bt(rf::Vec3 v) { return {v.x, v.y, v.z}; }
-
-/// The stairs scenario built on bare Bullet the way the physics benchmark builds it.
-class BareStairs {
- public:
-  explicit BareStairs(uint64_t seed) : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
-    namespace stairs = rf::stairs;
-    const stairs::Layout& l = stairs::layout();
-    world_.setGravity({0, -9.81f, 0});
-    const int groundGroup = 1 << l.groundLayer, dollGroup = 1 << l.dollLayer;
-    for (const stairs::BoxSpec& b : l.stairs) {
-      auto& shape = shapes_.emplace_back(std::make_unique<btBoxShape>(bt(b.size * 0.5f)));
-      btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape.get());
-      info.m_startWorldTransform.setOrigin(bt(b.center));
-      info.m_friction = 0.6f;
-      auto& body = bodies_.emplace_back(std::make_unique<btRigidBody>(info));
-      world_.addRigidBody(body.get(), groundGroup, ~0);
-    }
-    rf::Random random(seed);
-    const float jitter = random.range(-l.pushJitter, l.pushJitter);
-    for (const stairs::PartSpec& p : l.parts) {
-      std::unique_ptr<btCollisionShape> shape;
-      if (p.shape == stairs::Shape::Box)
-        shape = std::make_unique<btBoxShape>(bt(p.size * 0.5f));
-      else
-        shape = std::make_unique<btCapsuleShape>(p.radius, p.height - 2 * p.radius);
-      btVector3 inertia;
-      shape->calculateLocalInertia(p.mass, inertia);
-      btRigidBody::btRigidBodyConstructionInfo info(p.mass, nullptr, shape.get(), inertia);
-      info.m_startWorldTransform.setOrigin(bt(p.position));
-      info.m_friction = 0.6f;
-      auto body = std::make_unique<btRigidBody>(info);
-      body->setLinearFactor({1, 1, 0});
-      body->setAngularFactor({0, 0, 1});
-      body->setActivationState(DISABLE_DEACTIVATION);
-      body->setLinearVelocity(bt(l.push + rf::Vec3{jitter, 0, 0}) * body->getLinearFactor());
-      world_.addRigidBody(body.get(), dollGroup, ~dollGroup);
-      shapes_.push_back(std::move(shape));
-      parts_.push_back(body.get());
-      bodies_.push_back(std::move(body));
-    }
-    feedback_.resize(l.hinges.size());
-    for (size_t i = 0; i < l.hinges.size(); ++i) {
-      const stairs::HingeSpec& h = l.hinges[i];
-      btRigidBody& a = *parts_[h.part];
-      btRigidBody& b = *parts_[h.parent];
-      btTransform fa(btQuaternion::getIdentity(), a.getWorldTransform().inverse() * bt(h.anchor));
-      btTransform fb(btQuaternion::getIdentity(), b.getWorldTransform().inverse() * bt(h.anchor));
-      auto hinge = std::make_unique<btHingeConstraint>(a, b, fa, fb, false);
-      hinge->setLimit(h.minDegrees * rf::kDeg2Rad, h.maxDegrees * rf::kDeg2Rad);
-      hinge->setJointFeedback(&feedback_[i]);
-      hinge->enableFeedback(true);
-      world_.addConstraint(hinge.get(), true);
-      hinges_.push_back(std::move(hinge));
-    }
-  }
-  ~BareStairs() {
-    for (auto& h : hinges_)
-      if (h) world_.removeConstraint(h.get());
-    for (auto& b : bodies_) world_.removeRigidBody(b.get());
-  }
-  void step(float dt) {
-    const rf::stairs::Layout& l = rf::stairs::layout();
-    world_.stepSimulation(dt, 0, dt);
-    for (btRigidBody* b : parts_) {
-      btVector3 w = b->getAngularVelocity() * (1.0f / (1.0f + 0.05f * dt));
-      if (w.length() > 7) w *= 7 / w.length();
-      b->setAngularVelocity(w);
-    }
-    for (size_t i = 0; i < hinges_.size(); ++i) {
-      if (!hinges_[i]) continue;
-      const btJointFeedback& f = feedback_[i];
-      if (f.m_appliedForceBodyA.length() > l.breakForce || std::abs(f.m_appliedTorqueBodyA.z()) > l.breakForce) {
-        world_.removeConstraint(hinges_[i].get());
-        hinges_[i].reset();
-      }
-    }
-  }
-
- private:
-  btDefaultCollisionConfiguration config_;
-  btCollisionDispatcher dispatcher_;
-  btDbvtBroadphase broadphase_;
-  btSequentialImpulseConstraintSolver solver_;
-  btDiscreteDynamicsWorld world_;
-  std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-  std::vector<std::unique_ptr<btRigidBody>> bodies_;
-  std::vector<btRigidBody*> parts_;
-  std::vector<std::unique_ptr<btHingeConstraint>> hinges_;
-  std::vector<btJointFeedback> feedback_;
-};
-
-void stairsOnBareBullet(benchmark::State& state) {
-  for (auto _ : state) {
-    BareStairs bare(kSeed);
-    const auto start = Clock::now();
-    for (int i = 0; i < rf::StairsScenario::kSteps; ++i) bare.step(rf::StairsScenario::kStepSeconds);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-  }
-}
+void stairsOnBareBullet(benchmark::State& state) { rf::bench::timeBareStairs(state, kSeed); }
 
 BENCHMARK(stairsOnBareBullet)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-
-/// Prints as usual and keeps the medians of the wall times.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> medians;  // seconds per run, keyed by run name
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        medians[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-            r.GetAdjustedRealTime() / 1000.0;
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  MedianReporter reporter;
+  rf::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  // The median wall time in seconds (the benchmarks report milliseconds), or `otherwise`.
+  auto medianSeconds = [&](const std::string& name, double otherwise) {
+    auto it = reporter.medians.find(name);
+    return it != reporter.medians.end() ? it->second / 1000.0 : otherwise;
+  };
 
   const double stairsGameSeconds = rf::StairsScenario::kSteps * rf::StairsScenario::kStepSeconds;
   std::printf("\nfull dismounts, stick doll, power 1, seed %llu (median wall time of the runs):\n",
@@ -299,9 +160,7 @@ int main(int argc, char** argv) {
               "physics share");
   double totalGame = 0, totalWall = 0;
   for (const auto& [level, figures] : lastRun) {
-    const std::string name = "fullDismount/" + std::to_string(level);
-    auto it = reporter.medians.find(name);
-    const double wall = it != reporter.medians.end() ? it->second : figures.wallSeconds;
+    const double wall = medianSeconds("fullDismount/" + std::to_string(level), figures.wallSeconds);
     totalGame += figures.gameSeconds;
     totalWall += wall;
     std::printf("  %-6d %-9s %9.2f %10.1f %14.0f %13.0f%%\n", level, figures.endedBy.c_str(), figures.gameSeconds,
@@ -316,8 +175,7 @@ int main(int argc, char** argv) {
                 "game s/wall s", "worst step ms");
     double slowest = -1;
     for (const auto& [vehicle, figures] : lastVehicleRun) {
-      auto it = reporter.medians.find("vehicleDismount/" + std::to_string(vehicle));
-      const double wall = it != reporter.medians.end() ? it->second : figures.wallSeconds;
+      const double wall = medianSeconds("vehicleDismount/" + std::to_string(vehicle), figures.wallSeconds);
       const double rate = figures.gameSeconds / wall;
       if (slowest < 0 || rate < slowest) slowest = rate;
       std::printf("  %-3d %-14s %-9s %9.2f %10.1f %14.0f %14.2f\n", vehicle, vehicleNames[vehicle].c_str(),
@@ -326,8 +184,7 @@ int main(int argc, char** argv) {
     std::printf("  slowest vehicle: %.0f game s per wall s (goal: every vehicle at least 200)\n", slowest);
   }
   if (lastMeteorRun.wallSeconds > 0) {
-    auto it = reporter.medians.find("meteorShowerDismount");
-    const double wall = it != reporter.medians.end() ? it->second : lastMeteorRun.wallSeconds;
+    const double wall = medianSeconds("meteorShowerDismount", lastMeteorRun.wallSeconds);
     std::printf("\nmeteor shower, level %d with the rockfall prop, stick doll, power 1, seed %llu:\n", kMeteorLevel,
                 static_cast<unsigned long long>(kSeed));
     std::printf("  %-9s %9s %10s %14s %14s\n", "ended by", "game s", "wall ms", "game s/wall s", "worst step ms");
@@ -335,9 +192,8 @@ int main(int argc, char** argv) {
                 wall * 1000, lastMeteorRun.gameSeconds / wall, lastMeteorRun.worstStepSeconds * 1000);
     std::printf("  goal: at least 100 game s per wall s\n");
   }
-  auto bare = reporter.medians.find("stairsOnBareBullet");
-  if (bare != reporter.medians.end())
+  if (const double bare = medianSeconds("stairsOnBareBullet", 0); bare > 0)
     std::printf("  reference: stairs rag doll on bare Bullet, %.0f game s in %.1f ms = %.0f game s per wall s\n",
-                stairsGameSeconds, bare->second * 1000, stairsGameSeconds / bare->second);
+                stairsGameSeconds, bare * 1000, stairsGameSeconds / bare);
   return 0;
 }

@@ -10,7 +10,6 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/headless.h"
@@ -40,23 +40,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
+using rf::bench::PhysicsStepEnd;
+using rf::bench::PhysicsStepStart;
 
 constexpr int kWidth = 720, kHeight = 1280;
 constexpr double kFrom = 0.5, kTo = 4.5;  // seconds after the launch
-
-/// Runs last in each physics step's fixed update (made after everything the level spawns).
-struct PhysicsStepStart : rf::Behaviour {
-  Clock::time_point* mark = nullptr;
-  static void describe(rf::Fields<PhysicsStepStart>&) {}
-  void fixedUpdate() override { *mark = Clock::now(); }
-};
-
-/// The system after the physics world: the step ends here.
-struct PhysicsStepEnd : rf::System {
-  Clock::time_point mark{};
-  double seconds = 0;
-  void physicsStep(float) override { seconds += std::chrono::duration<double>(Clock::now() - mark).count(); }
-};
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -122,8 +110,7 @@ class Canvas {
 class MidDismount {
  public:
   explicit MidDismount(int level) : level_(level) {
-    dir_ = fs::path(fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path()) /
-           ("ragfall-frame-bench-" + std::to_string(::getpid()));
+    dir_ = rf::bench::scratchFolder("frame");
     fs::remove_all(dir_);
     rf::GameBootstrapOptions options;
     options.seed = 1;
@@ -158,6 +145,7 @@ class MidDismount {
     ok_ = game_->loop().runUntil([&] { return state() == rf::GAMESTATE::PREGAME_READY; }, 2);
     if (!ok_) return;
     game_->engine().scene().createObject("PhysicsStepStart").addComponent<PhysicsStepStart>().mark = &end_->mark;
+    end_->armed = true;
     game_->controller()->startSimulate(1.0f);
     launchedAt_ = game_->engine().time().time();
     game_->loop().advance(kFrom);
