@@ -24,7 +24,6 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/sdl/window.h"
 #include "engine/render/sdl/sprite_factory.h"
-#include "engine/render/sdl/sprite_names.h"
 #include "engine/render/sdl/world_renderer.h"
 #include "engine/render/sprite_registry.h"
 #include "engine/ui/sdl/capture.h"
@@ -43,6 +42,7 @@
 #include "game/ingame_ui/mini_map_panel.h"
 #include "game/ingame_ui/power_bar.h"
 #include "game/player/player_persistent_data.h"
+#include "game/startup/catalogue_icons.h"
 #include "game/startup/game_bootstrap.h"
 
 namespace rf {
@@ -56,22 +56,6 @@ constexpr float kScriptFrameSeconds = 1.0f / 60.0f;
 constexpr double kLongestFrame = 0.1;
 /// Where the window remembers the level it played last (the menu will own this later).
 constexpr const char* kSessionFile = "/WindowSession.json";
-
-std::vector<SpriteFactory::Icon> catalogueIcons(const GameFlowData& catalogue) {
-  std::vector<SpriteFactory::Icon> out;
-  const std::pair<const char*, const std::vector<Ref<InstantiateObject>>*> pools[] = {
-      {"doll", &catalogue.dollPool}, {"vehicle", &catalogue.vehiclePool}, {"kit", &catalogue.kitPool},
-      {"prop", &catalogue.propPool}};
-  for (const auto& [prefix, pool] : pools)
-    for (const auto& item : *pool)
-      if (const InstantiateObject* i = item.get())
-        out.push_back({std::string(prefix) + std::to_string(i->id), &i->gameObject()});
-  for (const auto& level : catalogue.levelList)
-    if (const Level* l = level.get())
-      out.push_back({"level" + std::to_string(l->levelID), &l->gameObject(), 320, 240, {0, 0, 0, 0},
-                     sprites::kBackdropOrder});
-  return out;
-}
 
 SDL_Keycode keyFromScriptName(std::string_view name) {
   std::string n(name);

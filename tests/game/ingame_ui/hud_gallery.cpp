@@ -23,7 +23,6 @@
 #include "engine/core/headless.h"
 #include "engine/core/scene.h"
 #include "engine/render/sdl/sprite_factory.h"
-#include "engine/render/sdl/sprite_names.h"
 #include "engine/render/sdl/world_renderer.h"
 #include "engine/render/sprite_registry.h"
 #include "engine/services/ad_mediation_bridge.h"
@@ -42,6 +41,7 @@
 #include "game/ingame_ui/ingame_services.h"
 #include "game/ingame_ui/ingame_ui.h"
 #include "game/player/player_persistent_data.h"
+#include "game/startup/catalogue_icons.h"
 #include "game/startup/game_bootstrap.h"
 
 namespace fs = std::filesystem;
@@ -49,22 +49,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kW = 720, kH = 1280;
-
-std::vector<rf::SpriteFactory::Icon> icons(const rf::GameFlowData& catalogue) {
-  std::vector<rf::SpriteFactory::Icon> out;
-  const std::pair<const char*, const std::vector<rf::Ref<rf::InstantiateObject>>*> pools[] = {
-      {"doll", &catalogue.dollPool}, {"vehicle", &catalogue.vehiclePool}, {"kit", &catalogue.kitPool},
-      {"prop", &catalogue.propPool}};
-  for (const auto& [prefix, pool] : pools)
-    for (const auto& item : *pool)
-      if (const rf::InstantiateObject* i = item.get())
-        out.push_back({std::string(prefix) + std::to_string(i->id), &i->gameObject()});
-  for (const auto& level : catalogue.levelList)
-    if (const rf::Level* l = level.get())
-      out.push_back({"level" + std::to_string(l->levelID), &l->gameObject(), 320, 240, {0, 0, 0, 0},
-                     rf::sprites::kBackdropOrder});
-  return out;
-}
 
 class HeldInterstitial : public rf::LocalAdProvider {
  public:
@@ -94,7 +78,7 @@ struct Gallery {
     ui.setWindowSize(kW, kH);
     rf::SpriteFactory factory(r, sprites, registry);
     factory.generateNamed();
-    factory.generateIcons(icons(game.catalogue()));
+    factory.generateIcons(rf::catalogueIcons(game.catalogue()));
     world.setTargetSize("minimap", 556, 356);
     game.enterGameplay(*game.catalogue().findLevel(levelID));
     hud = rf::installIngameUi(game.engine().scene(), ui.root(), game.controller());

@@ -27,9 +27,9 @@
 #include "game/gameplay/game_types.h"
 #include "game/gameplay/instantiate_object.h"
 #include "game/gameplay/level.h"
+#include "game/startup/catalogue_icons.h"
 #include "game/startup/game_bootstrap.h"
 #include "tests/engine/platform/log_capture.h"
-#include "tests/engine/render/sdl/game_sprites.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf {
@@ -72,7 +72,7 @@ class Sprites : public ::testing::Test {
     registry = new SpriteRegistry;
     SpriteFactory factory(renderer, *library, *registry);
     namedFailures = factory.generateNamed();
-    iconFailures = factory.generateIcons(testing::catalogueIcons(game->catalogue()));
+    iconFailures = factory.generateIcons(catalogueIcons(game->catalogue()));
   }
   static void TearDownTestSuite() {
     delete library;

@@ -35,8 +35,8 @@
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
 #include "game/player/player_persistent_data.h"
+#include "game/startup/catalogue_icons.h"
 #include "game/startup/game_bootstrap.h"
-#include "tests/engine/render/sdl/game_sprites.h"
 
 namespace fs = std::filesystem;
 
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
     rf::ui::TextureLibrary library(renderer);
     rf::SpriteRegistry registry;
     rf::SpriteFactory factory(renderer, library, registry);
-    int failed = factory.generateNamed() + factory.generateIcons(rf::testing::catalogueIcons(game.catalogue()));
+    int failed = factory.generateNamed() + factory.generateIcons(rf::catalogueIcons(game.catalogue()));
     std::printf("%zu sprites, %d failed\n", registry.size(), failed);
     if (failed || !spriteSheet(renderer, library, registry, o.out / "sprites.png")) status = 1;
 

@@ -1,6 +1,7 @@
-#include "tests/engine/render/sdl/game_sprites.h"
+#include "game/startup/catalogue_icons.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/render/sdl/sprite_names.h"
@@ -8,7 +9,7 @@
 #include "game/gameplay/instantiate_object.h"
 #include "game/gameplay/level.h"
 
-namespace rf::testing {
+namespace rf {
 
 std::vector<SpriteFactory::Icon> catalogueIcons(const GameFlowData& catalogue) {
   std::vector<SpriteFactory::Icon> out;
@@ -26,4 +27,4 @@ std::vector<SpriteFactory::Icon> catalogueIcons(const GameFlowData& catalogue) {
   return out;
 }
 
-}  // namespace rf::testing
+}  // namespace rf
