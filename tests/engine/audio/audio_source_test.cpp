@@ -9,9 +9,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/headless.h"
-#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/template_library.h"
+#include "tests/support/log_capture.h"
 
 namespace rf {
 namespace {
@@ -101,14 +101,11 @@ TEST_F(AudioSourceTest, OneShotsSoundBesideTheClipAndEndOnTheirOwn) {
 }
 
 TEST_F(AudioSourceTest, UnknownClipLogsOnceAndDoesNotPlay) {
-  std::vector<std::string> errors;
-  log::setSink([&](log::Kind k, std::string_view line) {
-    if (k == log::Kind::Error) errors.emplace_back(line);
-  });
+  testing::LogCapture log;
+  const std::vector<std::string>& errors = log.errorLines();
   AudioSource& s = makeSource("nope");
   s.play();
   s.playOneShot("missing");
-  log::setSink({});
   EXPECT_FALSE(s.isPlaying());
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_NE(errors[0].find("nope"), std::string::npos);

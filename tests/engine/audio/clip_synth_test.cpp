@@ -18,7 +18,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/synth/wav.h"
-#include "engine/core/log.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf {
@@ -173,12 +173,9 @@ TEST(ClipSynth, BankRegistersEveryClipWithItsRealLength) {
   AudioClipLibrary library;
   library.add("doll_hit", 9.0f);  // a stand-in length from before the clips existed
   ClipBank bank;
-  std::vector<std::string> errors;
-  log::setSink([&](log::Kind k, std::string_view line) {
-    if (k == log::Kind::Error) errors.emplace_back(line);
-  });
+  testing::LogCapture log;
+  const std::vector<std::string>& errors = log.errorLines();
   auto missing = bank.synthesiseAll(library, {"engine_tractor", "qwertz", "qwertz", ""});
-  log::setSink({});
   EXPECT_EQ(missing, std::vector<std::string>{"qwertz"});
   ASSERT_EQ(errors.size(), 1u) << "one line for the name nothing fits";
   EXPECT_NE(errors[0].find("qwertz"), std::string::npos);
@@ -197,12 +194,8 @@ TEST(ClipSynth, BankRegistersEveryClipWithItsRealLength) {
 
   // A headless run learns the same names and lengths without making a sample.
   AudioClipLibrary headless;
-  errors.clear();
-  log::setSink([&](log::Kind k, std::string_view line) {
-    if (k == log::Kind::Error) errors.emplace_back(line);
-  });
+  log.clear();
   EXPECT_EQ(registerSynthClipLengths(headless, {"engine_tractor", "qwertz"}), std::vector<std::string>{"qwertz"});
-  log::setSink({});
   EXPECT_EQ(errors.size(), 1u);
   ASSERT_EQ(headless.size(), library.size());
   for (const auto& [name, clip] : library.all()) {

@@ -20,8 +20,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/headless.h"
-#include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "tests/support/log_capture.h"
 
 namespace rf {
 namespace {
@@ -346,16 +346,13 @@ TEST_F(OpenAlAudioTest, EveryClipOfTheBankBecomesABufferAndAClipWithoutSamplesSt
   OpenAlAudio& audio = start();
   EXPECT_EQ(audio.bufferCount(), ClipBank::of(engine).size());
 
-  std::vector<std::string> errors;
-  log::setSink([&](log::Kind k, std::string_view line) {
-    if (k == log::Kind::Error) errors.emplace_back(line);
-  });
+  testing::LogCapture log;
+  const std::vector<std::string>& errors = log.errorLines();
   AudioSource& s = source("S", "unmade");
   s.play();
   AudioSource& boom = source("Boom", "", false);
   boom.playOneShot("explosion");
   loop.advance(0.2);
-  log::setSink({});
   ASSERT_EQ(errors.size(), 1u) << "one line, not one per frame";
   EXPECT_NE(errors[0].find("unmade"), std::string::npos);
   ASSERT_EQ(audio.voices().size(), 1u);
@@ -375,10 +372,8 @@ TEST_F(OpenAlAudioTest, ANewSceneLeavesNothingPlaying) {
 }
 
 TEST_F(OpenAlAudioTest, ADeviceThatDoesNotOpenLogsOnceAndTheGameRunsSilently) {
-  std::vector<std::string> errors;
-  log::setSink([&](log::Kind k, std::string_view line) {
-    if (k == log::Kind::Error) errors.emplace_back(line);
-  });
+  testing::LogCapture log;
+  const std::vector<std::string>& errors = log.errorLines();
   auto& audio = engine.emplace<OpenAlAudio>(engine, ClipBank::of(engine), OpenAlOptions{.device = "Ragfall: no such device"});
   AudioSource& s = source("Music");
   s.play();
@@ -390,7 +385,6 @@ TEST_F(OpenAlAudioTest, ADeviceThatDoesNotOpenLogsOnceAndTheGameRunsSilently) {
   loop.advance(0.5);
   engine.loadScene("next");
   loop.frame();
-  log::setSink({});
   EXPECT_FALSE(audio.hasDevice());
   EXPECT_TRUE(audio.voices().empty());
   EXPECT_EQ(audio.bufferCount(), 0u);

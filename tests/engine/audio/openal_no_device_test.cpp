@@ -14,8 +14,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/headless.h"
-#include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "tests/support/log_capture.h"
 
 namespace rf {
 namespace {
@@ -30,10 +30,8 @@ TEST(OpenAlWithoutDevice, TheDefaultDeviceMissingLogsOnceAndEverySoundStaysSilen
   ClipBank& bank = ClipBank::of(engine);
   bank.synthesiseAll(AudioClipLibrary::of(engine));
 
-  std::vector<std::string> errors;
-  log::setSink([&](log::Kind k, std::string_view line) {
-    if (k == log::Kind::Error) errors.emplace_back(line);
-  });
+  testing::LogCapture log;
+  const std::vector<std::string>& errors = log.errorLines();
   auto& audio = engine.emplace<OpenAlAudio>(engine, bank);
   auto& music = engine.scene().createObject("Music").addComponent<AudioSource>();
   music.clip = "music_loop";
@@ -45,7 +43,6 @@ TEST(OpenAlWithoutDevice, TheDefaultDeviceMissingLogsOnceAndEverySoundStaysSilen
   audio.setMasterEnabled(false);
   audio.setMasterEnabled(true);
   loop.advance(1.0);
-  log::setSink({});
 
   EXPECT_FALSE(audio.hasDevice());
   EXPECT_TRUE(audio.voices().empty());

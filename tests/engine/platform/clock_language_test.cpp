@@ -8,7 +8,7 @@
 
 #include "engine/platform/clock.h"
 #include "engine/platform/device_language.h"
-#include "tests/engine/platform/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace rf {
 namespace {

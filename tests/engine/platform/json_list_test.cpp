@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "engine/platform/data_folder.h"
-#include "tests/engine/platform/log_capture.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::fileBytes;
 
 struct PackRecord {
   int32_t packId = 0;
@@ -221,13 +221,6 @@ TEST(JsonList, BadUtf8InAStringIsWrittenAsValidJson) {
 
 // ---------------------------------------------------------------------------------------
 // Files
-
-std::string fileBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class JsonListFileTest : public ::testing::Test {
  protected:

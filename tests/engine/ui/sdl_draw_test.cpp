@@ -16,7 +16,7 @@
 #include "engine/ui/sdl/texture_provider.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widgets.h"
-#include "tests/engine/platform/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 #define STB_IMAGE_STATIC

@@ -6,14 +6,12 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_components.h"
 #include "engine/core/engine.h"
 #include "engine/core/fields.h"
 #include "engine/core/headless.h"
-#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/template_library.h"
 #include "engine/physics/collider.h"
@@ -34,29 +32,12 @@
 #include "engine/platform/key_value_store.h"
 #include "engine/physics/joint.h"
 #include "game/player/player_persistent_data.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf::testing {
 
 inline std::string contentPath(const std::string& rel) { return std::string(RAGFALL_SOURCE_DIR) + "/content/" + rel; }
-
-/// Collects every log line while alive.
-struct LogLines {
-  std::vector<std::string> lines, errors;
-  LogLines() {
-    log::setSink([this](log::Kind k, std::string_view line) {
-      lines.emplace_back(line);
-      if (k == log::Kind::Error) errors.emplace_back(line);
-    });
-  }
-  ~LogLines() { log::setSink({}); }
-  int count(std::string_view text) const {
-    int n = 0;
-    for (auto& l : lines)
-      if (l.find(text) != std::string::npos) ++n;
-    return n;
-  }
-};
 
 /// A registered player record with the "Sound" setting on (its default).
 struct SoundOnRecord {
@@ -68,7 +49,7 @@ struct SoundOnRecord {
 };
 
 struct DollWorld {
-  LogLines log;
+  LogCapture log;
   Engine engine{EngineConfig{7}};
   PhysicsWorld& physics = engine.emplace<PhysicsWorld>(engine);
   HeadlessLoop loop{engine};

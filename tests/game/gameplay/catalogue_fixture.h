@@ -6,13 +6,11 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/audio/audio_components.h"
 #include "engine/core/engine.h"
 #include "engine/core/fields.h"
 #include "engine/core/headless.h"
-#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/data_folder.h"
@@ -23,25 +21,10 @@
 #include "game/gameplay/layers.h"
 #include "game/gameplay/level_components.h"
 #include "game/player/player_persistent_data.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf::testing {
-
-/// Collects error lines while alive.
-struct ErrorLines {
-  std::vector<std::string> lines;
-  ErrorLines() {
-    log::setSink([this](log::Kind k, std::string_view line) {
-      if (k == log::Kind::Error) lines.emplace_back(line);
-    });
-  }
-  ~ErrorLines() { log::setSink({}); }
-  bool any(std::string_view part) const {
-    for (auto& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-};
 
 class CatalogueTest : public ::testing::Test {
  protected:

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,20 +26,15 @@
 #include "game/gameplay/prop_placer.h"
 #include "game/gameplay/random_hexagon.h"
 #include "tests/game/gameplay/catalogue_fixture.h"
+#include "tests/support/file_bytes.h"
 
 namespace rf {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::CatalogueTest;
-using testing::ErrorLines;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::fileBytes;
+using testing::LogCapture;
 
 void writeFile(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -114,7 +108,7 @@ TEST_F(CatalogueTest, AMissingKeyIsTheEmptyTextAndABrokenPackIsEmptyNotFatal) {
   fillMarkedPacks(data);
   data.langGerPack = R"({"which": "de", "count": 3, "fine": "gut"})";
   data.langItaPack = "{ not json";
-  ErrorLines errors;
+  LogCapture errors;
   auto problems = data.LoadLanguagleFile();
 
   EXPECT_EQ(data.text("only_en"), "") << "no falling back to English for a key the pack lacks";
@@ -126,7 +120,7 @@ TEST_F(CatalogueTest, AMissingKeyIsTheEmptyTextAndABrokenPackIsEmptyNotFatal) {
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_NE(problems[0].find("/count"), std::string::npos) << problems[0];
   EXPECT_NE(problems[1].find("it.json"), std::string::npos) << problems[1];
-  EXPECT_EQ(errors.lines.size(), 2u) << "each problem is one log line";
+  EXPECT_EQ(errors.errorLines().size(), 2u) << "each problem is one log line";
 }
 
 // --- online time -------------------------------------------------------------------------------
@@ -268,10 +262,10 @@ TEST(ShippedContent, EveryTemplateLoadsAtStartUpAndTheFiveLevelsAreComplete) {
   // Through the real start-up, so every component type the game registers is there and
   // nothing more.
   testing::TempDir dir;
-  ErrorLines errors;
+  LogCapture errors;
   GameBootstrap game({.seed = 1, .dataDir = dir.path(), .lang = "en", .contentDir = {}});
   for (auto& e : game.contentReport().errors) ADD_FAILURE() << e;
-  EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
+  EXPECT_TRUE(errors.errorLines().empty()) << errors.errorLines().front();
   GameFlowData& data = game.catalogue();
   PhysicsWorld& physics = game.physics();
   HeadlessLoop& loop = game.loop();
@@ -377,7 +371,7 @@ TEST_F(CatalogueTest, ABrokenContentFileIsReportedWithFileAndPathAndTheRestLoads
   writeFile(content / "lang" / "en.json", R"({"score": "Score"})");
 
   GameFlowData data(engine, DeviceLanguage(SystemLanguage::English));
-  ErrorLines errors;
+  LogCapture errors;
   ContentLoadReport report = loadContent(engine, data, content);
 
   EXPECT_EQ(report.loaded, 2);
@@ -397,7 +391,7 @@ TEST_F(CatalogueTest, ABrokenContentFileIsReportedWithFileAndPathAndTheRestLoads
   EXPECT_TRUE(reported("d_cut.json", "JSON"));
   EXPECT_TRUE(reported("p_plain.json", "item identity"));
   EXPECT_TRUE(reported("ru.json", "cannot open"));
-  EXPECT_EQ(errors.lines.size(), report.errors.size()) << "one log line per problem";
+  EXPECT_EQ(errors.errorLines().size(), report.errors.size()) << "one log line per problem";
 }
 
 // --- language packs ----------------------------------------------------------------------------
@@ -427,7 +421,7 @@ std::set<std::string> keysLookedUpInSources() {
   for (auto& e : fs::recursive_directory_iterator(fs::path(RAGFALL_SOURCE_DIR) / "game")) {
     auto ext = e.path().extension();
     if (ext != ".cpp" && ext != ".h") continue;
-    std::string src = readFile(e.path());
+    std::string src = fileBytes(e.path());
     for (std::sregex_iterator it(src.begin(), src.end(), lookup), end; it != end; ++it) keys.insert((*it)[1]);
   }
   return keys;
@@ -443,7 +437,7 @@ std::set<std::string> placeholders(const std::string& text) {
 TEST(LanguagePacks, AllSixHoldEveryKeyInUseWithTheSamePlaceholders) {
   const fs::path lang = fs::path(RAGFALL_SOURCE_DIR) / "content" / "lang";
   auto parse = [&](const char* name) {
-    auto j = nlohmann::json::parse(readFile(lang / name), nullptr, false);
+    auto j = nlohmann::json::parse(fileBytes(lang / name), nullptr, false);
     EXPECT_TRUE(j.is_object()) << name;
     return j;
   };

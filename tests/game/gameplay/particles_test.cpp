@@ -8,12 +8,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/headless.h"
-#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/template_library.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
 #include "game/gameplay/game_particles_manager.h"
+#include "tests/support/log_capture.h"
 
 namespace rf {
 namespace {
@@ -105,15 +105,12 @@ TEST_F(ParticlesTest, BloodFollowsTheDollIdAndAnUnknownIdShowsNothing) {
   ASSERT_EQ(manager->instantiatedPaticles().size(), 1u);
   EXPECT_EQ(manager->instantiatedPaticles()[0]->name(), "DustParticle");
 
-  std::vector<std::string> errors;
-  log::setSink([&](log::Kind k, std::string_view l) {
-    if (k == log::Kind::Error) errors.emplace_back(l);
-  });
+  testing::LogCapture log;
+  const std::vector<std::string>& errors = log.errorLines();
   manager->ShowHeroBloodParticle({}, 2);
   manager->ShowHeroBloodParticle({}, -1);
   manager->explodeParticle = "NoSuchEffect";
   manager->showExplodeParticle({});
-  log::setSink({});
   EXPECT_EQ(manager->instantiatedPaticles().size(), 1u);
   ASSERT_EQ(errors.size(), 3u);
   EXPECT_NE(errors[2].find("NoSuchEffect"), std::string::npos);

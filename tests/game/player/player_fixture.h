@@ -4,26 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/key_value_store.h"
 #include "game/player/player_persistent_data.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf::testing {
-
-/// Collects error lines while alive.
-struct LogCapture {
-  std::vector<std::string> errors;
-  LogCapture() {
-    log::setSink([this](log::Kind k, std::string_view line) {
-      if (k == log::Kind::Error) errors.emplace_back(line);
-    });
-  }
-  ~LogCapture() { log::setSink({}); }
-};
 
 struct PlayerFixture : ::testing::Test {
   TempDir dir;

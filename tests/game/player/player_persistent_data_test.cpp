@@ -352,7 +352,7 @@ TEST_F(PlayerFixture, KeysThatWouldCorruptTheListAreRefused) {
   record.unlockItem("DOLL-3");
   EXPECT_EQ(record.listShopItemOwned(), (std::vector<std::string>{"LEVEL0", "DOLL0"}));
   EXPECT_FALSE(store.hasKey("ShopItemOwned"));
-  EXPECT_EQ(log.errors.size(), 2u);
+  EXPECT_EQ(log.errorLines().size(), 2u);
 }
 
 // --- paying and granting together ----------------------------------------------------------
@@ -379,7 +379,7 @@ TEST_F(PlayerFixture, BuyingPaysAndGrantsOrDoesNeither) {
   EXPECT_EQ(record.Coin(), 180);
   EXPECT_FALSE(record.hasShopItem("KIT2", 2));
   EXPECT_FALSE(record.NewKitActive());
-  EXPECT_FALSE(log.errors.empty());
+  EXPECT_FALSE(log.errorLines().empty());
   // Listeners never keep a balance that was rolled back.
   EXPECT_EQ(events.back(), 180);
 
@@ -468,7 +468,7 @@ TEST_F(PlayerFixture, BestScoreReadBack) {
     EXPECT_EQ(record.getBestScore(c.level), c.best) << '"' << c.stored << "\" level " << c.level;
   }
   // Every unreadable entry was reported.
-  EXPECT_GE(log.errors.size(), 3u);
+  EXPECT_GE(log.errorLines().size(), 3u);
   EXPECT_EQ(record.getBestScore(12), 0);
 }
 
@@ -485,7 +485,7 @@ TEST_F(PlayerFixture, DailyLoginRecordRoundTripsAndFallsBackToThePast) {
     record.setDailyReward(bad);
     EXPECT_EQ(record.dailyRewardRecord(), DailyRewardRecord{}) << bad;
   }
-  EXPECT_EQ(log.errors.size(), 4u);
+  EXPECT_EQ(log.errorLines().size(), 4u);
 }
 
 TEST(MissionKeys, BuiltFromTheValueNameAndId) {
@@ -535,7 +535,7 @@ TEST_F(PlayerFixture, MissionProgressRules) {
 
   LogCapture log;
   record.ZOR_SetMissionProgressCount(static_cast<DailyMissionType>(9), 1);
-  EXPECT_EQ(log.errors.size(), 1u);
+  EXPECT_EQ(log.errorLines().size(), 1u);
 }
 
 TEST_F(PlayerFixture, ChestListenersRunAfterTheCountIsStored) {
@@ -594,7 +594,7 @@ TEST_F(PlayerFixture, ACorruptPackFileIsMovedAsideNotOverwritten) {
   ASSERT_TRUE(folder.writeText("PlayerPack.json", garbage));
   LogCapture log;
   EXPECT_TRUE(record.ppList().empty());
-  EXPECT_FALSE(log.errors.empty());
+  EXPECT_FALSE(log.errorLines().empty());
 
   PlayerPackData p;
   p.SetPlayerPackData(4, 1, 1, 1);

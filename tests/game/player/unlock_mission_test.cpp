@@ -138,7 +138,7 @@ TEST_F(UnlockMissionFixture, APayoutThatFailsHalfWayLeavesNeitherCoinsNorItem) {
   {
     LogCapture log;
     m.AddUnlock(record, 0, false, 0, 0, 0, 0);
-    EXPECT_FALSE(log.errors.empty());
+    EXPECT_FALSE(log.errorLines().empty());
   }
   EXPECT_EQ(record.Coin(), 40);
   EXPECT_FALSE(record.hasShopItem("LEVEL12", 12));
@@ -205,7 +205,7 @@ TEST_F(UnlockMissionFixture, TheRegisteredRecordServesTheShortForms) {
   {
     LogCapture log;
     m.AddUnlock(0, false, 0, 0, 0, 0);  // no record yet: logged, nothing stored
-    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errorLines().size(), 1u);
   }
   EXPECT_EQ(m.progress(record), 0);
   ASSERT_TRUE(record.registerInstance());

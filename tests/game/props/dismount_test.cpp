@@ -128,7 +128,7 @@ class PropInSlot : public ::testing::TestWithParam<int> {};
 
 TEST_P(PropInSlot, EveryPropOfThePoolSitsInASlotAndPlaysThrough) {
   const int id = GetParam();
-  PropLog log;
+  LogCapture log;
   KitGame k(0, 0, -1, 23);
   GameController& gc = k.gc();
   ASSERT_TRUE(GameFlowData::findItem(k.game.catalogue().propPool, id)) << "prop " << id;
@@ -166,7 +166,7 @@ TEST_P(PropInSlot, EveryPropOfThePoolSitsInASlotAndPlaysThrough) {
   EXPECT_TRUE(finite);
   EXPECT_LE(gc.endTime() - gc.launchTime(), 90.1);
   // The traps themselves never complain about their own content.
-  for (const std::string& e : log.errors)
+  for (const std::string& e : log.errorLines())
     EXPECT_EQ(e.find("Prop"), std::string::npos) << e;
 }
 

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_components.h"
@@ -16,7 +15,6 @@
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/headless.h"
-#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/template_library.h"
 #include "engine/physics/collider.h"
@@ -33,31 +31,14 @@
 #include "game/gameplay/level_components.h"
 #include "game/heroes/hero_components.h"
 #include "game/props/prop_components.h"
+#include "tests/support/log_capture.h"
 
 namespace rf::testing {
 
 inline std::string contentFile(const std::string& rel) { return std::string(RAGFALL_SOURCE_DIR) + "/content/" + rel; }
 
-/// Every log line while alive.
-struct PropLog {
-  std::vector<std::string> lines, errors;
-  PropLog() {
-    log::setSink([this](log::Kind k, std::string_view line) {
-      lines.emplace_back(line);
-      if (k == log::Kind::Error) errors.emplace_back(line);
-    });
-  }
-  ~PropLog() { log::setSink({}); }
-  int count(std::string_view text) const {
-    int n = 0;
-    for (auto& l : lines)
-      if (l.find(text) != std::string::npos) ++n;
-    return n;
-  }
-};
-
 struct PropWorld {
-  PropLog log;
+  LogCapture log;
   Engine engine{EngineConfig{11}};
   PhysicsWorld& physics = engine.emplace<PhysicsWorld>(engine);
   HeadlessLoop loop{engine};

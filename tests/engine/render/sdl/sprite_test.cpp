@@ -29,7 +29,7 @@
 #include "game/gameplay/level.h"
 #include "game/startup/catalogue_icons.h"
 #include "game/startup/game_bootstrap.h"
-#include "tests/engine/platform/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf {

@@ -18,7 +18,7 @@
 #include "engine/render/sdl/world_renderer.h"
 #include "engine/ui/sdl/capture.h"
 #include "engine/ui/sdl/texture_provider.h"
-#include "tests/engine/platform/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 #define STB_IMAGE_STATIC

@@ -1,6 +1,7 @@
 #pragma once
-// Collects the log lines written while it lives.
+// Collects the log lines written while it lives (and keeps them off the console).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,29 +13,25 @@ namespace rf::testing {
 
 class LogCapture {
  public:
-  LogCapture() {
-    log::setSink([this](log::Kind k, std::string_view line) { lines_.emplace_back(k, line); });
-  }
-  ~LogCapture() { log::setSink({}); }
+  LogCapture();
+  ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
-  int errors() const {
-    int n = 0;
-    for (const auto& l : lines_) n += l.first == log::Kind::Error;
-    return n;
-  }
+  /// How many error lines.
+  int errors() const { return static_cast<int>(errorLines_.size()); }
+  const std::vector<std::string>& errorLines() const { return errorLines_; }
+  /// How many lines of any kind.
   size_t count() const { return lines_.size(); }
+  /// How many lines contain `part`.
+  int count(std::string_view part) const;
   /// The text of every line, joined by newlines (for failure messages and searches).
-  std::string text() const {
-    std::string all;
-    for (const auto& l : lines_) all += l.second + "\n";
-    return all;
-  }
-  void clear() { lines_.clear(); }
+  std::string text() const;
+  void clear();
 
  private:
   std::vector<std::pair<log::Kind, std::string>> lines_;
+  std::vector<std::string> errorLines_;
 };
 
 }  // namespace rf::testing
