@@ -38,14 +38,18 @@ struct RideFixture : ::testing::Test {
     gc.currentDoll = Ref<Doll>(d);
     return d;
   }
+  /// One frame for the new objects to start, then the full-power launch of `doll` on `cart`.
+  void launch(Doll& doll, Vehicle& cart) {
+    w.loop.frame();
+    gc.setState(GAMESTATE::SIMULATING);
+    doll.StartSimulate(1, &cart);
+  }
 };
 
 TEST_F(RideFixture, HoldPointsWithinReachGripTheVehicleUntilEjected) {
   Doll& doll = seatedDoll();
   Vehicle& cart = addCart(0, 1.0f);
-  w.loop.frame();
-  gc.setState(GAMESTATE::SIMULATING);
-  doll.StartSimulate(1, &cart);
+  launch(doll, cart);
 
   ASSERT_FALSE(doll.holderJoints.empty());
   EXPECT_TRUE(doll.holdVehicle());
@@ -72,9 +76,7 @@ TEST_F(RideFixture, HoldPointsWithinReachGripTheVehicleUntilEjected) {
 TEST_F(RideFixture, HoldsOnABodyThatIsDestroyedAreDropped) {
   Doll& doll = seatedDoll();
   Vehicle& cart = addCart(0, 1.0f);
-  w.loop.frame();
-  gc.setState(GAMESTATE::SIMULATING);
-  doll.StartSimulate(1, &cart);
+  launch(doll, cart);
   ASSERT_FALSE(doll.holderJoints.empty());
   w.loop.frame();
   ASSERT_TRUE(eject.activeSelf());
@@ -93,9 +95,7 @@ TEST_F(RideFixture, HoldsOnABodyThatIsDestroyedAreDropped) {
 TEST_F(RideFixture, AVehicleOutOfReachIsNeverHeldAndNeverDrives) {
   Doll& doll = seatedDoll();
   Vehicle& cart = addCart(20, 1.0f);
-  w.loop.frame();
-  gc.setState(GAMESTATE::SIMULATING);
-  doll.StartSimulate(1, &cart);
+  launch(doll, cart);
   EXPECT_TRUE(doll.holderJoints.empty());
   EXPECT_FALSE(doll.holdVehicle());
   EXPECT_TRUE(cart.running) << "started once";
