@@ -96,6 +96,7 @@ Component& GameObject::addComponent(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.gameObject_ = this;
   components_.push_back(std::move(c));
+  componentsChanged();
   if (!scene_->isTemplateStorage() && activeInHierarchy() && !destroyRequested_) scene_->awakeComponent(ref);
   return ref;
 }

@@ -56,9 +56,19 @@ class GameObject : public Object {
 
   template <class T>
   T* getComponent() const {
+    // Answers are remembered per type until the component list or a destroy flag changes:
+    // the same questions are asked of the same objects every step.
+    const void* type = &typeTag<T>;
+    for (const Lookup& l : lookups_)
+      if (l.type == type) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyed_) return p;
-    return nullptr;
+      if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyed_) {
+        found = p;
+        break;
+      }
+    lookups_.push_back({type, found});
+    return found;
   }
   template <class T>
   std::vector<T*> getComponents() const {
@@ -96,6 +106,14 @@ class GameObject : public Object {
  private:
   friend class Scene;
   template <class T>
+  static constexpr char typeTag = 0;  // its address stands for T
+  struct Lookup {
+    const void* type;
+    void* found;  // the T*, or null
+  };
+  /// The component list or a destroy flag changed: getComponent asks again.
+  void componentsChanged() const { lookups_.clear(); }
+  template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy() && !isTemplateStorage()) return;
     for (auto& c : components_)
@@ -114,6 +132,7 @@ class GameObject : public Object {
 
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::vector<Lookup> lookups_;  // getComponent answers, by type
 };
 
 }  // namespace rf

@@ -100,6 +100,7 @@ GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
       ctx.map[c->objectId()] = copy->objectId();
       pairs.emplace_back(c.get(), copy.get());
       dst.components_.push_back(std::move(copy));
+      dst.componentsChanged();
     }
     for (auto* ch : src.transform().children()) self(self, ch->gameObject(), &dst.transform());
     return dst;
@@ -190,6 +191,7 @@ void Scene::destroy(GameObject& obj) {
 void Scene::destroy(Component& c) {
   if (c.destroyed_) return;
   c.destroyed_ = true;
+  if (c.gameObject_) c.gameObject_->componentsChanged();
   pendingComponentDestroys_.push_back(c.objectId());
 }
 
@@ -207,6 +209,7 @@ void Scene::flushDestroys() {
       }
       if (c->awoken_) c->onDestroy();
       auto& list = c->gameObject().components_;
+      c->gameObject().componentsChanged();
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
 
@@ -238,6 +241,7 @@ void Scene::flushDestroys() {
         for (size_t i = 0; i < o->components_.size(); ++i) {
           Component& c = *o->components_[i];
           c.destroyed_ = true;
+          o->componentsChanged();
           if (c.awoken_) c.onDestroy();
           engine_->sequencer().stopAll(c.objectId());
         }

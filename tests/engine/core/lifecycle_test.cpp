@@ -191,6 +191,40 @@ TEST_F(LifecycleTest, AMoveUnderAnInactiveParentAndBackIsSeenByTheNextFrame) {
       << "back in the live hierarchy, the woken component starts";
 }
 
+// getComponent remembers its answers; every change of the component list or of a destroy
+// flag is seen by the next question.
+struct SiblingWatch : Behaviour {
+  Probe** report = nullptr;
+  void update() override { gameObject().getComponent<Probe>(); }
+  void onDestroy() override { *report = gameObject().getComponent<Probe>(); }
+};
+
+TEST_F(LifecycleTest, GetComponentSeesEveryAddAndDestroyAtOnce) {
+  auto& obj = engine.scene().createObject("a");
+  auto& first = obj.addComponent<Probe>();
+  EXPECT_EQ(obj.getComponent<Probe>(), &first);
+  EXPECT_EQ(obj.getComponent<NoHooks>(), nullptr);
+  auto& none = obj.addComponent<NoHooks>();
+  EXPECT_EQ(obj.getComponent<NoHooks>(), &none) << "an answer of none is not kept past an add";
+  engine.scene().destroy(first);
+  EXPECT_EQ(obj.getComponent<Probe>(), nullptr) << "destroyed, though still in the list";
+  auto& second = obj.addComponent<Probe>();
+  EXPECT_EQ(obj.getComponent<Probe>(), &second);
+  EXPECT_EQ(obj.getComponent<Behaviour>(), &none) << "the first live one of the type, in order";
+  loop.frame();
+  EXPECT_EQ(obj.getComponent<Probe>(), &second);
+
+  // Destroying the object flags its components one by one; each onDestroy sees the ones
+  // gone before it as gone.
+  Probe* seen = &second;
+  auto& watch = obj.addComponent<SiblingWatch>();
+  watch.report = &seen;
+  loop.frame();
+  engine.scene().destroy(obj);
+  loop.frame();
+  EXPECT_EQ(seen, nullptr);
+}
+
 TEST_F(LifecycleTest, TimeScaleZeroRunsNoPhysicsStep) {
   engine.scene().createObject("a").addComponent<Probe>();
   loop.frame();
