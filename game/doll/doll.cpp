@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -289,10 +291,20 @@ void Doll::CheckState() {
 
   bool nearVehicle = false;
   if (onVehicle && world) {
+    // Most colliders share a parent (the level, the doll, a vehicle): each parent is
+    // asked once. Nothing can add or remove components while the list is walked.
+    std::vector<std::pair<const GameObject*, bool>> parents;
+    auto parentIsVehicleBody = [&parents](const GameObject& p) {
+      for (const auto& [known, answer] : parents)
+        if (known == &p) return answer;
+      bool answer = isVehicleBody(p);
+      parents.emplace_back(&p, answer);
+      return answer;
+    };
     for (Collider* c : world->overlapSphere(h->transform().position(), kOverlapVehicle)) {
       GameObject& obj = c->gameObject();
       Transform* parent = obj.transform().parent();
-      if (isVehicleBody(obj) || (parent && isVehicleBody(parent->gameObject()))) {
+      if (isVehicleBody(obj) || (parent && parentIsVehicleBody(parent->gameObject()))) {
         nearVehicle = true;
         break;
       }
