@@ -19,27 +19,15 @@
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
 #include "game/startup/game_bootstrap.h"
+#include "tests/game/gameplay/game_start.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf::testing {
 
 class ControllerTest : public ::testing::Test {
  protected:
-  explicit ControllerTest(int levelID = 0, uint64_t seed = 1) : game(options(dir, seed)) {
-    Level* level = game.catalogue().findLevel(levelID);
-    if (!level) {
-      ADD_FAILURE() << "no level " << levelID << " in the content";
-      return;
-    }
-    game.enterGameplay(*level);
-    EXPECT_TRUE(loop().runUntil([this] { return gc().State() == GAMESTATE::PREGAME_READY; }, 1.0));
-  }
-
-  static GameBootstrapOptions options(const TempDir& d, uint64_t seed) {
-    GameBootstrapOptions o;
-    o.seed = seed;
-    o.dataDir = d.path();
-    return o;
+  explicit ControllerTest(int levelID = 0, uint64_t seed = 1) : game(gameOptions(dir, seed)) {
+    enterLevel(game, levelID);
   }
 
   GameController& gc() { return *game.controller(); }

@@ -21,6 +21,7 @@
 #include "game/gameplay/level.h"
 #include "game/player/player_persistent_data.h"
 #include "game/startup/game_bootstrap.h"
+#include "tests/game/gameplay/game_start.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf::testing {
@@ -29,24 +30,11 @@ struct HeroGame {
   TempDir dir;
   GameBootstrap game;
 
-  explicit HeroGame(int dollId, uint64_t seed = 5) : game(options(dir, seed)) {
+  explicit HeroGame(int dollId, uint64_t seed = 5) : game(gameOptions(dir, seed)) {
     game.player().setLastDoll(dollId);
     game.player().setLastVehicle(-1);
     game.player().setLastKit(-1);
-    Level* level = game.catalogue().findLevel(0);
-    if (!level) {
-      ADD_FAILURE() << "no level 0";
-      return;
-    }
-    game.enterGameplay(*level);
-    EXPECT_TRUE(loop().runUntil([this] { return gc().State() == GAMESTATE::PREGAME_READY; }, 1.0));
-  }
-
-  static GameBootstrapOptions options(const TempDir& d, uint64_t seed) {
-    GameBootstrapOptions o;
-    o.seed = seed;
-    o.dataDir = d.path();
-    return o;
+    enterLevel(game, 0);
   }
 
   GameController& gc() { return *game.controller(); }

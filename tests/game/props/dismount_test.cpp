@@ -17,6 +17,7 @@
 #include "game/player/player_persistent_data.h"
 #include "game/props/kit.h"
 #include "game/startup/game_bootstrap.h"
+#include "tests/game/gameplay/game_start.h"
 #include "tests/game/props/prop_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,23 +27,11 @@ namespace {
 struct KitGame {
   TempDir dir;
   GameBootstrap game;
-  KitGame(int level, int doll, int kit, uint64_t seed) : game(options(dir, seed)) {
+  KitGame(int level, int doll, int kit, uint64_t seed) : game(gameOptions(dir, seed)) {
     game.player().setLastDoll(doll);
     game.player().setLastVehicle(-1);
     game.player().setLastKit(kit);
-    Level* l = game.catalogue().findLevel(level);
-    if (!l) {
-      ADD_FAILURE() << "no level " << level;
-      return;
-    }
-    game.enterGameplay(*l);
-    EXPECT_TRUE(game.loop().runUntil([this] { return gc().State() == GAMESTATE::PREGAME_READY; }, 1.0));
-  }
-  static GameBootstrapOptions options(const TempDir& d, uint64_t seed) {
-    GameBootstrapOptions o;
-    o.seed = seed;
-    o.dataDir = d.path();
-    return o;
+    enterLevel(game, level);
   }
   GameController& gc() { return *game.controller(); }
 };
