@@ -17,6 +17,7 @@
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widgets.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/pixel_check.h"
 #include "tests/support/temp_dir.h"
 
 #define STB_IMAGE_STATIC
@@ -33,17 +34,8 @@ namespace {
 constexpr Color kBackground = hexColor(0x204060FF);
 
 /// Whether a pixel (0xRRGGBBAA) is within `tol` of a colour on every channel.
-bool near(uint32_t px, Color c, int tol = 10) {
-  auto ch = [](float v) { return static_cast<int>(std::lround(v * 255)); };
-  int r = (px >> 24) & 0xFF, g = (px >> 16) & 0xFF, b = (px >> 8) & 0xFF;
-  return std::abs(r - ch(c.r)) <= tol && std::abs(g - ch(c.g)) <= tol && std::abs(b - ch(c.b)) <= tol;
-}
-
-std::string hex(uint32_t px) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08X", px);
-  return buf;
-}
+bool near(uint32_t px, Color c, int tol = 10) { return testing::nearColor(px, c, tol); }
+using testing::hex;
 
 class SoftwareDraw : public ::testing::Test {
  protected:

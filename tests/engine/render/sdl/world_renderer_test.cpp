@@ -19,6 +19,7 @@
 #include "engine/ui/sdl/capture.h"
 #include "engine/ui/sdl/texture_provider.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/pixel_check.h"
 #include "tests/support/temp_dir.h"
 
 #define STB_IMAGE_STATIC
@@ -39,17 +40,8 @@ constexpr Color kBlue{0.1f, 0.2f, 0.9f, 1};
 constexpr Color kGreen{0.1f, 0.8f, 0.2f, 1};
 constexpr Color kInk{0.05f, 0.05f, 0.05f, 1};
 
-bool near(uint32_t px, Color c, int tol = 12) {
-  auto ch = [](float v) { return static_cast<int>(std::lround(v * 255)); };
-  int r = (px >> 24) & 0xFF, g = (px >> 16) & 0xFF, b = (px >> 8) & 0xFF;
-  return std::abs(r - ch(c.r)) <= tol && std::abs(g - ch(c.g)) <= tol && std::abs(b - ch(c.b)) <= tol;
-}
-
-std::string hex(uint32_t px) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08X", px);
-  return buf;
-}
+bool near(uint32_t px, Color c, int tol = 12) { return testing::nearColor(px, c, tol); }
+using testing::hex;
 
 /// Each case runs with the software renderer's rectangle fills and with triangles only.
 class WorldDraw : public ::testing::TestWithParam<bool> {
