@@ -37,7 +37,9 @@ class ResultsCoins : public HudTest, public ::testing::WithParamInterface<CoinCa
 
 TEST_P(ResultsCoins, CoinsBadgeAndDoubleOfferFollowTheRule) {
   const CoinCase& c = GetParam();
-  if (c.storedBest) ASSERT_TRUE(player().setBestScore(0, *c.storedBest));
+  if (c.storedBest) {
+    ASSERT_TRUE(player().setBestScore(0, *c.storedBest));
+  }
   const int before = player().Coin();
   endWith(c.points);
   ASSERT_EQ(gc().State(), GAMESTATE::POSTGAME);
@@ -54,13 +56,17 @@ TEST_P(ResultsCoins, CoinsBadgeAndDoubleOfferFollowTheRule) {
   EXPECT_EQ(player().Coin(), before + c.coins);
   EXPECT_EQ(shown("highScoreBonus"), c.newBest);
   EXPECT_EQ(shown("x2Group"), c.coins > 100);
-  if (c.coins > 100) EXPECT_EQ(text("moreCoin"), "+" + std::to_string(c.coins));
+  if (c.coins > 100) {
+    EXPECT_EQ(text("moreCoin"), "+" + std::to_string(c.coins));
+  }
   const int best = std::max<int64_t>(c.storedBest.value_or(0), c.points);
   EXPECT_EQ(player().getBestScore(0), best);
   EXPECT_EQ(text("bestScore"), std::to_string(best));
   const LocalOnlineScores& online = IngameServices::of(engine()).localScores;
   EXPECT_EQ(online.mapReports, c.newBest ? 1 : 0);
-  if (c.newBest) EXPECT_EQ(online.lastMapScore, c.points);
+  if (c.newBest) {
+    EXPECT_EQ(online.lastMapScore, c.points);
+  }
   // Level 0 is owned from the start: plain replay, no video replay, no unlock.
   EXPECT_TRUE(shown("replayButton"));
   EXPECT_TRUE(shown("tomenuButton"));
@@ -100,7 +106,9 @@ TEST_F(HudTest, LabelsCountUpOneAfterAnotherThenPayThenOfferTheButtons) {
       EXPECT_LE(v, targets[i]) << kValueLabels[i] << " overshot";
       if (doneAt[i] < 0 && v == targets[i] && (i == 0 || doneAt[i - 1] >= 0)) doneAt[i] = f;
       // A label waits for the one before it.
-      if (i > 0 && doneAt[i - 1] < 0) EXPECT_EQ(v, 0) << kValueLabels[i] << " started early";
+      if (i > 0 && doneAt[i - 1] < 0) {
+        EXPECT_EQ(v, 0) << kValueLabels[i] << " started early";
+      }
     }
     if (paidAt < 0 && player().Coin() != before) paidAt = f;
     if (buttonsAt < 0 && buttonsUp()) buttonsAt = f;
@@ -274,7 +282,9 @@ TEST_P(CustomMapResults, ACustomMapCountsTheCategoriesButPaysNoCoins) {
   EXPECT_EQ(player().Coin(), before);
   EXPECT_EQ(shown("highScoreBonus"), c.newBest);
   EXPECT_EQ(map.writes, c.newBest ? 1 : 0);
-  if (c.newBest) EXPECT_EQ(map.best, c.points);
+  if (c.newBest) {
+    EXPECT_EQ(map.best, c.points);
+  }
   EXPECT_EQ(player().getBestScore(0), storedLevelBest) << "a custom map never touches the level bests";
   IngameServices::of(engine()).setMaps(nullptr);
 }
@@ -328,7 +338,9 @@ TEST_P(ResultsBoard, ShowsTheFirstTenAndThePlayerWhenAmongTheFirstEleven) {
   if (c.ownIndex >= 0 && c.ownIndex < 10) {
     EXPECT_EQ(text("rankSlot" + std::to_string(c.ownIndex) + "Name"), "Tester");
   }
-  if (c.ownRow) EXPECT_EQ(text("myRankSlotName"), "You");
+  if (c.ownRow) {
+    EXPECT_EQ(text("myRankSlotName"), "You");
+  }
   // Leaving the results takes the rows away.
   gc().resetSimulate();
   frame();
