@@ -95,6 +95,7 @@ void GameObject::setActive(bool active) {
 Component& GameObject::addComponent(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.gameObject_ = this;
+  hooks_ |= ref.hooks_;
   components_.push_back(std::move(c));
   componentsChanged();
   if (!scene_->isTemplateStorage() && activeInHierarchy() && !destroyRequested_) scene_->awakeComponent(ref);

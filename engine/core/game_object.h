@@ -133,6 +133,7 @@ class GameObject : public Object {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   mutable std::vector<Lookup> lookups_;  // getComponent answers, by type
+  uint8_t hooks_ = 0;  // every Component::Hook some component here ever had: the walks pass over the rest
 };
 
 }  // namespace rf

@@ -99,6 +99,7 @@ GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
       copy->enabled_ = c->enabled_;
       ctx.map[c->objectId()] = copy->objectId();
       pairs.emplace_back(c.get(), copy.get());
+      dst.hooks_ |= copy->hooks_;
       dst.components_.push_back(std::move(copy));
       dst.componentsChanged();
     }
@@ -290,7 +291,7 @@ void Scene::forEachLive(uint8_t hook, F&& f) {
   std::vector<Component*>& list = walk.list();
   for (size_t i = 0; i < objects_.size(); ++i) {
     GameObject& o = *objects_[i];
-    if (o.destroyRequested_ || !o.activeInHierarchy()) continue;
+    if (o.destroyRequested_ || !(o.hooks_ & hook) || !o.activeInHierarchy()) continue;
     for (auto& c : o.components_)
       if (c->hooks_ & hook) list.push_back(c.get());
   }
