@@ -6,7 +6,7 @@
 
 #include <array>
 #include <memory>
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -216,7 +216,13 @@ struct WorldImpl {
   std::array<std::string, 32> layerNames;
   std::array<uint32_t, 32> layerMatrix;  // bit b of row a: layers a and b collide
   bool allLayersCollide = true;
-  std::set<std::pair<uint64_t, uint64_t>> ignored;  // collider serials, smaller first
+  struct SerialPairHash {
+    size_t operator()(const std::pair<uint64_t, uint64_t>& p) const {
+      return static_cast<size_t>((p.first * 0x9E3779B97F4A7C15ull) ^ (p.second + 0x632BE59BD9B4E019ull + (p.first << 6)));
+    }
+  };
+  /// Collider serials, smaller first. Looked up for every new broadphase pair.
+  std::unordered_set<std::pair<uint64_t, uint64_t>, SerialPairHash> ignored;
 
   Vec3 gravity{0, -9.81f, 0};
   uint64_t steps = 0;
