@@ -93,7 +93,8 @@ Vec3 RigidBody::pointVelocity(Vec3 worldPoint) const {
 Vec3 RigidBody::position() const {
   if (!state_) return transform().position();
   world_->impl().syncBody(*state_);
-  return fromBt(world_->impl().bodyObjectPose(*state_).getOrigin());
+  // The origin of bodyObjectPose() alone, worked out the same way (asked every step).
+  return fromBt(state_->body->getWorldTransform()(-toBt(state_->comLocal)));
 }
 
 float RigidBody::rotation() const {
