@@ -477,43 +477,43 @@ void WorldImpl::setIgnored(ColliderState* a, ColliderState* b, uint64_t sa, uint
 // --- building ---
 
 bool WorldImpl::buildShape(ColliderState& s, Vec3 lossyScale) {
-  ShapeSpec spec;
+  ShapeSpec geom;
   s.shape.reset();
   s.volume = 0;
   s.scale = lossyScale;
   s.shapeDirty = false;
-  if (!s.collider->shapeSpec(lossyScale, spec)) {
+  if (!s.collider->shapeSpec(lossyScale, geom)) {
     log::error("collider on '{}' has no volume; it is left out", s.collider->gameObject().name());
     return false;
   }
-  switch (spec.kind) {
+  switch (geom.kind) {
     case ShapeSpec::Kind::Box: {
-      auto box = std::make_unique<btBoxShape>(toBt(spec.halfExtents));
-      float smallest = std::min({spec.halfExtents.x, spec.halfExtents.y, spec.halfExtents.z});
+      auto box = std::make_unique<btBoxShape>(toBt(geom.halfExtents));
+      float smallest = std::min({geom.halfExtents.x, geom.halfExtents.y, geom.halfExtents.z});
       if (smallest * 0.25f < box->getMargin()) box->setMargin(smallest * 0.25f);
-      s.volume = 8 * spec.halfExtents.x * spec.halfExtents.y * spec.halfExtents.z;
+      s.volume = 8 * geom.halfExtents.x * geom.halfExtents.y * geom.halfExtents.z;
       s.shape = std::move(box);
       break;
     }
     case ShapeSpec::Kind::Sphere:
-      s.shape = std::make_unique<btSphereShape>(spec.radius);
-      s.volume = 4.0f / 3.0f * kPi * spec.radius * spec.radius * spec.radius;
+      s.shape = std::make_unique<btSphereShape>(geom.radius);
+      s.volume = 4.0f / 3.0f * kPi * geom.radius * geom.radius * geom.radius;
       break;
     case ShapeSpec::Kind::Capsule: {
-      float cyl = std::max(0.0f, spec.height - 2 * spec.radius);
-      if (spec.direction == 0)
-        s.shape = std::make_unique<btCapsuleShapeX>(spec.radius, cyl);
-      else if (spec.direction == 2)
-        s.shape = std::make_unique<btCapsuleShapeZ>(spec.radius, cyl);
+      float cyl = std::max(0.0f, geom.height - 2 * geom.radius);
+      if (geom.direction == 0)
+        s.shape = std::make_unique<btCapsuleShapeX>(geom.radius, cyl);
+      else if (geom.direction == 2)
+        s.shape = std::make_unique<btCapsuleShapeZ>(geom.radius, cyl);
       else
-        s.shape = std::make_unique<btCapsuleShape>(spec.radius, cyl);
-      s.volume = kPi * spec.radius * spec.radius * (cyl + 4.0f / 3.0f * spec.radius);
+        s.shape = std::make_unique<btCapsuleShape>(geom.radius, cyl);
+      s.volume = kPi * geom.radius * geom.radius * (cyl + 4.0f / 3.0f * geom.radius);
       break;
     }
     case ShapeSpec::Kind::Convex: {
       auto hull = std::make_unique<btConvexHullShape>();
       hull->setMargin(0.01f);
-      for (Vec3 p : spec.points) hull->addPoint(toBt(p), false);
+      for (Vec3 p : geom.points) hull->addPoint(toBt(p), false);
       hull->recalcLocalAabb();
       btVector3 mn, mx;
       hull->getAabb(btTransform::getIdentity(), mn, mx);
