@@ -23,6 +23,7 @@
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_time_manager.h"
 #include "game/gameplay/ground.h"
+#include "game/gameplay/game_types.h"
 #include "game/gameplay/score.h"
 
 namespace rf {
@@ -488,14 +489,14 @@ void Doll::ZOR_Pow(int dollId) {
       log::error("doll {}: no shower box for hero {}", id, dollId);
   };
   switch (dollId) {
-    case 1: start(grappling); break;
-    case 2: start(grapplingHook); break;
-    case 3: enable(explodingBladeShowerCol); break;
-    case 5: enable(arrowShowerCol); break;
-    case 6: start(shieldShower); break;
+    case kSwingStick: start(grappling); break;
+    case kHookStick: start(grapplingHook); break;
+    case kRocketStick: enable(explodingBladeShowerCol); break;
+    case kSpearStick: enable(arrowShowerCol); break;
+    case kShieldStick: start(shieldShower); break;
     default: return;
   }
-  if ((dollId == 1 || dollId == 2) && DollPart::soundSetting())
+  if ((dollId == kSwingStick || dollId == kHookStick) && DollPart::soundSetting())
     if (AudioSource* s = skill.get(); s && !skillClip.empty()) s->playOneShot(skillClip);
 }
 
