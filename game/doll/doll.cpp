@@ -488,15 +488,18 @@ void Doll::ZOR_Pow(int dollId) {
     else
       log::error("doll {}: no shower box for hero {}", id, dollId);
   };
-  switch (dollId) {
-    case kSwingStick: start(grappling); break;
-    case kHookStick: start(grapplingHook); break;
-    case kRocketStick: enable(explodingBladeShowerCol); break;
-    case kSpearStick: enable(arrowShowerCol); break;
-    case kShieldStick: start(shieldShower); break;
-    default: return;
+  const HeroInfo* hero = findHero(dollId);
+  if (!hero) return;
+  switch (hero->power) {
+    case HeroPower::RopeSwing: start(grappling); break;
+    case HeroPower::GrapplingHook: start(grapplingHook); break;
+    case HeroPower::BladeVolley: enable(explodingBladeShowerCol); break;
+    case HeroPower::SpearVolley: enable(arrowShowerCol); break;
+    case HeroPower::ShieldThrow: start(shieldShower); break;
+    case HeroPower::DoubleScore: return;
   }
-  if ((dollId == kSwingStick || dollId == kHookStick) && DollPart::soundSetting())
+  const bool rope = hero->power == HeroPower::RopeSwing || hero->power == HeroPower::GrapplingHook;
+  if (rope && DollPart::soundSetting())
     if (AudioSource* s = skill.get(); s && !skillClip.empty()) s->playOneShot(skillClip);
 }
 
