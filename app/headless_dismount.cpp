@@ -1,8 +1,11 @@
 #include "app/headless_dismount.h"
 
-#include <charconv>
+#include <stdlib.h>
+
+#include <cerrno>
 #include <cmath>
-#include <string_view>
+#include <cstring>
+#include <system_error>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -10,7 +13,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/headless.h"
+#include "engine/platform/data_folder.h"
 #include "game/doll/doll.h"
+#include "game/gameplay/dismount_results.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/instantiate_object.h"
@@ -54,25 +59,44 @@ bool checkItem(const std::vector<Ref<InstantiateObject>>& pool, int id, const ch
   return false;
 }
 
-bool parseInt(std::string_view s, long long& out) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
+/// A throw-away copy of the data folder for a run that must leave the real one untouched:
+/// the run reads the stored record as it is and writes only to the copy.
+class ScratchDataFolder {
+ public:
+  ScratchDataFolder() = default;
+  ScratchDataFolder(const ScratchDataFolder&) = delete;
+  ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+  ~ScratchDataFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+
+  /// Copies `source` (when it exists) into a fresh temporary folder; false with the reason
+  /// in `error` when that cannot be done.
+  bool copyFrom(const std::filesystem::path& source, DismountError& error) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "ragfall-no-save-XXXXXX").string();
+    if (ec || !::mkdtemp(pattern.data())) {
+      error.message = fmt::format("--no-save: no temporary folder for the run ({})",
+                                  ec ? ec.message() : std::strerror(errno));
+      return false;
+    }
+    path_ = pattern;
+    if (std::filesystem::exists(source, ec))
+      std::filesystem::copy(source, path_, std::filesystem::copy_options::recursive, ec);
+    if (ec) {
+      error.message = fmt::format("--no-save: cannot copy the data folder {} ({})", source.string(), ec.message());
+      return false;
+    }
+    return true;
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace
-
-bool beatsStoredBest(const std::vector<std::string>& entries, int levelID, int64_t total) {
-  for (const std::string& e : entries) {
-    const size_t colon = e.find(':');
-    if (colon == std::string::npos) continue;
-    long long level = 0, score = 0;
-    if (!parseInt(std::string_view(e).substr(0, colon), level) ||
-        !parseInt(std::string_view(e).substr(colon + 1), score))
-      continue;
-    if (level == levelID) return total > score;
-  }
-  return true;
-}
 
 std::string DismountResult::toJson() const {
   nlohmann::ordered_json j;
@@ -110,6 +134,12 @@ std::optional<DismountResult> runHeadlessDismount(const DismountRequest& request
   GameBootstrapOptions options;
   options.seed = request.seed;
   options.dataDir = request.dataDir;
+  ScratchDataFolder scratch;  // outlives the game, whose store sits in it
+  if (!request.save) {
+    if (!scratch.copyFrom(request.dataDir.empty() ? DataFolder::defaultRoot() : request.dataDir, error))
+      return std::nullopt;
+    options.dataDir = scratch.path();
+  }
   GameBootstrap game(options);
   return runHeadlessDismount(game, request, error, beforeLaunch);
 }
@@ -230,9 +260,16 @@ std::optional<DismountResult> runHeadlessDismount(GameBootstrap& game, const Dis
   r.vehicleScore = score.vehicleScore;
   if (auto* vehicle = dynamic_cast<Vehicle*>(gc.currentVehicle.get())) r.vehicleBreaks = vehicle->totalBreaks;
   r.dismemberScore = score.dismemberScore;
-  // The results screen writes the best score; this run only tells whether it would.
-  r.isBest = beatsStoredBest(player.BestScore(), request.level, score.totalScore);
-  r.coins = Score::coinsForScore(score.totalScore, r.isBest, game.engine().random());
+  // The books the results screen keeps, with the coins paid at once rather than after
+  // its count-up.
+  FinishedDismount finished;
+  finished.levelID = request.level;
+  finished.dollId = gc.currentDoll ? gc.currentDoll->id : -1;
+  finished.totalScore = score.totalScore;
+  const DismountSettlement settled = settleDismount(&player, finished, game.engine().random());
+  player.addCoin(settled.coins);
+  r.isBest = settled.isBest;
+  r.coins = settled.coins;
   if (Doll* doll = gc.currentDoll.get()) {
     r.brokenBones = doll->listBreakPart;
     r.tornParts = doll->listTearedPart;

@@ -22,6 +22,9 @@ struct DismountRequest {
   uint64_t seed = 1;
   /// Empty: the game's default data folder.
   std::filesystem::path dataDir;
+  /// False: the run reads the data folder but writes nothing to it (and creates it not).
+  /// Only the overload that puts the game together itself honours it.
+  bool save = true;
   /// Take the lightning bonus (answered by the local ad provider) instead of declining it.
   bool takeBonus = false;
   std::optional<int> vehicle;
@@ -50,8 +53,9 @@ struct DismountResult {
           vehicleScore = 0, dismemberScore = 0;
   /// Vehicle joints broken in the dismount.
   int vehicleBreaks = 0;
-  /// The total beats the level's stored best, or the level has none.
+  /// The total beat the level's stored best (or the level had none) and was stored.
   bool isBest = false;
+  /// The coins earned, paid into the stored balance.
   int coins = 0;
   std::vector<std::string> brokenBones;
   std::vector<std::string> tornParts;
@@ -72,17 +76,15 @@ struct DismountError {
 /// Called between frames while the dismount runs (the benchmark counts frames with it).
 using FrameHook = std::function<void(GameBootstrap&)>;
 
-/// Runs one dismount. An unknown level, doll, vehicle or kit id answers the error and
-/// runs nothing. `beforeLaunch` runs once the scene is set up, just before the launch.
+/// Runs one dismount and keeps the books of its results as the results screen does (the
+/// best score stored, the coins paid). An unknown level, doll, vehicle or kit id answers
+/// the error and runs nothing. `beforeLaunch` runs once the scene is set up, just before
+/// the launch.
 std::optional<DismountResult> runHeadlessDismount(const DismountRequest& request, DismountError& error,
                                                   const FrameHook& beforeLaunch = {});
 
 /// The same on a game that is already put together (its seed and data folder are used).
 std::optional<DismountResult> runHeadlessDismount(GameBootstrap& game, const DismountRequest& request,
                                                   DismountError& error, const FrameHook& beforeLaunch = {});
-
-/// Whether `total` beats the stored best of `levelID` in the raw best-score entries
-/// ("level:score" each), or the level has no readable entry.
-bool beatsStoredBest(const std::vector<std::string>& entries, int levelID, int64_t total);
 
 }  // namespace rf

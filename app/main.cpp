@@ -33,6 +33,7 @@ int runDismount(const rf::Options& o) {
   request.power = *o.power;
   request.seed = o.seed;
   request.dataDir = o.dataDir;
+  request.save = !o.noSave;
   request.takeBonus = o.bonus == "take";
   request.vehicle = o.vehicle;
   request.kit = o.kit;

@@ -31,7 +31,9 @@ std::string usage() {
          "       ragfall --headless --scenario stairs [--seed N]\n"
          "       ragfall --headless --level ID --doll ID --power F [--seed N] [--data-dir DIR]\n"
          "               [--bonus decline|take] [--vehicle ID] [--kit ID] [--props SLOT=PROP,...]\n"
-         "               [--eject-at T] [--use-kit-at T] [--power-at T]\n";
+         "               [--eject-at T] [--use-kit-at T] [--power-at T] [--no-save]\n"
+         "  A dismount keeps the results' books: it stores a new best score and pays its coins\n"
+         "  into the data folder. --no-save reads the folder but writes nothing to it.\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -71,6 +73,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!value(v) || !parseNumber(v, o.seed)) return fail("--seed needs a whole number >= 0, got '" + v + "'");
     } else if (a == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+    } else if (a == "--no-save") {
+      o.noSave = true;
     } else if (a == "--lang") {
       if (!value(o.lang) || o.lang.empty()) return fail("--lang needs a language code");
     } else if (a == "--level") {

@@ -14,6 +14,7 @@ struct Options {
   std::string scenario;          // --scenario NAME (headless)
   uint64_t seed = 1;             // --seed N
   std::string dataDir;           // --data-dir DIR; empty = the default data folder
+  bool noSave = false;           // --no-save: the headless dismount leaves the data folder as it was
   std::string lang;              // --lang CODE; empty = the device language
   // Headless dismount (filled in as the game lands).
   std::optional<int> level, doll, vehicle, kit;

@@ -4,17 +4,12 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/core/reference_layout.h"
+#include "engine/core/text.h"
+
 namespace rf::script {
 
 namespace {
-
-constexpr float kRefW = 720, kRefH = 1280;
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
 
 std::vector<std::string> words(std::string_view s) {
   std::vector<std::string> out;
@@ -58,7 +53,7 @@ bool point(const std::vector<std::string>& w, size_t& i, Point& out, std::string
     error = "'" + w[i] + (i + 1 < w.size() ? " " + w[i + 1] : std::string()) + "' is not a point (X Y or @NAME)";
     return false;
   }
-  if (x < 0 || y < 0 || x > kRefW || y > kRefH) {
+  if (x < 0 || y < 0 || x > kReferenceWidth || y > kReferenceHeight) {
     error = "point " + w[i] + " " + w[i + 1] + " lies outside the 720x1280 reference";
     return false;
   }

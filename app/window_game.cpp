@@ -146,7 +146,7 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
   SpriteFactory factory(window_->renderer(), sprites_, registry_);
   const int failed = factory.generateNamed() + factory.generateIcons(catalogueIcons(game_.catalogue()));
   if (failed) log::error("window: {} sprites could not be made", failed);
-  world_.setTargetSize(kMiniMapTarget, 556, 356);
+  world_.setTargetSize(kMiniMapTarget, kMiniMapWidth, kMiniMapHeight);
 
   // Sound: every clip the content names, synthesised, played through OpenAL.
   Engine& engine = game_.engine();

@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/math.h"
+#include "engine/core/reference_layout.h"
 
 namespace rf {
 
@@ -23,7 +24,7 @@ class Camera : public Component {
   /// Half the view height in world units.
   float orthographicSize = 5;
   /// View width over view height.
-  float aspect = 720.0f / 1280.0f;
+  float aspect = kReferenceAspect;
   /// Distances in front of the camera between which objects are seen.
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;

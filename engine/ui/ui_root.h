@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/object.h"
+#include "engine/core/reference_layout.h"
 #include "engine/ui/geometry.h"
 #include "engine/ui/input.h"
 #include "engine/ui/widget.h"
@@ -18,7 +19,7 @@ namespace rf::ui {
 struct ScreenFit {
   float scale = 1;
   Vec2 offset;
-  int windowWidth = 720, windowHeight = 1280;
+  int windowWidth = static_cast<int>(kReferenceWidth), windowHeight = static_cast<int>(kReferenceHeight);
 
   static ScreenFit forWindow(int width, int height);
   Vec2 toReference(Vec2 windowPixels) const { return (windowPixels - offset) / scale; }
@@ -30,8 +31,8 @@ struct ScreenFit {
 
 class UiRoot {
  public:
-  static constexpr float kReferenceWidth = 720;
-  static constexpr float kReferenceHeight = 1280;
+  static constexpr float kReferenceWidth = rf::kReferenceWidth;
+  static constexpr float kReferenceHeight = rf::kReferenceHeight;
 
   UiRoot();
   ~UiRoot();

@@ -23,6 +23,7 @@
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_time_manager.h"
 #include "game/gameplay/ground.h"
+#include "game/gameplay/game_types.h"
 #include "game/gameplay/score.h"
 
 namespace rf {
@@ -487,15 +488,18 @@ void Doll::ZOR_Pow(int dollId) {
     else
       log::error("doll {}: no shower box for hero {}", id, dollId);
   };
-  switch (dollId) {
-    case 1: start(grappling); break;
-    case 2: start(grapplingHook); break;
-    case 3: enable(explodingBladeShowerCol); break;
-    case 5: enable(arrowShowerCol); break;
-    case 6: start(shieldShower); break;
-    default: return;
+  const HeroInfo* hero = findHero(dollId);
+  if (!hero) return;
+  switch (hero->power) {
+    case HeroPower::RopeSwing: start(grappling); break;
+    case HeroPower::GrapplingHook: start(grapplingHook); break;
+    case HeroPower::BladeVolley: enable(explodingBladeShowerCol); break;
+    case HeroPower::SpearVolley: enable(arrowShowerCol); break;
+    case HeroPower::ShieldThrow: start(shieldShower); break;
+    case HeroPower::DoubleScore: return;
   }
-  if ((dollId == 1 || dollId == 2) && DollPart::soundSetting())
+  const bool rope = hero->power == HeroPower::RopeSwing || hero->power == HeroPower::GrapplingHook;
+  if (rope && DollPart::soundSetting())
     if (AudioSource* s = skill.get(); s && !skillClip.empty()) s->playOneShot(skillClip);
 }
 

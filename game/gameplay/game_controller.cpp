@@ -266,18 +266,18 @@ void GameController::endGame() {
   setState(GAMESTATE::POSTGAME);
 
   if (!editorMode() && gFData) {
-    gFData->UpdateAchievement(0, 1);
-    gFData->UpdateAchievement(1, score.totalScore);
-    gFData->UpdateAchievement(2, broken);
-    gFData->UpdateAchievement(3, doll ? static_cast<int64_t>(doll->listTearedPart.size()) : 0);
-    gFData->UpdateAchievement(4, doll ? award::roundHalfEven(doll->TotalAirTime) : 0);
-    gFData->UpdateAchievement(5, flips);
-    gFData->UpdateAchievement(6, vehicleBreaks(currentVehicle.get()));
+    gFData->UpdateAchievement(kAchieveCompleteDismount, 1);
+    gFData->UpdateAchievement(kAchieveScorePoints, score.totalScore);
+    gFData->UpdateAchievement(kAchieveBreakBones, broken);
+    gFData->UpdateAchievement(kAchieveDismemberParts, doll ? static_cast<int64_t>(doll->listTearedPart.size()) : 0);
+    gFData->UpdateAchievement(kAchieveAirSeconds, doll ? award::roundHalfEven(doll->TotalAirTime) : 0);
+    gFData->UpdateAchievement(kAchieveFlips, flips);
+    gFData->UpdateAchievement(kAchieveBreakVehicleParts, vehicleBreaks(currentVehicle.get()));
   }
   if (r) {
     r->ZOR_SetMissionProgressCount(DailyMissionType::DoFlip, flips);
     r->ZOR_SetMissionProgressCount(DailyMissionType::BreakBone, broken);
-    for (int id : {3, 6, 7, 8, 9, 10, 11, 15}) r->ZOR_SetAMissionProgressCount(AvatarMissionType::Play, 1, id);
+    for (int id : kAvatarsPlay) r->ZOR_SetAMissionProgressCount(AvatarMissionType::Play, 1, id);
   }
 }
 
@@ -668,12 +668,10 @@ void GameController::prevPose() {
 }
 
 void GameController::SetDollInfo(int dollId, const std::string& name) {
-  static constexpr const char* kHeroKeys[] = {"",        "ZOR_spiderman",     "ZOR_batman", "ZOR_ironman",
-                                              "ZOR_hulk", "ZOR_blackpanther", "ZOR_captain"};
   if (HudLabel* l = dollName.get()) l->text = name;
   if (HudLabel* l = dollInfo.get()) {
-    const bool hero = dollId >= 1 && dollId <= 6;
-    l->text = hero && gFData ? gFData->text(kHeroKeys[dollId]) : std::string();
+    const HeroInfo* hero = findHero(dollId);
+    l->text = hero && gFData ? gFData->text(hero->descriptionKey) : std::string();
   }
 }
 
@@ -704,8 +702,8 @@ void GameController::startSimulate(float amount) {
   setShown(viewMapButton, false);
   if (PlayerPersistentData* r = record()) {
     r->ZOR_SetMissionProgressCount(DailyMissionType::Dismount, 1);
-    r->ZOR_SetAFMissionProgressCount(AvatarFrameMissionType::Dismount, 1, 0);
-    r->ZOR_SetAMissionProgressCount(AvatarMissionType::Dismount, 1, 2);
+    r->ZOR_SetAFMissionProgressCount(AvatarFrameMissionType::Dismount, 1, kFrameDismount);
+    r->ZOR_SetAMissionProgressCount(AvatarMissionType::Dismount, 1, kAvatarDismount);
   }
   DollVehicle* ride = vehicle();
   launchTime_ = now();
@@ -718,8 +716,8 @@ void GameController::startSimulate(float amount) {
   setState(GAMESTATE::SIMULATING);
   setShown(tryDollButton, false);
   const int id = doll->id;
-  ZOR_HulkPow = id == 4;
-  setShown(powButton, id != 0 && id != 4);
+  ZOR_HulkPow = id == kRageStick;
+  setShown(powButton, id != kStickDoll && id != kRageStick);
   if (auto* services = engine().get<TarnelBridge>(); services && !services->isShowAudioAd) services->ShowAudioAd();
 }
 
@@ -743,8 +741,9 @@ void GameController::ZOR_Pow() {
   Doll* doll = currentDoll.get();
   if (!doll) return;
   const int id = doll->id;
-  if (id == 5)
-    if (PlayerPersistentData* r = record()) r->ZOR_SetAMissionProgressCount(AvatarMissionType::UseSpearStickPow, 1, 13);
+  if (id == kSpearStick)
+    if (PlayerPersistentData* r = record())
+      r->ZOR_SetAMissionProgressCount(AvatarMissionType::UseSpearStickPow, 1, kAvatarUseSpearStickPow);
   doll->ZOR_Pow(id);
   setShown(powButton, false);
 }

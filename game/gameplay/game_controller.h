@@ -14,6 +14,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/reference_layout.h"
 #include "engine/core/sequence.h"
 #include "game/gameplay/game_types.h"
 #include "game/gameplay/score.h"
@@ -239,7 +240,7 @@ class GameController : public Behaviour {
   /// Doll start of the custom map being played.
   Vec3 posDoll{0, 0, 0};
   /// Screen aspect handed with the face image (width / height).
-  float screenAspect = 720.0f / 1280.0f;
+  float screenAspect = kReferenceAspect;
 
   /// Raised by every NORMAL startNewGame: the hero trial panel picks its hero afresh.
   Event<> OnResetTryDoll;

@@ -54,4 +54,55 @@ constexpr std::string_view shopTypeName(SHOP_TYPE t) {
   return {};
 }
 
+/// Doll ids the rules name: the plain stick doll and the six heroes. Every other doll of
+/// the catalogue is an ordinary doll without a power.
+enum DollId : int {
+  kStickDoll = 0,
+  kSwingStick = 1,
+  kHookStick = 2,
+  kRocketStick = 3,
+  kRageStick = 4,
+  kSpearStick = 5,
+  kShieldStick = 6,
+};
+
+inline constexpr int kFirstHero = kSwingStick;
+inline constexpr int kLastHero = kShieldStick;
+
+/// What a hero's power does when its button is pressed.
+enum class HeroPower : int {
+  RopeSwing,
+  GrapplingHook,
+  BladeVolley,
+  /// No button: every score award counts double while the hero is the current doll.
+  DoubleScore,
+  SpearVolley,
+  ShieldThrow,
+};
+
+struct HeroInfo {
+  int id;
+  /// The name shown when the catalogue's item has none.
+  std::string_view name;
+  /// The language-pack key of the hero's description.
+  std::string_view descriptionKey;
+  HeroPower power;
+};
+
+inline constexpr HeroInfo kHeroes[] = {
+    {kSwingStick, "Swing Stick", "ZOR_spiderman", HeroPower::RopeSwing},
+    {kHookStick, "Hook Stick", "ZOR_batman", HeroPower::GrapplingHook},
+    {kRocketStick, "Rocket Stick", "ZOR_ironman", HeroPower::BladeVolley},
+    {kRageStick, "Rage Stick", "ZOR_hulk", HeroPower::DoubleScore},
+    {kSpearStick, "Spear Stick", "ZOR_blackpanther", HeroPower::SpearVolley},
+    {kShieldStick, "Shield Stick", "ZOR_captain", HeroPower::ShieldThrow},
+};
+
+constexpr bool isHero(int dollId) { return dollId >= kFirstHero && dollId <= kLastHero; }
+
+/// The hero with that doll id; nullptr for any other doll.
+constexpr const HeroInfo* findHero(int dollId) {
+  return isHero(dollId) ? &kHeroes[dollId - kFirstHero] : nullptr;
+}
+
 }  // namespace rf

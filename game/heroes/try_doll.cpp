@@ -17,21 +17,6 @@
 
 namespace rf {
 
-namespace {
-
-struct HeroText {
-  const char* name;
-  const char* descriptionKey;
-};
-constexpr HeroText kHeroes[] = {
-    {"Swing Stick", "ZOR_spiderman"},   {"Hook Stick", "ZOR_batman"},         {"Rocket Stick", "ZOR_ironman"},
-    {"Rage Stick", "ZOR_hulk"},         {"Spear Stick", "ZOR_blackpanther"}, {"Shield Stick", "ZOR_captain"},
-};
-
-bool isHero(int id) { return id >= TryDoll::kFirstHero && id <= TryDoll::kLastHero; }
-
-}  // namespace
-
 void TryDoll::describe(Fields<TryDoll>& f) {
   f("dollImage", &TryDoll::dollImage)("dollInfo", &TryDoll::dollInfo)("dollName", &TryDoll::dollName)(
       "freeTrial", &TryDoll::freeTrial)("watchFreeTrial", &TryDoll::watchFreeTrial);
@@ -42,10 +27,13 @@ std::string TryDoll::heroName(int id) {
   if (auto* data = GameFlowData::instance())
     if (InstantiateObject* item = data->findItem(SHOP_TYPE::DOLL, id); item && !item->itemName.empty())
       return item->itemName;
-  return kHeroes[id - 1].name;
+  return std::string(findHero(id)->name);
 }
 
-std::string_view TryDoll::heroDescriptionKey(int id) { return isHero(id) ? kHeroes[id - 1].descriptionKey : ""; }
+std::string_view TryDoll::heroDescriptionKey(int id) {
+  const HeroInfo* hero = findHero(id);
+  return hero ? hero->descriptionKey : std::string_view();
+}
 
 void TryDoll::start() { ResetTryDoll(); }
 

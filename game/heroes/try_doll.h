@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
+#include "game/gameplay/game_types.h"
 
 namespace rf {
 
@@ -16,8 +17,8 @@ class SpriteRenderer;
 
 class TryDoll : public Behaviour {
  public:
-  static constexpr int kFirstHero = 1;
-  static constexpr int kLastHero = 6;
+  static constexpr int kFirstHero = rf::kFirstHero;
+  static constexpr int kLastHero = rf::kLastHero;
 
   static void describe(Fields<TryDoll>& f);
 

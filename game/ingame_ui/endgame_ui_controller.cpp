@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -17,7 +16,7 @@
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
-#include "game/gameplay/score.h"
+#include "game/gameplay/dismount_results.h"
 #include "game/ingame_ui/ingame_services.h"
 #include "game/player/player_persistent_data.h"
 
@@ -38,10 +37,6 @@ void setText(const Ref<ui::Label>& l, std::string text) {
 ui::Tween* firstTween(const Ref<ui::Widget>& w) {
   ui::Widget* p = w.get();
   return p && !p->tweens().empty() ? p->tweens().front().get() : nullptr;
-}
-int32_t toInt32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -112,30 +107,20 @@ void EndgameUIController::show(int64_t totalscore, int64_t damagescore, int64_t 
   shown(panel.x2Group, false);
   shown(panel.highScoreBonus, false);
 
-  // 2. The best score, per custom map or per level.
-  if (editor) {
-    bestScore = isBestScore(totalscore);
-  } else {
-    bestScore = record && record->setBestScore(id, totalscore);
-  }
-  // 3. The overall highest score.
-  if (!editor && record && record->FA_HighestScore() < totalscore) {
-    record->setFA_HighestScore(totalscore);
-    services.scores().ReportScorePlayerHighest();
-  }
-  // 4. The frame mission that counts reached scores.
-  if (record) record->ZOR_SetAFMissionProgressCount(AvatarFrameMissionType::ReachScore, toInt32(totalscore), 2);
-
-  // 5. Coins by the coin rule.
-  CoinRule rule;
-  rule.coinExchangeRate = coinExchangeRate;
-  rule.scoreCeilValue = scoreCeilValue;
-  rule.highScoreExchangeRate = highScoreExchangeRate;
-  coinEarnedAmount = Score::coinsForScore(totalscore, bestScore, engine().random(), rule);
+  // 2-6. The best score (per custom map or per level), the overall highest, the frame
+  // mission that counts reached scores, the coins by the coin rule and the rage hero's
+  // coin mission.
+  FinishedDismount finished;
+  finished.levelID = id;
+  Doll* doll = currentDoll.get();
+  finished.dollId = doll ? doll->id : -1;
+  finished.totalScore = totalscore;
+  if (editor) finished.customMapBest = isBestScore(totalscore);
+  const DismountSettlement settled = settleDismount(record, finished, engine().random(), coinRule);
+  bestScore = settled.isBest;
+  coinEarnedAmount = settled.coins;
+  if (settled.newHighest) services.scores().ReportScorePlayerHighest();
   if (bestScore && !editor && record) services.scores().ReportScorePlayerMapHighest(id, record->getBestScore(id));
-  // 6. The rage hero's coin mission.
-  if (Doll* doll = currentDoll.get(); doll && doll->id == 4 && record)
-    record->ZOR_SetAMissionProgressCount(AvatarMissionType::Coin, coinEarnedAmount, 12);
 
   // The total and the stored best beside the breakdown.
   setText(panel.total, std::to_string(totalscore));

@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
+#include "game/gameplay/score.h"
 #include "game/ingame_ui/results_panel.h"
 
 namespace rf {
@@ -49,11 +50,9 @@ class EndgameUIController : public Behaviour {
   ResultsPanel panel;
 
   // --- settings ---
-  float coinExchangeRate = 30;
-  float highScoreExchangeRate = 0.05f;
+  CoinRule coinRule;
   /// Seconds of count-up per label.
   float timeRun = 0.18f;
-  int scoreCeilValue = 15000;
 
   // --- run-time state ---
   SequenceHandle cRunAnimated;

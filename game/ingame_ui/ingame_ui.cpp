@@ -236,7 +236,7 @@ IngameUi installIngameUi(Scene& scene, ui::Widget& parent, GameController* contr
   GameObject& camObj = scene.createObject("MiniMapCamera");
   auto& cam = camObj.addComponent<Camera>();
   cam.renderTarget = kMiniMapTarget;
-  cam.aspect = 556.0f / 356.0f;
+  cam.aspect = static_cast<float>(kMiniMapWidth) / kMiniMapHeight;
   cam.depth = -1;
   cam.orthographicSize = 20;
   cam.backgroundColor = {0.42f, 0.62f, 0.76f, 1};

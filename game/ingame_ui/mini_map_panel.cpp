@@ -18,7 +18,7 @@ MiniMapPanel buildMiniMapPanel(ui::Widget& parent) {
   auto& map = parent.add<ui::Image>("minimap", kMiniMapTarget);
   map.setAnchor({0, 0});
   map.setPosition({360, 570});
-  map.setSize({556, 356});
+  map.setSize({kMiniMapWidth, kMiniMapHeight});
   map.setVisible(false);
   out.minimap = &map;
   return out;

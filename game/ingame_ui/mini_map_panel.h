@@ -12,6 +12,9 @@ class Widget;
 
 /// The off-screen image the overview camera fills and the panel shows.
 inline constexpr const char* kMiniMapTarget = "minimap";
+/// The image's size in reference pixels, which is also the off-screen image's size.
+inline constexpr int kMiniMapWidth = 556;
+inline constexpr int kMiniMapHeight = 356;
 
 struct MiniMapPanel {
   Ref<ui::Widget> bgMiniMap;

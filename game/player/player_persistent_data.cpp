@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/text.h"
 #include "engine/platform/data_folder.h"
 
 namespace rf {
@@ -23,37 +24,6 @@ int saturatingAdd(int a, int b) {
   int r;
   if (__builtin_add_overflow(a, b, &r)) return b > 0 ? kIntMax : kIntMin;
   return r;
-}
-
-std::vector<std::string_view> split(std::string_view text, char sep) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find(sep, start);
-    if (end == std::string_view::npos) {
-      parts.push_back(text.substr(start));
-      return parts;
-    }
-    parts.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
-std::string join(const std::vector<std::string>& parts, char sep) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
-
-std::string_view trim(std::string_view s) {
-  constexpr std::string_view ws = " \t\r\n\f\v";
-  size_t b = s.find_first_not_of(ws);
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(ws);
-  return s.substr(b, e - b + 1);
 }
 
 /// A decimal number with optional surrounding white space and sign.
@@ -235,10 +205,10 @@ bool PlayerPersistentData::writeCoin(int value) {
   Batch batch(*this);
   const int current = Coin();
   const int gain = current < value ? value - current : 0;
-  if (updateAchievement_) updateAchievement_(7, gain);
+  if (updateAchievement_) updateAchievement_(kAchieveEarnCoins, gain);
   ZOR_SetMissionProgressCount(DailyMissionType::EarnCoin, gain);
-  ZOR_SetAFMissionProgressCount(AvatarFrameMissionType::OwnedCoin, gain, 3);
-  ZOR_SetAFMissionProgressCount(AvatarFrameMissionType::OwnedCoin, gain, 4);
+  ZOR_SetAFMissionProgressCount(AvatarFrameMissionType::OwnedCoin, gain, kFrameOwnedCoinFirst);
+  ZOR_SetAFMissionProgressCount(AvatarFrameMissionType::OwnedCoin, gain, kFrameOwnedCoinSecond);
   set(keys::Coin, value);
   coinWritten();
   return batch.commit();
@@ -307,7 +277,7 @@ void PlayerPersistentData::unlockItem(std::string_view s) {
   }
   Batch batch(*this);
   if (itemKeyIsOfType(s, SHOP_TYPE::LEVEL))
-    ZOR_SetAFMissionProgressCount(AvatarFrameMissionType::OwnedMap, 1, 1);
+    ZOR_SetAFMissionProgressCount(AvatarFrameMissionType::OwnedMap, 1, kFrameOwnedMap);
 
   auto owned = listShopItemOwned();
   if (std::find(owned.begin(), owned.end(), s) == owned.end()) owned.emplace_back(s);
@@ -316,8 +286,8 @@ void PlayerPersistentData::unlockItem(std::string_view s) {
   if (itemKeyIsOfType(s, SHOP_TYPE::DOLL)) {
     setNewDollActive(true);
     // The hook doll's key test also holds for dolls 20 to 29; they advance it alike.
-    if (s.find("DOLL2") != std::string_view::npos)
-      ZOR_SetAMissionProgressCount(AvatarMissionType::UnlockHook, 1, 4);
+    if (s.find(itemKey(SHOP_TYPE::DOLL, kHookStick)) != std::string_view::npos)
+      ZOR_SetAMissionProgressCount(AvatarMissionType::UnlockHook, 1, kAvatarUnlockHook);
   } else if (itemKeyIsOfType(s, SHOP_TYPE::VEHICLE)) {
     setNewVehicleActive(true);
   } else if (itemKeyIsOfType(s, SHOP_TYPE::KIT)) {

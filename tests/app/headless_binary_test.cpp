@@ -3,13 +3,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/data_folder.h"
+#include "engine/platform/key_value_store.h"
+#include "game/player/player_persistent_data.h"
+#include "game/startup/game_bootstrap.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -58,11 +64,11 @@ TEST_F(HeadlessBinary, TheSameArgumentsGiveTheSameLine) {
   const std::string args = "--headless --level 2 --doll 0 --power 0.85 --seed 7 --bonus take --data-dir ";
   Outcome a = run(args + dataDir("a"));
   Outcome b = run(args + dataDir("b"));
-  Outcome again = run(args + dataDir("a"));  // the same folder a second time: nothing it reads changed
+  Outcome unsaved = run(args + dataDir("c") + " --no-save");  // reads the same (absent) record
   ASSERT_EQ(a.status, 0) << a.err;
   ASSERT_EQ(lines(a.out).size(), 1u) << a.out;
   EXPECT_EQ(a.out, b.out);
-  EXPECT_EQ(a.out, again.out);
+  EXPECT_EQ(a.out, unsaved.out);
 
   const auto j = nlohmann::ordered_json::parse(lines(a.out).front());
   const std::vector<std::string> members = {
@@ -79,6 +85,85 @@ TEST_F(HeadlessBinary, TheSameArgumentsGiveTheSameLine) {
   EXPECT_EQ(j["level"], 2);
   EXPECT_EQ(j["power"], 0.85);
   EXPECT_EQ(j["seed"], 7);
+}
+
+nlohmann::json line(const Outcome& r) {
+  auto ls = lines(r.out);
+  return ls.size() == 1 ? nlohmann::json::parse(ls.front()) : nlohmann::json();
+}
+
+/// Every file under `root` with its bytes, by path relative to `root`.
+std::map<std::string, std::string> snapshot(const std::filesystem::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+    if (e.is_regular_file()) files[std::filesystem::relative(e.path(), root).string()] = slurp(e.path());
+  return files;
+}
+
+struct StoredBooks {
+  int coins = 0;
+  int best = 0;
+};
+
+/// What the player record in a data folder holds, read through the game's own record.
+StoredBooks storedBooks(const std::filesystem::path& dataDir, int level) {
+  rf::KeyValueStore store(dataDir / rf::GameBootstrap::kStoreFile);
+  rf::DataFolder folder(dataDir);
+  rf::PlayerPersistentData record(store, folder);
+  StoredBooks books{record.Coin(), record.getBestScore(level)};
+  rf::PlayerPersistentData::clearInstance();
+  return books;
+}
+
+TEST_F(HeadlessBinary, RunsInOneFolderStoreTheBestAndPayTheCoins) {
+  const std::string level0 = "--headless --level 0 --doll 0 --seed 1 --power ";
+  struct Case {
+    const char* name;
+    std::string first, second;
+    bool secondIsBest;
+  };
+  const std::vector<Case> cases = {
+      {"repeat", level0 + "1", level0 + "1", false},  // the same total again is no better
+      {"weaker", level0 + "1", level0 + "0.1", false},
+      {"stronger", level0 + "0.1", level0 + "1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = std::string("books-") + c.name;
+    Outcome a = run(c.first + " --data-dir " + dataDir(folder));
+    Outcome b = run(c.second + " --data-dir " + dataDir(folder));
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    const auto first = line(a), second = line(b);
+    ASSERT_FALSE(first.is_null() || second.is_null()) << a.out << b.out;
+    EXPECT_TRUE(first["isBest"].get<bool>()) << "a fresh folder has no best to beat";
+    EXPECT_EQ(second["isBest"].get<bool>(), c.secondIsBest) << first["totalScore"] << " then " << second["totalScore"];
+    EXPECT_EQ(second["isBest"].get<bool>(), second["totalScore"].get<int64_t>() > first["totalScore"].get<int64_t>());
+
+    const StoredBooks books = storedBooks(dir.path() / folder, 0);
+    EXPECT_EQ(books.coins, first["coins"].get<int>() + second["coins"].get<int>());
+    EXPECT_EQ(books.best, std::max(first["totalScore"].get<int>(), second["totalScore"].get<int>()));
+  }
+}
+
+TEST_F(HeadlessBinary, NoSaveLeavesTheDataFolderAsItWas) {
+  const std::string args = "--headless --level 0 --doll 0 --power 1 --seed 1 --data-dir ";
+  // A folder that does not exist is not created.
+  Outcome fresh = run(args + dataDir("absent") + " --no-save");
+  ASSERT_EQ(fresh.status, 0) << fresh.err;
+  EXPECT_TRUE(line(fresh)["isBest"].get<bool>());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "absent"));
+
+  // A folder with a record stays byte for byte as it was, yet the run reads that record.
+  Outcome saved = run(args + dataDir("kept"));
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const auto before = snapshot(dir.path() / "kept");
+  ASSERT_FALSE(before.empty());
+  Outcome unsaved = run(args + dataDir("kept") + " --no-save");
+  ASSERT_EQ(unsaved.status, 0) << unsaved.err;
+  EXPECT_FALSE(line(unsaved)["isBest"].get<bool>()) << "the stored best is the same total";
+  EXPECT_EQ(line(unsaved)["totalScore"], line(saved)["totalScore"]);
+  EXPECT_EQ(snapshot(dir.path() / "kept"), before);
 }
 
 TEST_F(HeadlessBinary, AnotherSeedGivesAnotherDismount) {

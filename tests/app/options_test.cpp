@@ -9,7 +9,7 @@ namespace {
 
 TEST(Options, ParsesAHeadlessDismount) {
   auto r = parseOptions({"--headless", "--level", "3", "--doll", "0", "--power", "0.75", "--seed", "9",
-                         "--props", "0=2,1=-1", "--bonus", "take", "--eject-at", "1.5"});
+                         "--props", "0=2,1=-1", "--bonus", "take", "--eject-at", "1.5", "--no-save"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.level, 3);
@@ -19,6 +19,8 @@ TEST(Options, ParsesAHeadlessDismount) {
   EXPECT_EQ(r.options.props, (std::map<int, int>{{0, 2}, {1, -1}}));
   EXPECT_EQ(r.options.bonus, "take");
   EXPECT_FLOAT_EQ(*r.options.ejectAt, 1.5f);
+  EXPECT_TRUE(r.options.noSave);
+  EXPECT_FALSE(parseOptions({"--headless", "--level", "3"}).options.noSave) << "saving is the default";
 }
 
 struct Bad {

@@ -54,6 +54,35 @@ TEST(TryDoll, TwoFreeTriesThenTheVideoVariant) {
   }
 }
 
+TEST(HeroTable, EachHeroIsFoundByItsDollIdWithItsKeyAndPower) {
+  struct Case {
+    int id;
+    const char* key;  // nullptr: no hero
+    HeroPower power;
+  };
+  const Case cases[] = {
+      {-1, nullptr, {}},
+      {kStickDoll, nullptr, {}},
+      {kSwingStick, "ZOR_spiderman", HeroPower::RopeSwing},
+      {kHookStick, "ZOR_batman", HeroPower::GrapplingHook},
+      {kRocketStick, "ZOR_ironman", HeroPower::BladeVolley},
+      {kRageStick, "ZOR_hulk", HeroPower::DoubleScore},
+      {kSpearStick, "ZOR_blackpanther", HeroPower::SpearVolley},
+      {kShieldStick, "ZOR_captain", HeroPower::ShieldThrow},
+      {7, nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const HeroInfo* hero = findHero(c.id);
+    ASSERT_EQ(hero != nullptr, c.key != nullptr);
+    EXPECT_EQ(TryDoll::heroDescriptionKey(c.id), c.key ? c.key : "");
+    if (!hero) continue;
+    EXPECT_EQ(hero->id, c.id);
+    EXPECT_EQ(hero->descriptionKey, c.key);
+    EXPECT_EQ(hero->power, c.power);
+  }
+}
+
 struct TryCase {
   const char* name;
   int triesLeft;

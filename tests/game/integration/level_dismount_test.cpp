@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
+#include "game/player/player_persistent_data.h"
 #include "game/startup/game_bootstrap.h"
 #include "tests/support/temp_dir.h"
 
@@ -47,6 +48,9 @@ TEST_P(LevelDismount, AFullPowerDismountEndsInTheResultsWithACategorisedPositive
   // A fresh record has no best for levels other than 0 (which starts at 0).
   EXPECT_TRUE(result->isBest);
   EXPECT_EQ(result->coins, Score::coinsForScore(result->totalScore, true, game.engine().random()));
+  // The results' books are kept: the best stored, the coins paid into the balance.
+  EXPECT_EQ(game.player().getBestScore(request.level), result->totalScore);
+  EXPECT_EQ(game.player().Coin(), result->coins);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelDismount, ::testing::Values(0, 1, 2, 3, 4),
@@ -71,24 +75,6 @@ TEST(LevelDismountRequest, UnknownIdsAreRefusedBeforeAnythingRuns) {
     EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
     EXPECT_EQ(game.controller(), nullptr);
   }
-}
-
-TEST(BestScoreEntries, ALevelWithoutAReadableEntryCountsAsANewBest) {
-  struct Case {
-    std::vector<std::string> entries;
-    int level;
-    int64_t total;
-    bool best;
-  };
-  const std::vector<Case> cases = {
-      {{"0:0"}, 0, 0, false},             // level 0 starts at 0: a first score of 0 is no best
-      {{"0:0"}, 0, 1, true},
-      {{"0:0"}, 3, 0, true},              // no entry for level 3
-      {{"0:0", "3:500"}, 3, 500, false},  // equal is not better
-      {{"0:0", "3:500"}, 3, 501, true},
-      {{"3:x", "13:900"}, 3, 10, true},   // unreadable entries and other levels do not count
-  };
-  for (const Case& c : cases) EXPECT_EQ(beatsStoredBest(c.entries, c.level, c.total), c.best) << c.level << " " << c.total;
 }
 
 }  // namespace

@@ -424,6 +424,7 @@ TEST_F(PlayerFixture, BestScoresReadLenientlyAndWriteOnlyImprovements) {
       {"0:100-3:50", 5, 0, true, "0:100-3:50-5:0"},
       {"3:10-3:99", 3, 20, true, "3:20-3:99"},          // the first entry of a level counts
       {"3:abc-3:40", 3, 50, true, "3:abc-3:50"},        // unreadable entries are kept
+      {"3:x-13:900", 3, 10, true, "3:x-13:900-3:10"},  // another level's entry is no match
       {"", 1, 10, true, "1:10"},
       {"0:1", 2, int64_t{5} << 32, true, "0:1-2:2147483647"},  // clamped to 32 bits
       {"2:2147483647", 2, int64_t{6} << 32, false, "2:2147483647"},

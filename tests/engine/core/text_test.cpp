@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/text.h"
+
+namespace rf {
+namespace {
+
+TEST(Text, SplitKeepsEveryPartAndJoinPutsThemBack) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string_view> parts;
+  };
+  const Case cases[] = {
+      {"", {""}},
+      {"0:0", {"0:0"}},
+      {"0:1-3:50", {"0:1", "3:50"}},
+      {"a--b", {"a", "", "b"}},
+      {"-a-", {"", "a", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    const auto parts = split(c.text, '-');
+    EXPECT_EQ(parts, c.parts);
+    EXPECT_EQ(join(std::vector<std::string>(parts.begin(), parts.end()), '-'), c.text);
+  }
+}
+
+TEST(Text, TrimTakesOffWhiteSpaceAtBothEndsOnly) {
+  EXPECT_EQ(trim(" 0:0"), "0:0");
+  EXPECT_EQ(trim("\t 3 : 88 \r\n"), "3 : 88");
+  EXPECT_EQ(trim(" \f\v "), "");
+  EXPECT_EQ(trim(""), "");
+}
+
+}  // namespace
+}  // namespace rf
