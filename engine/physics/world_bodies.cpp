@@ -12,6 +12,54 @@
 
 namespace rf::physics {
 
+namespace {
+
+/// Total volume of a body's parts and their volume-weighted centre in the object frame.
+struct PartsVolume {
+  float total = 0;
+  btVector3 centre{0, 0, 0};
+};
+
+/// Mass is spread by volume, as if the body had one density; parts without volume put
+/// the centre on the first part.
+PartsVolume measureParts(const std::vector<ColliderState*>& parts) {
+  PartsVolume v;
+  for (const ColliderState* p : parts) {
+    v.total += p->volume;
+    v.centre += p->local.getOrigin() * p->volume;
+  }
+  if (v.total > 0) {
+    v.centre /= v.total;
+  } else if (!parts.empty()) {
+    v.centre = parts[0]->local.getOrigin();
+  }
+  return v;
+}
+
+/// One part not turned against the body serves as the body's shape itself.
+bool isSingleUnturnedPart(const std::vector<ColliderState*>& parts) {
+  return parts.size() == 1 && std::abs(zDegrees(parts[0]->local.getRotation())) < 1e-6f;
+}
+
+/// Inertia about `com` (object frame) of the parts sharing `mass` by volume.
+btVector3 partsInertia(const std::vector<ColliderState*>& parts, float mass, float totalVolume, const btVector3& com) {
+  if (parts.empty()) return btVector3(1, 1, 1) * (mass / 6.0f);
+  btVector3 inertia(0, 0, 0);
+  for (const ColliderState* p : parts) {
+    float m = totalVolume > 0 ? mass * p->volume / totalVolume : mass / parts.size();
+    btVector3 li;
+    p->shape->calculateLocalInertia(m, li);
+    float a = zDegrees(p->local.getRotation()) * kDeg2Rad, c = std::cos(a), sn = std::sin(a);
+    btVector3 d = p->local.getOrigin() - com;
+    inertia += btVector3(c * c * li.x() + sn * sn * li.y() + m * (d.y() * d.y() + d.z() * d.z()),
+                         sn * sn * li.x() + c * c * li.y() + m * (d.x() * d.x() + d.z() * d.z()),
+                         li.z() + m * (d.x() * d.x() + d.y() * d.y()));
+  }
+  return inertia;
+}
+
+}  // namespace
+
 bool WorldImpl::buildShape(ColliderState& s, Vec3 lossyScale) {
   ShapeSpec geom;
   s.shape.reset();
@@ -77,139 +125,153 @@ void WorldImpl::addBodyToWorld(BodyState& s) {
 }
 
 void WorldImpl::rebuildBody(BodyState& s) {
-  RigidBody& rb = *s.rb;
-  Transform& t = rb.transform();
-  btRigidBody& body = *s.body;
-  bool wasInWorld = s.inWorld;
+  const bool wasInWorld = s.inWorld;
+  const BodyMotion before = motionBeforeRebuild(s);
+  dismantleBody(s);
+  gatherParts(s);
+  const PartsVolume volume = measureParts(s.obj.colliders);
+  s.hasSingleShape = isSingleUnturnedPart(s.obj.colliders);
+  const btVector3 com = s.hasSingleShape ? s.obj.colliders[0]->local.getOrigin() : volume.centre;
+  btCollisionShape* shape = assembleBodyShape(s, com);
+  const float mass = massOf(s);
+  const btVector3 inertia = partsInertia(s.obj.colliders, mass, volume.total, com);
+  const bool comMoved = !(toBt(s.comLocal) == com);
+  const btTransform comPose = placeCentreOfMass(s, shape, com, before.objectPose);
+  applyMassAndMode(s, mass, inertia);
+  applyFreezes(s);
+  applyGravity(s);
+  applyMaterial(s);
+  carryOverVelocity(s, before, comPose.getOrigin());
+  returnToWorld(s, wasInWorld);
+  placeTriggers(s, before.objectPose);
+  if (comMoved) markJointsDirty(s);
+}
 
+BodyMotion WorldImpl::motionBeforeRebuild(const BodyState& s) const {
+  const Transform& t = s.rb->transform();
+  BodyMotion m;
   // Where the body is now: Bullet's pose unless the transform moved since the last write.
-  btTransform objPose = wasInWorld && chainStamp(&t) == s.stamp ? bodyObjectPose(s) : objectPose(t);
-  btVector3 oldCom = body.getWorldTransform().getOrigin();
-  btVector3 linVel = body.getLinearVelocity();
-  btVector3 angVel = body.getAngularVelocity();
+  m.objectPose = s.inWorld && chainStamp(&t) == s.stamp ? bodyObjectPose(s) : objectPose(t);
+  m.com = s.body->getWorldTransform().getOrigin();
+  m.linear = s.body->getLinearVelocity();
+  m.angular = s.body->getAngularVelocity();
+  return m;
+}
 
+void WorldImpl::dismantleBody(BodyState& s) {
   removeBodyFromWorld(s);
   s.compound.reset();
   s.obj.colliders.clear();
-  s.scale = t.lossyScale();
+  s.scale = s.rb->transform().lossyScale();
+}
 
-  std::vector<ColliderState*> parts;
-  for (auto& c : colliders)
-    if (c->role == ColliderState::Role::Part && c->owner == &s) parts.push_back(c.get());
+void WorldImpl::gatherParts(BodyState& s) {
+  Transform& t = s.rb->transform();
   btTransform objInv = objectPose(t).inverse();
-  for (ColliderState* p : parts) {
-    Transform& ct = p->collider->transform();
+  for (auto& c : colliders) {
+    if (c->role != ColliderState::Role::Part || c->owner != &s) continue;
+    ColliderState& p = *c;
+    Transform& ct = p.collider->transform();
     Vec3 scale = ct.lossyScale();
-    if (p->shapeDirty || !p->shape || !(scale == p->scale)) buildShape(*p, scale);
-    p->local = objInv * btTransform(zRotation(ct.rotation()), toBt(ct.transformPoint(p->collider->center())));
-    p->stamp = chainStamp(&ct, &t);
-    p->layer = ct.gameObject().layer();
-    if (p->shape) s.obj.colliders.push_back(p);
+    if (p.shapeDirty || !p.shape || !(scale == p.scale)) buildShape(p, scale);
+    p.local = objInv * btTransform(zRotation(ct.rotation()), toBt(ct.transformPoint(p.collider->center())));
+    p.stamp = chainStamp(&ct, &t);
+    p.layer = ct.gameObject().layer();
+    if (p.shape) s.obj.colliders.push_back(&p);
   }
+}
 
-  // Mass is spread by volume, as if the body had one density.
-  float totalVolume = 0;
-  btVector3 com(0, 0, 0);
-  for (ColliderState* p : s.obj.colliders) {
-    totalVolume += p->volume;
-    com += p->local.getOrigin() * p->volume;
-  }
-  if (totalVolume > 0) {
-    com /= totalVolume;
-  } else if (!s.obj.colliders.empty()) {
-    com = s.obj.colliders[0]->local.getOrigin();
-  }
-  btCollisionShape* shape = s.empty.get();
-  s.hasSingleShape = false;
-  if (s.obj.colliders.size() == 1 && std::abs(zDegrees(s.obj.colliders[0]->local.getRotation())) < 1e-6f) {
-    shape = s.obj.colliders[0]->shape.get();
-    com = s.obj.colliders[0]->local.getOrigin();
-    s.hasSingleShape = true;
-  } else if (!s.obj.colliders.empty()) {
-    s.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(s.obj.colliders.size()));
-    for (ColliderState* p : s.obj.colliders) s.compound->addChildShape(translation(-com) * p->local, p->shape.get());
-    shape = s.compound.get();
-  }
+btCollisionShape* WorldImpl::assembleBodyShape(BodyState& s, const btVector3& com) {
+  if (s.hasSingleShape) return s.obj.colliders[0]->shape.get();
+  if (s.obj.colliders.empty()) return s.empty.get();
+  s.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(s.obj.colliders.size()));
+  for (ColliderState* p : s.obj.colliders) s.compound->addChildShape(translation(-com) * p->local, p->shape.get());
+  return s.compound.get();
+}
 
-  float mass = rb.mass_ > 0 ? rb.mass_ : 1e-3f;
-  btVector3 inertia(0, 0, 0);
-  if (s.obj.colliders.empty()) {
-    inertia = btVector3(1, 1, 1) * (mass / 6.0f);
-  } else {
-    for (ColliderState* p : s.obj.colliders) {
-      float m = totalVolume > 0 ? mass * p->volume / totalVolume : mass / s.obj.colliders.size();
-      btVector3 li;
-      p->shape->calculateLocalInertia(m, li);
-      float a = zDegrees(p->local.getRotation()) * kDeg2Rad, c = std::cos(a), sn = std::sin(a);
-      btVector3 d = p->local.getOrigin() - com;
-      inertia += btVector3(c * c * li.x() + sn * sn * li.y() + m * (d.y() * d.y() + d.z() * d.z()),
-                           sn * sn * li.x() + c * c * li.y() + m * (d.x() * d.x() + d.z() * d.z()),
-                           li.z() + m * (d.x() * d.x() + d.y() * d.y()));
-    }
-  }
+float WorldImpl::massOf(const BodyState& s) const { return s.rb->mass_ > 0 ? s.rb->mass_ : 1e-3f; }
 
-  bool comMoved = !(toBt(s.comLocal) == com);
+btTransform WorldImpl::placeCentreOfMass(BodyState& s, btCollisionShape* shape, const btVector3& com,
+                                         const btTransform& objectPose) {
   s.comLocal = fromBt(com);
-  body.setCollisionShape(shape);
-  btTransform comPose = objPose * translation(com);
-  body.setWorldTransform(comPose);
-  body.setInterpolationWorldTransform(comPose);
+  s.body->setCollisionShape(shape);
+  btTransform comPose = objectPose * translation(com);
+  s.body->setWorldTransform(comPose);
+  s.body->setInterpolationWorldTransform(comPose);
+  return comPose;
+}
 
-  bool kinematic = rb.isKinematic_;
+void WorldImpl::applyMassAndMode(BodyState& s, float mass, const btVector3& inertia) {
+  btRigidBody& body = *s.body;
   int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
-  if (kinematic) {
+  if (s.rb->isKinematic_) {
     body.setMassProps(0, btVector3(0, 0, 0));
     flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   } else {
     body.setMassProps(mass, inertia);
   }
+  // After the mass: a zero mass marks the body static, which only the flags decide here.
   body.setCollisionFlags(flags);
-  auto frozen = [&](RigidBodyConstraints f) { return any(rb.constraints_ & f) ? 0.0f : 1.0f; };
+  body.setDamping(0, 0);  // drag is the world's own, after the solver
+  body.updateInertiaTensor();
+}
+
+void WorldImpl::applyFreezes(BodyState& s) {
+  btRigidBody& body = *s.body;
+  auto frozen = [&](RigidBodyConstraints f) { return any(s.rb->constraints_ & f) ? 0.0f : 1.0f; };
   body.setLinearFactor(btVector3(frozen(RigidBodyConstraints::FreezePositionX),
                                  frozen(RigidBodyConstraints::FreezePositionY),
                                  frozen(RigidBodyConstraints::FreezePositionZ)));
   body.setAngularFactor(btVector3(0, 0, frozen(RigidBodyConstraints::FreezeRotationZ)));
-  body.setDamping(0, 0);
-  body.updateInertiaTensor();
-  if (rb.useGravity_) {
+}
+
+void WorldImpl::applyGravity(BodyState& s) {
+  btRigidBody& body = *s.body;
+  if (s.rb->useGravity_) {
     body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(toBt(gravity));
   } else {
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(btVector3(0, 0, 0));
   }
-  const PhysicsMaterial& mat = s.obj.colliders.empty() ? PhysicsMaterial{} : s.obj.colliders[0]->collider->material_;
-  body.setFriction(mat.friction);
-  body.setRestitution(mat.bounciness);
+}
 
+void WorldImpl::applyMaterial(BodyState& s) {
+  // The first part's material stands for the body.
+  const PhysicsMaterial& mat = s.obj.colliders.empty() ? PhysicsMaterial{} : s.obj.colliders[0]->collider->material_;
+  s.body->setFriction(mat.friction);
+  s.body->setRestitution(mat.bounciness);
+}
+
+void WorldImpl::carryOverVelocity(BodyState& s, const BodyMotion& before, const btVector3& comNow) {
+  btVector3 linVel = before.linear;
+  btVector3 angVel = before.angular;
+  bool kinematic = s.rb->isKinematic_;
   if (kinematic != s.kinematicInWorld) {
     // A switch of mode starts from rest.
     linVel.setZero();
     angVel.setZero();
   } else if (!kinematic) {
     // Keep the motion of the material points: the centre of mass may have moved.
-    btVector3 shift = comPose.getOrigin() - oldCom;
-    linVel += angVel.cross(shift);
+    linVel += angVel.cross(comNow - before.com);
   }
-  body.setLinearVelocity(linVel * body.getLinearFactor());
-  body.setAngularVelocity(angVel * body.getAngularFactor());
+  s.body->setLinearVelocity(linVel * s.body->getLinearFactor());
+  s.body->setAngularVelocity(angVel * s.body->getAngularFactor());
+}
 
+void WorldImpl::returnToWorld(BodyState& s, bool wasInWorld) {
   s.shapeDirty = false;
   // A body enters the world at the next prepare; a live one goes back at once.
   if (wasInWorld) addBodyToWorld(s);
-  s.kinematicInWorld = kinematic;
-  s.stamp = chainStamp(&t);
+  s.kinematicInWorld = s.rb->isKinematic_;
+  s.stamp = chainStamp(&s.rb->transform());
+}
 
-  for (ColliderState* tr : s.triggers)
-    if (tr->object) {
-      tr->object->setWorldTransform(objPose * tr->local);
-      if (tr->inWorld) world->updateSingleAabb(tr->object.get());
-    }
-  if (comMoved)
-    for (JointState* j : s.joints) {
-      j->dirty = true;
-      anyJointDirty = true;
-    }
+void WorldImpl::markJointsDirty(BodyState& s) {
+  for (JointState* j : s.joints) {
+    j->dirty = true;
+    anyJointDirty = true;
+  }
 }
 
 void WorldImpl::removeColliderObject(ColliderState& s) {

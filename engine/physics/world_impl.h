@@ -205,10 +205,15 @@ struct WorldImpl {
   void rebuildBody(BodyState& s);
   // The steps of rebuildBody, in order.
   BodyMotion motionBeforeRebuild(const BodyState& s) const;
+  /// Out of the world, without its old compound and parts.
   void dismantleBody(BodyState& s);
+  /// Builds the shapes of the body's parts and places them in its object frame.
   void gatherParts(BodyState& s);
+  /// The lone part's shape, the empty shape, or a compound of the parts about `com`.
   btCollisionShape* assembleBodyShape(BodyState& s, const btVector3& com);
+  /// A massless body still needs a little mass for the solver.
   float massOf(const BodyState& s) const;
+  /// Sets the shape and puts the centre of mass where the object stands; returns its pose.
   btTransform placeCentreOfMass(BodyState& s, btCollisionShape* shape, const btVector3& com,
                                 const btTransform& objectPose);
   void applyMassAndMode(BodyState& s, float mass, const btVector3& inertia);
@@ -217,6 +222,7 @@ struct WorldImpl {
   void applyMaterial(BodyState& s);
   void carryOverVelocity(BodyState& s, const BodyMotion& before, const btVector3& comNow);
   void returnToWorld(BodyState& s, bool wasInWorld);
+  /// Joint frames hold the centre of mass; the joints rebuild when it moves.
   void markJointsDirty(BodyState& s);
   void placeStaticOrTrigger(ColliderState& s);
   void addBodyToWorld(BodyState& s);

@@ -33,6 +33,10 @@ void WorldImpl::setBodyObjectPose(BodyState& s, const btTransform& pose, bool ki
   s.body->setWorldTransform(com);
   if (!kinematicMove) s.body->setInterpolationWorldTransform(com);
   if (s.inWorld) world->updateSingleAabb(s.body.get());
+  placeTriggers(s, pose);
+}
+
+void WorldImpl::placeTriggers(BodyState& s, const btTransform& pose) {
   for (ColliderState* t : s.triggers)
     if (t->object) {
       t->object->setWorldTransform(pose * t->local);
