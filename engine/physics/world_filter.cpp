@@ -41,7 +41,7 @@ bool WorldImpl::isIgnored(uint64_t a, uint64_t b) const {
 }
 
 bool WorldImpl::collidersAllowed(const ColliderState& a, const ColliderState& b) const {
-  if (!allLayersCollide && !((layerMatrix[a.layer] >> b.layer) & 1u)) return false;
+  if (!allLayersCollide && !inLayerMask(layerMatrix[a.layer], b.layer)) return false;
   return !isIgnored(a.serial, b.serial);
 }
 

@@ -99,7 +99,7 @@ std::vector<RaycastHit> WorldImpl::raycastAll(Vec3 origin, Vec3 dir, float maxDi
       if (!o || (!triggers && o->trigger)) return false;
       // Objects with no collider on a wanted layer are skipped before the narrow phase.
       for (const ColliderState* c : o->colliders)
-        if (c && ((mask >> c->layer) & 1u)) return true;
+        if (c && inLayerMask(mask, c->layer)) return true;
       return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -107,7 +107,7 @@ std::vector<RaycastHit> WorldImpl::raycastAll(Vec3 origin, Vec3 dir, float maxDi
       if (!o) return m_closestHitFraction;
       int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       const ColliderState* c = o->colliderAt(child);
-      if (!c || !((mask >> c->layer) & 1u)) return m_closestHitFraction;
+      if (!c || !inLayerMask(mask, c->layer)) return m_closestHitFraction;
       btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
       hits.push_back({r.m_hitFraction, n, c});
@@ -163,13 +163,13 @@ std::vector<Collider*> WorldImpl::overlapSphere(Vec3 center, float radius, uint3
         const auto* compound = static_cast<const btCompoundShape*>(shape);
         for (int i = 0; i < compound->getNumChildShapes(); ++i) {
           const ColliderState* cs = o->colliderAt(i);
-          if (cs && ((mask >> cs->layer) & 1u) &&
+          if (cs && inLayerMask(mask, cs->layer) &&
               sphereTouches(*compound->getChildShape(i), pose * compound->getChildTransform(i), center, radius))
             found->push_back(cs);
         }
       } else {
         const ColliderState* cs = o->colliderAt(0);
-        if (cs && ((mask >> cs->layer) & 1u) && sphereTouches(*shape, pose, center, radius)) found->push_back(cs);
+        if (cs && inLayerMask(mask, cs->layer) && sphereTouches(*shape, pose, center, radius)) found->push_back(cs);
       }
       return true;
     }
