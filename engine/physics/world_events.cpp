@@ -34,6 +34,14 @@ void deliverToSide(Collider& c, RigidBody* body, F&& f) {
   if (body && &body->gameObject() != &c.gameObject()) deliver(body->gameObject(), f);
 }
 
+enum class Phase { Enter, Stay, Exit };
+
+/// The member of an enter / stay / exit family of callbacks that the phase calls.
+template <class Callback>
+Callback forPhase(Phase phase, Callback enter, Callback stay, Callback exit) {
+  return phase == Phase::Enter ? enter : phase == Phase::Stay ? stay : exit;
+}
+
 }  // namespace
 
 void WorldImpl::addPairPoints(btPersistentManifold& m, const PhysObj& o0, const PhysObj& o1,
@@ -135,7 +143,6 @@ void WorldImpl::dispatchEvents() {
     deliver(j->gameObject(), [force](Component& c) { c.onJointBreak(force); });
   }
 
-  enum class Phase { Enter, Stay, Exit };
   auto forEachEvent = [&](bool triggerPass, auto&& fn) {
     size_t i = 0, k = 0;
     while (i < pairs.size() || k < previousPairs.size()) {
@@ -170,17 +177,10 @@ void WorldImpl::dispatchEvents() {
     if (!ca || !cb) return;
     RigidBody* ba = resolveBody(r.bodyA);
     RigidBody* bb = resolveBody(r.bodyB);
-    auto call = [phase](Component& c, Collider& other) {
-      if (phase == Phase::Enter)
-        c.onTriggerEnter(other);
-      else if (phase == Phase::Stay)
-        c.onTriggerStay(other);
-      else
-        c.onTriggerExit(other);
-    };
-    deliverToSide(*ca, ba, [&](Component& c) { call(c, *cb); });
+    auto call = forPhase(phase, &Component::onTriggerEnter, &Component::onTriggerStay, &Component::onTriggerExit);
+    deliverToSide(*ca, ba, [&](Component& c) { (c.*call)(*cb); });
     if (resolveCollider(r.colliderA) && resolveCollider(r.colliderB))
-      deliverToSide(*cb, bb, [&](Component& c) { call(c, *ca); });
+      deliverToSide(*cb, bb, [&](Component& c) { (c.*call)(*ca); });
   });
 
   forEachEvent(false, [&](Phase phase, const PairRecord& r, bool fromPrevious) {
@@ -189,14 +189,8 @@ void WorldImpl::dispatchEvents() {
     if (!ca || !cb) return;
     RigidBody* ba = resolveBody(r.bodyA);
     RigidBody* bb = resolveBody(r.bodyB);
-    auto call = [phase](Component& c, const Collision& col) {
-      if (phase == Phase::Enter)
-        c.onCollisionEnter(col);
-      else if (phase == Phase::Stay)
-        c.onCollisionStay(col);
-      else
-        c.onCollisionExit(col);
-    };
+    auto call =
+        forPhase(phase, &Component::onCollisionEnter, &Component::onCollisionStay, &Component::onCollisionExit);
     for (int side = 0; side < 2; ++side) {
       Collider* self = side == 0 ? ca : cb;
       Collider* other = side == 0 ? cb : ca;
@@ -217,7 +211,7 @@ void WorldImpl::dispatchEvents() {
           p.otherCollider = other;
           col.contacts.push_back(p);
         }
-      deliverToSide(*self, side == 0 ? ba : bb, [&](Component& c) { call(c, col); });
+      deliverToSide(*self, side == 0 ? ba : bb, [&](Component& c) { (c.*call)(col); });
       if (!resolveCollider(r.colliderA) || !resolveCollider(r.colliderB)) return;
     }
   });
