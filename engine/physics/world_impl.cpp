@@ -1,3 +1,5 @@
+// The world itself: construction, components joining and leaving, which body each
+// collider belongs to, and the order of one step.
 #include "engine/physics/world_impl.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>

@@ -1,6 +1,9 @@
 #pragma once
 // Private to the physics layer: the Bullet objects behind the components and the
 // bookkeeping that ties them together. Nothing outside engine/physics includes this.
+// WorldImpl's code is split by concept: world_impl.cpp (construction, registration,
+// assignment, the step), world_bodies, world_motion, world_joints, world_filter,
+// world_events and world_queries.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -222,7 +225,7 @@ struct WorldImpl {
   void applyMaterial(BodyState& s);
   void carryOverVelocity(BodyState& s, const BodyMotion& before, const btVector3& comNow);
   void returnToWorld(BodyState& s, bool wasInWorld);
-  /// Joint frames hold the centre of mass; the joints rebuild when it moves.
+  /// Constraint frames are measured from the centre of mass; they rebuild when it moves.
   void markJointsDirty(BodyState& s);
   void placeStaticOrTrigger(ColliderState& s);
   void addBodyToWorld(BodyState& s);

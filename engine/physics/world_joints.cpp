@@ -1,3 +1,5 @@
+// Joints: constraints between bodies (or a body and the world), their drives, and
+// breaking under load.
 #include "engine/physics/world_impl.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Queries between steps: rays and sphere overlaps.
 #include "engine/physics/world_impl.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
