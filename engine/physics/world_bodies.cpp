@@ -131,6 +131,7 @@ void WorldImpl::rebuildBody(BodyState& s) {
   gatherParts(s);
   const PartsVolume volume = measureParts(s.obj.colliders);
   s.hasSingleShape = isSingleUnturnedPart(s.obj.colliders);
+  // A lone part's shape turns about its own origin, so the centre of mass sits there.
   const btVector3 com = s.hasSingleShape ? s.obj.colliders[0]->local.getOrigin() : volume.centre;
   btCollisionShape* shape = assembleBodyShape(s, com);
   const float mass = massOf(s);
