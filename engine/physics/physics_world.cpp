@@ -107,7 +107,7 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
 
 bool PhysicsWorld::layersCollide(int a, int b) const {
   if (!validLayer(a) || !validLayer(b)) return false;
-  return (impl_->layerMatrix[a] >> b) & 1u;
+  return physics::inLayerMask(impl_->layerMatrix[a], b);
 }
 
 void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {

@@ -1,6 +1,9 @@
 #pragma once
 // Private to the physics layer: the Bullet objects behind the components and the
 // bookkeeping that ties them together. Nothing outside engine/physics includes this.
+// WorldImpl's code is split by concept: world_impl.cpp (construction, registration,
+// assignment, the step), world_bodies, world_motion, world_joints, world_filter,
+// world_events and world_queries.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -34,6 +37,7 @@ struct JointState;
 
 inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btTransform translation(const btVector3& v) { return btTransform(btQuaternion::getIdentity(), v); }
 btQuaternion zRotation(float degrees);
 float zDegrees(const btQuaternion& q);
 
@@ -48,6 +52,12 @@ struct PhysObj {
     return childIndex >= 0 && childIndex < static_cast<int>(colliders.size()) ? colliders[childIndex] : nullptr;
   }
 };
+
+inline PhysObj* physObj(const btCollisionObject* o) { return o ? static_cast<PhysObj*>(o->getUserPointer()) : nullptr; }
+
+/// Whether bit `layer` of `mask` is set: a layer mask names layers, a layer matrix row
+/// the layers that one meets.
+inline bool inLayerMask(uint32_t mask, int layer) { return (mask >> layer) & 1u; }
 
 struct ColliderState {
   enum class Role { None, Part, Static, Trigger };
@@ -105,9 +115,38 @@ struct JointState {
   float torque = 0;
 };
 
-class Filter;
-class Dispatcher;
-class DynamicsWorld;
+struct WorldImpl;
+
+/// Keeps a broadphase pair only if the world lets its objects meet.
+class Filter : public btOverlapFilterCallback {
+ public:
+  explicit Filter(WorldImpl& w) : w_(w) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+ private:
+  WorldImpl& w_;
+};
+
+/// Drops the contacts between parts of compound bodies that may not meet.
+class Dispatcher : public btCollisionDispatcher {
+ public:
+  Dispatcher(btCollisionConfiguration* config, WorldImpl& w) : btCollisionDispatcher(config), w_(w) {
+    setNearCallback(&Dispatcher::nearCallback);
+  }
+
+ private:
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+
+  WorldImpl& w_;
+  btManifoldArray manifolds_;
+};
+
+/// What a body was doing when a rebuild began; the rebuilt body carries it on.
+struct BodyMotion {
+  btTransform objectPose;  // unscaled world pose of its object
+  btVector3 com;           // world centre of mass
+  btVector3 linear, angular;
+};
 
 /// One touching pair of colliders in the current step.
 struct PairRecord {
@@ -167,6 +206,27 @@ struct WorldImpl {
   // Building.
   void assignColliders();
   void rebuildBody(BodyState& s);
+  // The steps of rebuildBody, in order.
+  BodyMotion motionBeforeRebuild(const BodyState& s) const;
+  /// Out of the world, without its old compound and parts.
+  void dismantleBody(BodyState& s);
+  /// Builds the shapes of the body's parts and places them in its object frame.
+  void gatherParts(BodyState& s);
+  /// The lone part's shape, the empty shape, or a compound of the parts about `com`.
+  btCollisionShape* assembleBodyShape(BodyState& s, const btVector3& com);
+  /// A massless body still needs a little mass for the solver.
+  float massOf(const BodyState& s) const;
+  /// Sets the shape and puts the centre of mass where the object stands; returns its pose.
+  btTransform placeCentreOfMass(BodyState& s, btCollisionShape* shape, const btVector3& com,
+                                const btTransform& objectPose);
+  void applyMassAndMode(BodyState& s, float mass, const btVector3& inertia);
+  void applyFreezes(BodyState& s);
+  void applyGravity(BodyState& s);
+  void applyMaterial(BodyState& s);
+  void carryOverVelocity(BodyState& s, const BodyMotion& before, const btVector3& comNow);
+  void returnToWorld(BodyState& s, bool wasInWorld);
+  /// Constraint frames are measured from the centre of mass; they rebuild when it moves.
+  void markJointsDirty(BodyState& s);
   void placeStaticOrTrigger(ColliderState& s);
   void addBodyToWorld(BodyState& s);
   void removeBodyFromWorld(BodyState& s);
@@ -191,6 +251,8 @@ struct WorldImpl {
   btTransform objectPose(const Transform& t) const;   // unscaled world pose of an object
   btTransform bodyObjectPose(const BodyState& s) const;  // object pose from the Bullet body
   void setBodyObjectPose(BodyState& s, const btTransform& objectPose, bool kinematicMove);
+  /// Puts the triggers that follow the body where its object stands.
+  void placeTriggers(BodyState& s, const btTransform& objectPose);
   void addPairPoints(btPersistentManifold& m, const PhysObj& o0, const PhysObj& o1, const ColliderState* only0,
                      const ColliderState* only1);
   void prepareQuery();
