@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
+#include "game/ingame_ui/hud_notices.h"
 #include "game/ingame_ui/results_panel.h"
 
 namespace rf {
@@ -47,6 +48,8 @@ class EndgameUIController : public Behaviour {
 
   // --- widgets ---
   ResultsPanel panel;
+  /// The coin counter and the advertisement notices, shared with the HUD.
+  HudNotices notices;
 
   // --- settings ---
   float coinExchangeRate = 30;

@@ -36,24 +36,22 @@ struct KitGame {
   GameController& gc() { return *game.controller(); }
 };
 
-bool shown(const Ref<GameObject>& o) { return o && o->activeSelf(); }
-
 TEST(KitButton, AOneUseBombHidesTheButtonAndIsGone) {
   KitGame k(0, 0, 0, 3);
   ASSERT_TRUE(k.gc().currentKit);
   Ref<InstantiateObject> bomb = k.gc().currentKit;
-  EXPECT_FALSE(shown(k.gc().useKitButton));
+  EXPECT_FALSE(k.gc().useKitOffered());
   k.gc().startSimulate(1);
-  EXPECT_TRUE(shown(k.gc().useKitButton));
+  EXPECT_TRUE(k.gc().useKitOffered());
   k.game.loop().advance(0.5);
   k.gc().UseKit();
-  EXPECT_FALSE(shown(k.gc().useKitButton));
+  EXPECT_FALSE(k.gc().useKitOffered());
   EXPECT_EQ(k.gc().useKitCount, 1);
   k.game.loop().frame();
   EXPECT_FALSE(bomb);
   // A late press (from a stale button) finds no kit and changes nothing.
   k.gc().UseKit();
-  EXPECT_FALSE(shown(k.gc().useKitButton));
+  EXPECT_FALSE(k.gc().useKitOffered());
 }
 
 struct DismountCase {
