@@ -75,8 +75,8 @@ class IngameUIController : public Behaviour {
   Ref<IngameMultilang> iMultilang;
   Ref<ui::Grid> buttonGrid, simulatingGrid;
 
-  // --- widgets it keeps in step ---
-  /// The whole in-game interface (hidden with the controller's interface root).
+  // --- widgets it owns ---
+  /// The whole in-game interface (hidden while the controller hides the interface).
   Ref<ui::Widget> root;
   Ref<ui::Widget> powerBarObject;
   PlayPanel play;
