@@ -205,13 +205,13 @@ std::optional<DismountResult> runHeadlessDismount(GameBootstrap& game, const Dis
   // A button is pressed once, at its time, and only when the HUD would show it.
   struct Press {
     std::optional<float> at;
-    Ref<GameObject> button;
+    bool (GameController::*offered)() const;
     void (GameController::*action)();
     bool done = false;
   };
-  Press presses[] = {{request.ejectAt, gc.ejectButton, &GameController::Eject},
-                     {request.useKitAt, gc.useKitButton, &GameController::UseKit},
-                     {request.powerAt, gc.powButton, &GameController::ZOR_Pow}};
+  Press presses[] = {{request.ejectAt, &GameController::ejectOffered, &GameController::Eject},
+                     {request.useKitAt, &GameController::useKitOffered, &GameController::UseKit},
+                     {request.powerAt, &GameController::powerOffered, &GameController::ZOR_Pow}};
   const double launchedAt = game.engine().time().time();
   const bool ended = loop.runUntil(
       [&] {
@@ -220,7 +220,7 @@ std::optional<DismountResult> runHeadlessDismount(GameBootstrap& game, const Dis
         for (Press& p : presses) {
           if (p.done || !p.at || since < *p.at) continue;
           p.done = true;
-          if (p.button && p.button->activeSelf()) (gc.*p.action)();
+          if ((gc.*p.offered)()) (gc.*p.action)();
         }
         if (gc.panelResetShown()) {
           ++r.bonusOffers;

@@ -240,13 +240,9 @@ bool Doll::watchEnd(double t) {
   if (t > 1 && hip) {
     float s = hip->rigidbody ? hip->rigidbody->velocity().length() : 0;
     if (s < kSettledSpeed) {
-      if (!c->isPressReset && !c->isPressNoThansk) c->EnablePanelReset();
-      else if (c->isPressNoThansk) c->startCountEndGame();
-      else if (GetVelocityDollPart()) c->startCountEndGame();
-      else c->stopCountEndgame();
+      c->dollAtRest(GetVelocityDollPart());
     } else {
-      c->DisablePanelReset();
-      c->stopCountEndgame();
+      c->dollMoving();
     }
   }
   return true;
@@ -379,7 +375,10 @@ void Doll::update() {
     setPostureSprings(flyDownPhase < flyDownPhaseTime / 2 ? 2 : 3, springForce);
   }
   if (!holdVehicle()) {
-    if (GameObject* button = c->ejectButton.get()) button->setActive(false);
+    if (!letGoOfVehicle_) {
+      letGoOfVehicle_ = true;
+      OnLetGoOfVehicle();
+    }
     if (DollVehicle* v = holdingVehicle()) v->stopEngine();
   }
 }

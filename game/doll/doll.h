@@ -139,6 +139,9 @@ class Doll : public InstantiateObject {
   GameObject* tearSprayTemplate() const;
   GameController* controller() const;
 
+  /// Raised once in a flight, when the doll comes to hold no vehicle.
+  Event<> OnLetGoOfVehicle;
+
   // --- part and time events --------------------------------------------------------------------
 
   void OnPartHit(int damage, DollPart& part);
@@ -236,6 +239,7 @@ class Doll : public InstantiateObject {
 
   std::vector<Ref<DollPart>> order_;  // parts in hierarchy order
   Ref<Object> holdingVehicle_;
+  bool letGoOfVehicle_ = false;
   std::vector<Subscription> subscriptions_;
   Subscription timeSubscription_;
 };

@@ -60,24 +60,14 @@ GameController::~GameController() {
 GameController* GameController::instance() { return gInstance; }
 
 void GameController::describe(Fields<GameController>& f) {
-  f("propsButton", &GameController::propsButton)("useKitButton", &GameController::useKitButton)(
-      "ejectButton", &GameController::ejectButton)("iCamera", &GameController::iCamera)(
-      "gameParticles", &GameController::gameParticles)("hexaLevel1", &GameController::hexaLevel1)(
-      "hexaLevel2", &GameController::hexaLevel2)("hexaLevel3", &GameController::hexaLevel3)(
-      "explodeAudio", &GameController::explodeAudio)("UIs", &GameController::UIs)(
-      "coinBar", &GameController::coinBar)("minimap", &GameController::minimap)(
-      "bgMiniMap", &GameController::bgMiniMap)("viewMapButton", &GameController::viewMapButton)(
+  f("iCamera", &GameController::iCamera)("gameParticles", &GameController::gameParticles)(
+      "hexaLevel1", &GameController::hexaLevel1)("hexaLevel2", &GameController::hexaLevel2)(
+      "hexaLevel3", &GameController::hexaLevel3)("explodeAudio", &GameController::explodeAudio)(
       "gameActive", &GameController::gameActive)("gameActiveClip", &GameController::gameActiveClip)(
       "endGameAudio", &GameController::endGameAudio)("countDownAudio", &GameController::countDownAudio)(
-      "countDownClip", &GameController::countDownClip)("infoPanel", &GameController::infoPanel)(
-      "dollName", &GameController::dollName)("dollInfo", &GameController::dollInfo)(
-      "tryDollButton", &GameController::tryDollButton)("tryDollPanel", &GameController::tryDollPanel)(
-      "rateDialog", &GameController::rateDialog)("rateText", &GameController::rateText)(
-      "lbCount", &GameController::lbCount)("labelAds", &GameController::labelAds)(
-      "labelWait", &GameController::labelWait)("powButton", &GameController::powButton)(
-      "newItemNotifyList", &GameController::newItemNotifyList)("panel_reset", &GameController::panel_reset)(
-      "camFollow", &GameController::camFollow)("set", &GameController::set)(
-      "particleSet", &GameController::particleSet)("screenAspect", &GameController::screenAspect);
+      "countDownClip", &GameController::countDownClip)("camFollow", &GameController::camFollow)(
+      "set", &GameController::set)("particleSet", &GameController::particleSet)(
+      "screenAspect", &GameController::screenAspect);
 }
 
 // --- lifecycle ------------------------------------------------------------------------------
@@ -113,8 +103,17 @@ void GameController::setState(GAMESTATE s) {
 
 // --- helpers --------------------------------------------------------------------------------
 
-void GameController::setShown(const Ref<GameObject>& obj, bool shown) {
-  if (GameObject* o = obj.get()) o->setActive(shown);
+void GameController::setFlag(bool& flag, bool value, Event<>& changed) {
+  if (flag == value) return;
+  flag = value;
+  changed();
+}
+
+void GameController::setCountdown(bool shown, int number) {
+  if (shown == countdownShown_ && number == countdownNumber_) return;
+  countdownShown_ = shown;
+  countdownNumber_ = number;
+  OnCountdownChange();
 }
 
 PlayerPersistentData* GameController::record() const { return PlayerPersistentData::instance(); }
@@ -130,17 +129,24 @@ void GameController::logEvent(const std::string& name) {
   if (auto* services = engine().get<TarnelBridge>()) services->LogEvent(name);
 }
 
-bool GameController::panelResetShown() const {
-  GameObject* p = panel_reset.get();
-  return p && p->activeSelf();
-}
-
 void GameController::showUIs(bool flag) {
-  setShown(UIs, flag);
-  setShown(coinBar, flag);
+  interfaceShown_ = flag;
+  OnShowInterface(flag);
 }
 
 // --- end of a dismount ------------------------------------------------------------------------
+
+void GameController::dollAtRest(bool partsStill) {
+  if (!isPressReset && !isPressNoThansk) EnablePanelReset();
+  else if (isPressNoThansk) startCountEndGame();
+  else if (partsStill) startCountEndGame();
+  else stopCountEndgame();
+}
+
+void GameController::dollMoving() {
+  DisablePanelReset();
+  stopCountEndgame();
+}
 
 void GameController::EnablePanelReset() {
   if (reset) return;
@@ -152,7 +158,7 @@ void GameController::EnablePanelReset() {
 Sequence GameController::panelResetDelay() {
   co_await waitSeconds(3);
   // The offer belongs to a running dismount: never over the results screen or a pause.
-  if (currentState == GAMESTATE::SIMULATING) setShown(panel_reset, true);
+  if (currentState == GAMESTATE::SIMULATING) setLightningOffer(true);
 }
 
 void GameController::DisablePanelReset() {
@@ -162,11 +168,11 @@ void GameController::DisablePanelReset() {
 
 void GameController::SetDisablePanelReset() {
   isPressNoThansk = true;
-  setShown(panel_reset, false);
+  setLightningOffer(false);
 }
 
 void GameController::ForceLighting() {
-  setShown(panel_reset, false);
+  setLightningOffer(false);
   Ref<GameController> self(this);
   auto onCompleted = [self] {
     if (GameController* gc = self.get()) gc->lightning_ = gc->startSequence(gc->lightningSequence());
@@ -188,7 +194,7 @@ Sequence GameController::lightningSequence() {
     if (len >= 1e-5f) d = entry * (1.0f / len);
   }
   isPressReset = true;
-  setShown(panel_reset, false);
+  setLightningOffer(false);
   Vec3 p{};
   if (GameObject* f = camFollow.get()) p = Vec3{f->transform().position().x, f->transform().position().y, 0};
   co_await waitSeconds(0.5);
@@ -200,31 +206,28 @@ Sequence GameController::lightningSequence() {
   }
   if (ParticleSystem* ps = particleSet.get()) ps->play();
   co_await waitSeconds(0.2);
-  setShown(set, false);
+  if (GameObject* s = set.get()) s->setActive(false);
   if (Doll* doll = currentDoll.get()) doll->AddForceRandom(3, p, d);
 }
 
 void GameController::startCountEndGame() {
   if (counting) return;
   counting = true;
-  if (HudLabel* l = lbCount.get()) l->gameObject().setActive(true);
+  setCountdown(true, countdownNumber_);
   if (counter) stopSequence(counter);
   counter = startSequence(countdown());
 }
 
 Sequence GameController::countdown() {
-  if (HudLabel* l = lbCount.get()) l->text.clear();
+  setCountdown(true, 0);
   co_await waitSeconds(1);
-  for (const char* number : {"3", "2", "1"}) {
+  for (int number : {3, 2, 1}) {
     if (soundOn())
       if (AudioSource* a = countDownAudio.get()) a->playOneShot(countDownClip);
-    if (HudLabel* l = lbCount.get()) {
-      l->text = number;
-      l->restartTween();
-    }
+    setCountdown(true, number);
     co_await waitSeconds(1);
   }
-  if (HudLabel* l = lbCount.get()) l->gameObject().setActive(false);
+  setCountdown(false, countdownNumber_);
   if (soundOn())
     if (AudioSource* a = endGameAudio.get()) a->play();
   pendingEnd_ = EndReason::Countdown;
@@ -234,8 +237,8 @@ Sequence GameController::countdown() {
 void GameController::stopCountEndgame() {
   counting = false;
   if (counter) stopSequence(counter);
-  if (HudLabel* l = lbCount.get()) l->gameObject().setActive(false);
-  setShown(panel_reset, false);
+  setCountdown(false, countdownNumber_);
+  setLightningOffer(false);
 }
 
 void GameController::endGame() {
@@ -290,9 +293,9 @@ void GameController::CheckShowRate() {
   const int count = r->get(keys::PlayCountForRate) + 1;
   r->set(keys::PlayCountForRate, count);
   if (count < kRateEvery) return;
-  if (HudLabel* t = rateText.get())
-    t->text = r->get(keys::RateType) != 0 ? "Having fun?\nRate us for 100000 coins" : "Like our game? Please let us know";
-  setShown(rateDialog, true);
+  ratePromptText_ = r->get(keys::RateType) != 0 ? "Having fun?\nRate us for 100000 coins" : "Like our game? Please let us know";
+  ratePromptShown_ = true;
+  OnPanelsChange();
   r->set(keys::PlayCountForRate, 0);
 }
 
@@ -304,14 +307,14 @@ void GameController::RateNow() {
       if (auto* services = engine().get<TarnelBridge>()) services->RateGame();
     }
   }
-  setShown(rateDialog, false);
+  setPanel(ratePromptShown_, false);
 }
 
-void GameController::RateLater() { setShown(rateDialog, false); }
+void GameController::RateLater() { setPanel(ratePromptShown_, false); }
 
 void GameController::NeverRate() {
   if (PlayerPersistentData* r = record()) r->set(keys::RateTheGame, 1);
-  setShown(rateDialog, false);
+  setPanel(ratePromptShown_, false);
 }
 
 // --- pause and leaving ---------------------------------------------------------------------------
@@ -387,28 +390,28 @@ void GameController::spawnLevel() {
     // Custom maps are built by the map builder, which arrives with the editor.
     log::error("game controller: custom maps cannot be played yet; no level spawned");
     currentLevel.reset();
-    setShown(propsButton, false);
+    setOffered(propsOffered_, false);
     return;
   }
   Level* tpl = gFData ? gFData->levelTemplate.get() : nullptr;
   if (!tpl) {
     log::error("game controller: no level chosen for this dismount; no level spawned");
     currentLevel.reset();
-    setShown(propsButton, false);
+    setOffered(propsOffered_, false);
     return;
   }
   GameObject& copy = scene().instantiate(tpl->gameObject(), Vec3{0, 0, 0}, 0);
   currentLevel = copy.getComponent<Level>();
   Level* level = currentLevel.get();
   if (IngameCamera* cam = iCamera.get(); cam && level) level->exportPropPlacers(*cam);
-  setShown(propsButton, level && level->hasPlacers());
+  setOffered(propsOffered_, level && level->hasPlacers());
 }
 
 void GameController::startNewGame() {
   isPressReset = false;
   isPressNoThansk = false;
   // The mini-map camera (with its overview points) comes with the menu presentation.
-  setShown(viewMapButton, true);
+  setOffered(viewMapOffered_, true);
   ZOR_HulkPow = false;
   if (GameTimeManager* tm = GameTimeManager::instance()) tm->normalTime();
   if (GameParticlesManager* pm = gameParticles.get()) pm->ResetParticles();
@@ -427,7 +430,10 @@ void GameController::startNewGame() {
   setState(GAMESTATE::PREGAME_READY);
   allowSetUseKitCount = allowSetPropCount = true;
   useKitCount = setPropCount = 0;
-  if (!editorMode()) setShown(tryDollButton, true);
+  // The flight's buttons wait for the launch.
+  setOffered(ejectOffered_, false);
+  setOffered(useKitOffered_, false);
+  if (!editorMode()) setOffered(tryHeroOffered_, true);
   SetNewItemNotify();
 }
 
@@ -441,12 +447,12 @@ void GameController::SetNewItemNotify() {
   PlayerPersistentData* r = record();
   if (!r) return;
   const bool flags[4] = {r->NewDollActive(), r->NewVehicleActive(), r->NewKitActive(), r->NewPropActive()};
-  for (size_t i = 0; i < 4 && i < newItemNotifyList.size(); ++i)
-    if (flags[i]) setShown(newItemNotifyList[i], true);
+  for (size_t i = 0; i < badges_.size(); ++i)
+    if (flags[i]) setOffered(badges_[i], true);
 }
 
 void GameController::hideBadge(size_t index) {
-  if (index < newItemNotifyList.size()) setShown(newItemNotifyList[index], false);
+  if (index < badges_.size()) setOffered(badges_[index], false);
 }
 
 void GameController::repositionDecorations() {
@@ -518,8 +524,11 @@ void GameController::createDoll(int id, bool tryDoll) {
       r->setLastDoll(id);
     }
   }
-  setShown(powButton, false);
+  setOffered(powerOffered_, false);
+  // The eject button goes once the doll lets go of its vehicle.
+  dollLetGo_ = doll->OnLetGoOfVehicle.subscribe([this] { setOffered(ejectOffered_, false); });
   if (id != 0) logEvent("play_hero_" + std::to_string(id));
+  OnLoadoutChange();
 }
 
 DollVehicle* GameController::vehicle() const { return dynamic_cast<DollVehicle*>(currentVehicle.get()); }
@@ -569,6 +578,7 @@ void GameController::createVehicle(int id) {
   DollVehicle* ride = vehicle();
   if (Doll* doll = currentDoll.get()) doll->loadPose(ride ? ride->prefix : std::string("NoVehicle"), lastSelectedPose);
   if (PlayerPersistentData* r = record()) r->setLastVehicle(id);
+  OnLoadoutChange();
 }
 
 void GameController::createKit(int id) {
@@ -588,6 +598,7 @@ void GameController::createKit(int id) {
     }
   }
   if (PlayerPersistentData* r = record()) r->setLastKit(id);
+  OnLoadoutChange();
 }
 
 void GameController::placeProp(int id, PropPlacer& propPlacer) {
@@ -668,23 +679,27 @@ void GameController::prevPose() {
 }
 
 void GameController::SetDollInfo(int dollId, const std::string& name) {
-  if (HudLabel* l = dollName.get()) l->text = name;
-  if (HudLabel* l = dollInfo.get()) {
-    const HeroInfo* hero = findHero(dollId);
-    l->text = hero && gFData ? gFData->text(hero->descriptionKey) : std::string();
-  }
+  const HeroInfo* hero = findHero(dollId);
+  dollInfoName_ = name;
+  dollInfoText_ = hero && gFData ? gFData->text(hero->descriptionKey) : std::string();
+  OnPanelsChange();
 }
 
 void GameController::OnViewMapButton() {
   viewMap = !viewMap;
-  setShown(minimap, viewMap);
-  setShown(bgMiniMap, viewMap);
+  OnPanelsChange();
   logEvent("view_mini_map");
 }
 
-void GameController::OnCloseDollInfoButton() { setShown(infoPanel, false); }
+void GameController::OnDollInfoButton() { setPanel(dollInfoShown_, true); }
 
-void GameController::OnTryDollButton() { setShown(tryDollPanel, true); }
+void GameController::OnCloseDollInfoButton() { setPanel(dollInfoShown_, false); }
+
+void GameController::OnTryDollButton() { setPanel(tryHeroPanelShown_, true); }
+
+void GameController::closeTryHeroPanel() { setPanel(tryHeroPanelShown_, false); }
+
+void GameController::tryHeroUsed() { setOffered(tryHeroOffered_, false); }
 
 void GameController::ShowFace(const std::string& texture, float aspectRatio) {
   capturedFace = texture;
@@ -699,7 +714,7 @@ void GameController::startSimulate(float amount) {
     log::error("game controller: no doll to launch");
     return;
   }
-  setShown(viewMapButton, false);
+  setOffered(viewMapOffered_, false);
   if (PlayerPersistentData* r = record()) {
     r->ZOR_SetMissionProgressCount(DailyMissionType::Dismount, 1);
     r->ZOR_SetAFMissionProgressCount(AvatarFrameMissionType::Dismount, 1, kFrameDismount);
@@ -711,13 +726,13 @@ void GameController::startSimulate(float amount) {
   doll->StartSimulate(amount, ride);
   auto* kit = dynamic_cast<DollKit*>(currentKit.get());
   if (kit) kit->StartSimulate(*doll);
-  setShown(useKitButton, kit != nullptr);
-  setShown(ejectButton, ride != nullptr);
+  setOffered(useKitOffered_, kit != nullptr);
+  setOffered(ejectOffered_, ride != nullptr);
   setState(GAMESTATE::SIMULATING);
-  setShown(tryDollButton, false);
+  setOffered(tryHeroOffered_, false);
   const int id = doll->id;
   ZOR_HulkPow = id == kRageStick;
-  setShown(powButton, id != kStickDoll && id != kRageStick);
+  setOffered(powerOffered_, id != kStickDoll && id != kRageStick);
   if (auto* services = engine().get<TarnelBridge>(); services && !services->isShowAudioAd) services->ShowAudioAd();
 }
 
@@ -733,8 +748,10 @@ void GameController::UseKit() {
   }
   auto* kit = dynamic_cast<DollKit*>(currentKit.get());
   const int left = kit ? kit->useKit() : 0;
-  setShown(useKitButton, left > 0);
+  setOffered(useKitOffered_, left > 0);
 }
+
+void GameController::kitUsedUp() { setOffered(useKitOffered_, false); }
 
 void GameController::ZOR_Pow() {
   if (panelResetShown()) return;
@@ -745,7 +762,7 @@ void GameController::ZOR_Pow() {
     if (PlayerPersistentData* r = record())
       r->ZOR_SetAMissionProgressCount(AvatarMissionType::UseSpearStickPow, 1, kAvatarUseSpearStickPow);
   doll->ZOR_Pow(id);
-  setShown(powButton, false);
+  setOffered(powerOffered_, false);
 }
 
 // --- restart -------------------------------------------------------------------------------------

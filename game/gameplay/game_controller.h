@@ -1,8 +1,8 @@
 #pragma once
 // The gameplay scene's hub: spawns the level, the doll, its vehicle and kit, runs the
 // game state machine and owns one dismount from the first pose to the results screen.
-// The HUD objects it shows and hides are plain scene objects here; the screen work draws
-// them later.
+// It owns no interface: it answers what it offers and shows (buttons, offers, dialogs,
+// the countdown) and raises an event when that changes; the HUD decides how it looks.
 
 #include <array>
 #include <cstdint>
@@ -40,21 +40,13 @@ struct GameData {
   static GameMode gameMode;
 };
 
-/// A text the interface shows (countdown number, dialog text, panel labels). Holds the
-/// text as state until the screen draws it.
+/// A text a scene behaviour hands to the interface (the hero trial panel's labels).
+/// Holds the text as state until the screen draws it.
 class HudLabel : public Component {
  public:
   std::string text;
 
   static void describe(Fields<HudLabel>& f);
-
-  /// Restarts the label's pop-in tween from its beginning.
-  void restartTween() { ++tweenPlays_; }
-  /// How often the tween was started, for the screen and for tests.
-  int tweenPlays() const { return tweenPlays_; }
-
- private:
-  int tweenPlays_ = 0;
 };
 
 class GameController : public Behaviour {
@@ -110,8 +102,14 @@ class GameController : public Behaviour {
   void prevPose();
   void SetDollInfo(int dollId, const std::string& dollName);
   void OnViewMapButton();
+  /// Opens the hero information panel with the text SetDollInfo gave.
+  void OnDollInfoButton();
   void OnCloseDollInfoButton();
   void OnTryDollButton();
+  /// Closes the hero trial panel (after a try or on its close button).
+  void closeTryHeroPanel();
+  /// A hero try was used up: the trial is no longer offered in this dismount.
+  void tryHeroUsed();
   /// Stores the custom face image (by name; empty for none) and hands it to the doll.
   void ShowFace(const std::string& texture, float aspectRatio);
 
@@ -121,9 +119,16 @@ class GameController : public Behaviour {
   void startSimulate(float amount);
   void Eject();
   void UseKit();
+  /// The kit went off by itself (a missile that blew up): nothing is left to use.
+  void kitUsedUp();
   void ZOR_Pow();
 
   // End of a dismount; called by the doll's per-step watch.
+  /// The doll has come to rest; `partsStill`: no part the lightning pushed still moves.
+  /// Offers the lightning bonus once, or counts down to the end once it was answered.
+  void dollAtRest(bool partsStill);
+  /// The doll moves again: the pending offer and the countdown stop.
+  void dollMoving();
   void EnablePanelReset();
   void DisablePanelReset();
   void startCountEndGame();
@@ -165,8 +170,39 @@ class GameController : public Behaviour {
   double endTime() const { return endTime_; }
   /// endGame calls since the controller started.
   int endGameCount() const { return endGameCount_; }
-  bool panelResetShown() const;
+  bool panelResetShown() const { return lightningOffer_; }
   bool countdownRunning() const { return static_cast<bool>(counter); }
+
+  // --- read by the interface ---------------------------------------------------------------------
+  // What the controller offers and shows; each group raises its event when it changes.
+
+  /// False while the developer key S hid the interface; every new dismount and every end
+  /// shows it again (OnShowInterface).
+  bool interfaceShown() const { return interfaceShown_; }
+  /// The level copy has prop slots to fill.
+  bool propsOffered() const { return propsOffered_; }
+  /// Before the launch: the mini map may be opened.
+  bool viewMapOffered() const { return viewMapOffered_; }
+  /// Before the launch of a dismount in the normal mode: a hero may be tried.
+  bool tryHeroOffered() const { return tryHeroOffered_; }
+  /// Launched on a vehicle the doll still holds.
+  bool ejectOffered() const { return ejectOffered_; }
+  /// Launched with a kit that has uses left.
+  bool useKitOffered() const { return useKitOffered_; }
+  /// Launched as a hero whose power has not been used.
+  bool powerOffered() const { return powerOffered_; }
+  /// The new-item badge of a choose button: doll, vehicle, kit or prop (0 to 3).
+  bool newItemBadge(size_t index) const { return index < badges_.size() && badges_[index]; }
+  bool miniMapShown() const { return viewMap; }
+  bool dollInfoShown() const { return dollInfoShown_; }
+  const std::string& dollInfoName() const { return dollInfoName_; }
+  const std::string& dollInfoText() const { return dollInfoText_; }
+  bool tryHeroPanelShown() const { return tryHeroPanelShown_; }
+  bool ratePromptShown() const { return ratePromptShown_; }
+  const std::string& ratePromptText() const { return ratePromptText_; }
+  bool countdownShown() const { return countdownShown_; }
+  /// The number the countdown shows (3, 2, 1); 0 before its first.
+  int countdownNumber() const { return countdownNumber_; }
 
   // --- data model ----------------------------------------------------------------------------------
 
@@ -183,7 +219,6 @@ class GameController : public Behaviour {
   /// 0 or 1 per dismount: an owned item was picked from the in-game item list.
   int setPropCount = 0;
   GAMESTATE currentState = GAMESTATE::JUST_LOADED;
-  Ref<GameObject> propsButton, useKitButton, ejectButton;
   Ref<IngameCamera> iCamera;
   Score score;
   /// Pose index carried from one spawned doll to the next.
@@ -194,36 +229,20 @@ class GameController : public Behaviour {
   Ref<RandomHexagon> hexaLevel1, hexaLevel2, hexaLevel3;
   Ref<AudioSource> explodeAudio;
   GameFlowData* gFData = nullptr;
-  Ref<GameObject> UIs;
-  /// The coin bar shown and hidden together with the interface root.
-  Ref<GameObject> coinBar;
   /// The score doubling of hero 4 is active.
   bool ZOR_HulkPow = false;
-  Ref<GameObject> minimap, bgMiniMap, viewMapButton;
   Ref<AudioSource> gameActive;
   std::string gameActiveClip;
   Ref<AudioSource> endGameAudio;
   Ref<AudioSource> countDownAudio;
   std::string countDownClip;
-  Ref<GameObject> infoPanel;
-  Ref<HudLabel> dollName, dollInfo;
-  Ref<GameObject> tryDollButton, tryDollPanel;
-  Ref<GameObject> rateDialog;
-  Ref<HudLabel> rateText;
-  Ref<HudLabel> lbCount;
   bool counting = false;
   SequenceHandle counter;
-  Ref<HudLabel> labelAds, labelWait;
   GAMESTATE prevPause = GAMESTATE::JUST_LOADED;
   Event<GAMESTATE> OnStateChange;
   /// Name of the custom face image handed to every spawned doll; empty for none.
   std::string capturedFace;
-  Ref<GameObject> powButton;
   bool viewMap = false;
-  /// New-item badges on the choose buttons: doll, vehicle, kit, prop.
-  std::vector<Ref<GameObject>> newItemNotifyList;
-  /// The panel offering the lightning bonus.
-  Ref<GameObject> panel_reset;
   /// The point the camera follows; the lightning strikes there.
   Ref<GameObject> camFollow;
   Ref<GameObject> set;
@@ -247,6 +266,19 @@ class GameController : public Behaviour {
   /// Raised when a choose button asks for the in-game item list (the list is the
   /// screen's); the slot is null except for props.
   Event<SHOP_TYPE, PropPlacer*> OnOpenItemList;
+  /// The buttons on offer changed: props, mini map, hero trial, eject, use kit, hero
+  /// power or a new-item badge.
+  Event<> OnOffersChange;
+  /// A panel came or went or its text changed: the lightning offer, the rate prompt, the
+  /// hero information, the hero trial or the mini map.
+  Event<> OnPanelsChange;
+  /// Every showUIs, changed or not: the interface and its coin counter are shown again
+  /// even where the results screen had hidden the counter.
+  Event<bool> OnShowInterface;
+  /// The doll, the vehicle or the kit of the dismount was replaced.
+  Event<> OnLoadoutChange;
+  /// The countdown was shown or hidden, or shows its next number.
+  Event<> OnCountdownChange;
 
  private:
   Sequence panelResetDelay();
@@ -259,7 +291,12 @@ class GameController : public Behaviour {
   /// The scaled game time the doll measures by: the step's time inside a physics step.
   double now() const;
   void leave(bool levelsList, bool backToCurrentMap, bool editorWhenEditing);
-  void setShown(const Ref<GameObject>& obj, bool shown);
+  /// Sets one offered or shown flag; a change raises `changed`.
+  void setFlag(bool& flag, bool value, Event<>& changed);
+  void setOffered(bool& flag, bool value) { setFlag(flag, value, OnOffersChange); }
+  void setPanel(bool& flag, bool value) { setFlag(flag, value, OnPanelsChange); }
+  void setLightningOffer(bool shown) { setPanel(lightningOffer_, shown); }
+  void setCountdown(bool shown, int number);
   PlayerPersistentData* record() const;
   bool soundOn() const;
   bool editorMode() const;
@@ -277,6 +314,24 @@ class GameController : public Behaviour {
   double endTime_ = -1;
   int endGameCount_ = 0;
   SequenceHandle lightning_;
+  Subscription dollLetGo_;
+
+  bool interfaceShown_ = true;
+  bool propsOffered_ = false;
+  bool viewMapOffered_ = true;
+  bool tryHeroOffered_ = false;
+  bool ejectOffered_ = false;
+  bool useKitOffered_ = false;
+  bool powerOffered_ = false;
+  std::array<bool, 4> badges_{};
+  bool lightningOffer_ = false;
+  bool dollInfoShown_ = false;
+  std::string dollInfoName_, dollInfoText_;
+  bool tryHeroPanelShown_ = false;
+  bool ratePromptShown_ = false;
+  std::string ratePromptText_;
+  bool countdownShown_ = false;
+  int countdownNumber_ = 0;
 };
 
 }  // namespace rf

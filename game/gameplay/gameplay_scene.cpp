@@ -46,10 +46,6 @@ GameObject& child(Scene& scene, GameObject& parent, const std::string& name, boo
   return o;
 }
 
-HudLabel& label(Scene& scene, GameObject& parent, const std::string& name, bool shown) {
-  return child(scene, parent, name, shown).addComponent<HudLabel>();
-}
-
 AudioSource& audio(Scene& scene, GameObject& parent, const std::string& name) {
   return child(scene, parent, name, true).addComponent<AudioSource>();
 }
@@ -101,33 +97,6 @@ GameplaySceneObjects buildGameplayScene(Scene& scene) {
   RandomHexagon& hexa2 = decorations(scene, "Decorations2", 5, 2.5f, Color{1, 1, 1, 0.16f});
   RandomHexagon& hexa3 = decorations(scene, "Decorations3", 4, 4.0f, Color{1, 1, 1, 0.12f});
 
-  // The interface: plain objects the screen work draws; the controller shows and hides them.
-  GameObject& ui = scene.createObject("UI");
-  GameObject& coinBar = scene.createObject("CoinBar");
-  GameObject& propsButton = child(scene, ui, "PropsButton", false);
-  GameObject& useKitButton = child(scene, ui, "UseKitButton", false);
-  GameObject& ejectButton = child(scene, ui, "EjectButton", false);
-  GameObject& viewMapButton = child(scene, ui, "ViewMapButton", true);
-  GameObject& powButton = child(scene, ui, "PowButton", false);
-  GameObject& tryDollButton = child(scene, ui, "TryDollButton", false);
-  GameObject& tryDollPanel = child(scene, ui, "TryDollPanel", false);
-  GameObject& minimap = child(scene, ui, "MiniMap", false);
-  GameObject& bgMiniMap = child(scene, ui, "BgMiniMap", false);
-  GameObject& infoPanel = child(scene, ui, "InfoPanel", false);
-  HudLabel& dollName = label(scene, infoPanel, "DollName", true);
-  HudLabel& dollInfo = label(scene, infoPanel, "DollInfo", true);
-  GameObject& rateDialog = child(scene, ui, "RateDialog", false);
-  HudLabel& rateText = label(scene, rateDialog, "RateText", true);
-  GameObject& panelReset = child(scene, ui, "PanelReset", false);
-  HudLabel& lbCount = label(scene, ui, "LbCount", false);
-  HudLabel& labelAds = label(scene, ui, "LabelAds", false);
-  HudLabel& labelWait = label(scene, ui, "LabelWait", false);
-  std::vector<Ref<GameObject>> badges;
-  for (const char* button : {"ChooseDollButton", "ChooseVehicleButton", "ChooseKitButton", "ChoosePropsButton"}) {
-    GameObject& b = child(scene, ui, button, true);
-    badges.emplace_back(&child(scene, b, "NewBadge", false));
-  }
-
   GameObject& sounds = scene.createObject("GameplayAudio");
   AudioSource& explodeAudio = audio(scene, sounds, "ExplodeAudio");
   AudioSource& gameActive = audio(scene, sounds, "GameActive");
@@ -151,38 +120,17 @@ GameplaySceneObjects buildGameplayScene(Scene& scene) {
 
   GameObject& gcObj = scene.createObject("GameController");
   auto& gc = gcObj.addComponent<GameController>();
-  gc.propsButton = &propsButton;
-  gc.useKitButton = &useKitButton;
-  gc.ejectButton = &ejectButton;
   gc.iCamera = &icam;
   gc.gameParticles = out.particles;
   gc.hexaLevel1 = &hexa1;
   gc.hexaLevel2 = &hexa2;
   gc.hexaLevel3 = &hexa3;
   gc.explodeAudio = &explodeAudio;
-  gc.UIs = &ui;
-  gc.coinBar = &coinBar;
-  gc.minimap = &minimap;
-  gc.bgMiniMap = &bgMiniMap;
-  gc.viewMapButton = &viewMapButton;
   gc.gameActive = &gameActive;
   gc.gameActiveClip = "game_active";
   gc.endGameAudio = &endGameAudio;
   gc.countDownAudio = &countDownAudio;
   gc.countDownClip = "count_down";
-  gc.infoPanel = &infoPanel;
-  gc.dollName = &dollName;
-  gc.dollInfo = &dollInfo;
-  gc.tryDollButton = &tryDollButton;
-  gc.tryDollPanel = &tryDollPanel;
-  gc.rateDialog = &rateDialog;
-  gc.rateText = &rateText;
-  gc.lbCount = &lbCount;
-  gc.labelAds = &labelAds;
-  gc.labelWait = &labelWait;
-  gc.powButton = &powButton;
-  gc.newItemNotifyList = badges;
-  gc.panel_reset = &panelReset;
   // Until a doll is spawned the camera's own object stands in for the followed point.
   gc.camFollow = &camObj;
   gc.set = &lightning;

@@ -49,6 +49,7 @@ void TryDoll::ResetTryDoll() {
     auto* data = GameFlowData::instance();
     l->text = data ? data->text(heroDescriptionKey(dollId)) : std::string();
   }
+  OnChange();
 }
 
 void TryDoll::spawnHero(int id) {
@@ -60,14 +61,15 @@ void TryDoll::spawnHero(int id) {
   gc->createDoll(id, /*tryDoll=*/true);
 }
 
-void TryDoll::hidePanel() { gameObject().setActive(false); }
+void TryDoll::hidePanel() {
+  if (GameController* gc = GameController::instance()) gc->closeTryHeroPanel();
+}
 
 void TryDoll::useOneTry() {
   // Tries paid for by a video are not owed back: the day's counter stops at zero.
   if (auto* record = PlayerPersistentData::instance())
     record->setZOR_TodayFreeTrial(std::max(0, record->ZOR_TodayFreeTrial() - 1));
-  if (GameController* gc = GameController::instance())
-    if (GameObject* button = gc->tryDollButton.get()) button->setActive(false);
+  if (GameController* gc = GameController::instance()) gc->tryHeroUsed();
 }
 
 void TryDoll::OnTryButton() {

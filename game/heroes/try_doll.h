@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "game/gameplay/game_types.h"
@@ -14,6 +15,9 @@ namespace rf {
 
 class HudLabel;
 class SpriteRenderer;
+
+/// Name of the scene object that carries the trial; it is active while the panel is shown.
+inline constexpr const char* kTryDollObject = "TryDollPanel";
 
 class TryDoll : public Behaviour {
  public:
@@ -44,6 +48,8 @@ class TryDoll : public Behaviour {
   // --- run-time state ---
   int todayLeft = 0;
   int dollId = kFirstHero;
+  /// Raised by every ResetTryDoll: the hero or the day's tries changed.
+  Event<> OnChange;
 
  private:
   void spawnHero(int id);

@@ -56,17 +56,14 @@ std::string EndgameUIController::text(const char* key) const {
 }
 
 void EndgameUIController::setCoinCounter(bool on) {
-  if (GameController* c = gc())
-    if (GameObject* bar = c->coinBar.get()) bar->setActive(on);
+  if (ui::Widget* bar = notices.coinBar.get()) bar->setVisible(on);
 }
 
 void EndgameUIController::setHudLabel(bool ads, bool on, const std::string& t) {
-  GameController* c = gc();
-  if (!c) return;
-  HudLabel* label = ads ? c->labelAds.get() : c->labelWait.get();
-  if (!label) return;
-  if (!t.empty()) label->text = t;
-  label->gameObject().setActive(on);
+  ui::Widget* w = (ads ? notices.labelAds : notices.labelWait).get();
+  if (!w) return;
+  if (ui::Label* l = (ads ? notices.labelAdsText : notices.labelWaitText).get(); l && !t.empty()) l->setText(t);
+  w->setVisible(on);
 }
 
 void EndgameUIController::onPanelEnabled() {

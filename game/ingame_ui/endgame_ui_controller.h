@@ -13,6 +13,7 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "game/gameplay/score.h"
+#include "game/ingame_ui/hud_notices.h"
 #include "game/ingame_ui/results_panel.h"
 
 namespace rf {
@@ -48,6 +49,8 @@ class EndgameUIController : public Behaviour {
 
   // --- widgets ---
   ResultsPanel panel;
+  /// The coin counter and the advertisement notices, shared with the HUD.
+  HudNotices notices;
 
   // --- settings ---
   CoinRule coinRule;

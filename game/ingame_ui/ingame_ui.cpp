@@ -27,14 +27,14 @@ namespace rf {
 namespace {
 
 /// Every button calls through a weak handle: a press that arrives after the scene went
-/// does nothing. Afterwards the widgets follow what the operation showed or hid at once,
-/// so a dialog a button closed no longer takes the next press of the same frame.
+/// does nothing. What the operation shows or hides reaches the widgets through the
+/// controller's events at once, so a dialog a button closed no longer takes the next press
+/// of the same frame.
 template <class T>
-void onClick(const Ref<ui::Button>& button, Ref<T> target, void (T::*op)(), Ref<IngameUIController> hud) {
+void onClick(const Ref<ui::Button>& button, Ref<T> target, void (T::*op)()) {
   if (ui::Button* b = button.get())
-    b->onClick = [target, op, hud] {
+    b->onClick = [target, op] {
       if (T* t = target.get()) (t->*op)();
-      if (IngameUIController* h = hud.get()) h->syncFromController();
     };
 }
 
@@ -91,6 +91,7 @@ IngameUi installIngameUi(Scene& scene, ui::Widget& parent, GameController* contr
   bar.ready = play.ready;
 
   endgame.panel = results;
+  endgame.notices = notices;
   pauseMark.panel = pausePanel.root;
 
   hudCtl.gameController = gc;
@@ -164,8 +165,6 @@ IngameUi installIngameUi(Scene& scene, ui::Widget& parent, GameController* contr
       {caption(tryPanel.watchFreeTrial), "ZOR_watchvideo"},
   };
 
-  Ref<IngameUIController> hudRef(&hudCtl);
-
   // The dismount button: hold to swing the bar, release to launch.
   if (ui::Button* b = play.dismount.get()) {
     Ref<PowerBar> pb(&bar);
@@ -179,58 +178,53 @@ IngameUi installIngameUi(Scene& scene, ui::Widget& parent, GameController* contr
       if (PowerBar* p = pb.get()) p->dismountCancel();
     };
   }
-  onClick(play.ready, Ref<PowerBar>(&bar), &PowerBar::readyDismount, hudRef);
+  onClick(play.ready, Ref<PowerBar>(&bar), &PowerBar::readyDismount);
   // The reset button re-checks the banner first.
-  onClick(play.reset, gc, &GameController::ClickResetSimulate, hudRef);
-  onClick(play.clearProp, gc, &GameController::ClearProps, hudRef);
-  onClick(play.dollButton, gc, &GameController::selectDolls, hudRef);
-  onClick(play.vehicleButton, gc, &GameController::selectVehicles, hudRef);
-  onClick(play.kitButton, gc, &GameController::selectKits, hudRef);
-  onClick(play.propsButton, gc, &GameController::selectProps, hudRef);
-  onClick(play.poseButton, gc, &GameController::nextPose, hudRef);
-  onClick(play.ejectButton, gc, &GameController::Eject, hudRef);
-  onClick(play.useKitButton, gc, &GameController::UseKit, hudRef);
-  onClick(play.powButton, gc, &GameController::ZOR_Pow, hudRef);
-  onClick(play.pauseButton, gc, &GameController::pauseGame, hudRef);
-  onClick(play.viewMapButton, gc, &GameController::OnViewMapButton, hudRef);
-  onClick(play.tryDollButton, gc, &GameController::OnTryDollButton, hudRef);
-  onClick(pausePanel.resumeButton, gc, &GameController::resumeGame, hudRef);
-  onClick(pausePanel.toMenuButton, gc, &GameController::toMenu, hudRef);
-  onClick(lightning.lightningButton, gc, &GameController::ForceLighting, hudRef);
-  onClick(lightning.noThanksButton, gc, &GameController::SetDisablePanelReset, hudRef);
-  onClick(rate.rateNowButton, gc, &GameController::RateNow, hudRef);
-  onClick(rate.rateLaterButton, gc, &GameController::RateLater, hudRef);
-  onClick(rate.neverRateButton, gc, &GameController::NeverRate, hudRef);
-  onClick(info.closeInfoButton, gc, &GameController::OnCloseDollInfoButton, hudRef);
+  onClick(play.reset, gc, &GameController::ClickResetSimulate);
+  onClick(play.clearProp, gc, &GameController::ClearProps);
+  onClick(play.dollButton, gc, &GameController::selectDolls);
+  onClick(play.vehicleButton, gc, &GameController::selectVehicles);
+  onClick(play.kitButton, gc, &GameController::selectKits);
+  onClick(play.propsButton, gc, &GameController::selectProps);
+  onClick(play.poseButton, gc, &GameController::nextPose);
+  onClick(play.ejectButton, gc, &GameController::Eject);
+  onClick(play.useKitButton, gc, &GameController::UseKit);
+  onClick(play.powButton, gc, &GameController::ZOR_Pow);
+  onClick(play.pauseButton, gc, &GameController::pauseGame);
+  onClick(play.viewMapButton, gc, &GameController::OnViewMapButton);
+  onClick(play.tryDollButton, gc, &GameController::OnTryDollButton);
+  onClick(pausePanel.resumeButton, gc, &GameController::resumeGame);
+  onClick(pausePanel.toMenuButton, gc, &GameController::toMenu);
+  onClick(lightning.lightningButton, gc, &GameController::ForceLighting);
+  onClick(lightning.noThanksButton, gc, &GameController::SetDisablePanelReset);
+  onClick(rate.rateNowButton, gc, &GameController::RateNow);
+  onClick(rate.rateLaterButton, gc, &GameController::RateLater);
+  onClick(rate.neverRateButton, gc, &GameController::NeverRate);
+  onClick(info.closeInfoButton, gc, &GameController::OnCloseDollInfoButton);
   Ref<EndgameUIController> eg(&endgame);
-  onClick(results.x2Button, eg, &EndgameUIController::X2Coin, hudRef);
-  onClick(results.buttonAdsTryMore, eg, &EndgameUIController::WatchAdTryOnceMore, hudRef);
-  onClick(results.unlockLevelButton, eg, &EndgameUIController::UnlockLevel, hudRef);
-  onClick(results.replayButton, eg, &EndgameUIController::replay, hudRef);
-  onClick(results.tomenuButton, eg, &EndgameUIController::toLevels, hudRef);
-  onClick(results.closeMissionButton, eg, &EndgameUIController::OnCloseButton, hudRef);
+  onClick(results.x2Button, eg, &EndgameUIController::X2Coin);
+  onClick(results.buttonAdsTryMore, eg, &EndgameUIController::WatchAdTryOnceMore);
+  onClick(results.unlockLevelButton, eg, &EndgameUIController::UnlockLevel);
+  onClick(results.replayButton, eg, &EndgameUIController::replay);
+  onClick(results.tomenuButton, eg, &EndgameUIController::toLevels);
+  onClick(results.closeMissionButton, eg, &EndgameUIController::OnCloseButton);
 #ifdef RF_HAVE_HEROES
-  if (GameObject* panelObj = gcPtr ? gcPtr->tryDollPanel.get() : nullptr) {
+  if (GameObject* panelObj = scene.find(kTryDollObject)) {
     if (TryDoll* trial = panelObj->getComponent<TryDoll>()) {
       Ref<TryDoll> t(trial);
-      onClick(tryPanel.freeTrial, t, &TryDoll::OnTryButton, hudRef);
-      onClick(tryPanel.watchFreeTrial, t, &TryDoll::OnTryButton, hudRef);
-      onClick(tryPanel.closeTryButton, t, &TryDoll::OnCloseButton, hudRef);
+      hudCtl.tryDoll = t;
+      onClick(tryPanel.freeTrial, t, &TryDoll::OnTryButton);
+      onClick(tryPanel.watchFreeTrial, t, &TryDoll::OnTryButton);
+      onClick(tryPanel.closeTryButton, t, &TryDoll::OnCloseButton);
     }
   }
 #endif
   // Without the hero library (or its panel behaviour) the close button still closes.
-  if (ui::Button* close = tryPanel.closeTryButton.get(); close && !close->onClick) {
-    close->onClick = [gc] {
-      if (GameController* c = gc.get())
-        if (GameObject* p = c->tryDollPanel.get()) p->setActive(false);
-    };
-  }
+  if (ui::Button* close = tryPanel.closeTryButton.get(); close && !close->onClick)
+    onClick(tryPanel.closeTryButton, gc, &GameController::closeTryHeroPanel);
 
-  if (gcPtr) {
-    if (HudLabel* wait = gcPtr->labelWait.get(); wait && wait->text.empty())
-      if (GameFlowData* data = GameFlowData::instance()) wait->text = data->text("pleasewait");
-  }
+  if (ui::Label* wait = notices.labelWaitText.get(); wait && wait->text().empty())
+    if (GameFlowData* data = GameFlowData::instance()) wait->setText(data->text("pleasewait"));
 
   // The overview camera of the mini map, off until the map is shown.
   GameObject& camObj = scene.createObject("MiniMapCamera");

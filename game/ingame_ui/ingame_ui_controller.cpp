@@ -39,33 +39,45 @@ void IngameUIController::start() {
     log::error("HUD: no game controller in the scene; the interface stays empty");
     return;
   }
-  stateSub_ = gc->OnStateChange.subscribe([this](GAMESTATE s) { OnGameStateChange(s); });
-  scoreSub_ = gc->score.OnScoreChange.subscribe([this](int64_t total) { ShowScore(total); });
-  itemListSub_ = gc->OnOpenItemList.subscribe([this](SHOP_TYPE type, PropPlacer*) { openItemList(type); });
+  subs_.push_back(gc->OnStateChange.subscribe([this](GAMESTATE s) { OnGameStateChange(s); }));
+  subs_.push_back(gc->score.OnScoreChange.subscribe([this](int64_t total) { ShowScore(total); }));
+  subs_.push_back(gc->OnOpenItemList.subscribe([this](SHOP_TYPE type, PropPlacer*) { openItemList(type); }));
+  subs_.push_back(gc->OnOffersChange.subscribe([this] { ShowOffers(); }));
+  subs_.push_back(gc->OnPanelsChange.subscribe([this] { ShowPanels(); }));
+  subs_.push_back(gc->OnCountdownChange.subscribe([this] { ShowCountdown(); }));
+  subs_.push_back(gc->OnShowInterface.subscribe([this](bool shown) { ShowInterface(shown); }));
+  subs_.push_back(gc->OnLoadoutChange.subscribe([this] { ShowLoadout(); }));
+#ifdef RF_HAVE_HEROES
+  if (TryDoll* trial = tryDoll.get()) subs_.push_back(trial->OnChange.subscribe([this] { ShowTryPanel(); }));
+#endif
   if (playerData) {
-    coinSub_ = playerData->OnCoinChange.subscribe([this](int balance) {
+    subs_.push_back(playerData->OnCoinChange.subscribe([this](int balance) {
       if (ui::Label* l = notices.coinValue.get()) l->setText(std::to_string(balance));
-    });
+    }));
     if (ui::Label* l = notices.coinValue.get()) l->setText(std::to_string(playerData->Coin()));
   }
   if (IngameMultilang* ml = iMultilang.get(); ml && data) ml->ChangeLanguage(data->selectedLangpack());
-  buildMirrors();
   // The controller may have set up its first dismount before this started: catch up.
   if (gc->State() != GAMESTATE::JUST_LOADED) OnGameStateChange(gc->State());
-  syncFromController();
+  ShowInterface(gc->interfaceShown());
+  ShowOffers();
+  ShowPanels();
+  ShowCountdown();
+  ShowLoadout();
 }
 
 void IngameUIController::onDestroy() {
-  stateSub_.reset();
-  scoreSub_.reset();
-  coinSub_.reset();
-  itemListSub_.reset();
+  subs_.clear();
   if (ui::Widget* w = root.get()) w->destroy();
   if (GameObject* cam = miniMapCamera.get()) scene().destroy(*cam);
 }
 
 void IngameUIController::setShown(const Ref<ui::Widget>& w, bool shown) {
   if (ui::Widget* p = w.get()) p->setVisible(shown);
+}
+
+void IngameUIController::setText(const Ref<ui::Label>& l, const std::string& text) {
+  if (ui::Label* p = l.get(); p && p->text() != text) p->setText(text);
 }
 
 void IngameUIController::setEndgameShown(bool shown) {
@@ -141,7 +153,6 @@ void IngameUIController::OnGameStateChange(GAMESTATE state) {
       break;
   }
   shownState_ = state;
-  syncFromController();
 }
 
 void IngameUIController::ShowScore(int64_t total) {
@@ -167,69 +178,52 @@ void IngameUIController::openItemList(SHOP_TYPE type) {
   showToast(notices, data ? data->text("notavailable") : std::string());
 }
 
-void IngameUIController::buildMirrors() {
-  mirrors_.clear();
-  texts_.clear();
+void IngameUIController::ShowOffers() {
   GameController* gc = gameController.get();
   if (!gc) return;
-  auto mirror = [this](const Ref<GameObject>& o, const Ref<ui::Widget>& w) { mirrors_.push_back({o, w}); };
-  mirror(gc->UIs, root);
-  mirror(gc->coinBar, notices.coinBar);
-  mirror(gc->propsButton, play.propsButton);
-  mirror(gc->useKitButton, play.useKitButton);
-  mirror(gc->ejectButton, play.ejectButton);
-  mirror(gc->viewMapButton, play.viewMapButton);
-  mirror(gc->powButton, play.powButton);
-  mirror(gc->tryDollButton, play.tryDollButton);
-  mirror(gc->tryDollPanel, tryPanel.root);
-  mirror(gc->minimap, miniMap.minimap);
-  mirror(gc->bgMiniMap, miniMap.bgMiniMap);
-  mirror(gc->infoPanel, info.root);
-  mirror(gc->rateDialog, rate.root);
-  mirror(gc->panel_reset, lightning.root);
-  for (size_t i = 0; i < gc->newItemNotifyList.size() && i < play.badges.size(); ++i)
-    mirror(gc->newItemNotifyList[i], play.badges[i]);
-  auto object = [](const Ref<HudLabel>& l) {
-    HudLabel* h = l.get();
-    return Ref<GameObject>(h ? &h->gameObject() : nullptr);
-  };
-  mirror(object(gc->lbCount), notices.lbCount);
-  mirror(object(gc->labelAds), notices.labelAds);
-  mirror(object(gc->labelWait), notices.labelWait);
-  texts_.push_back({gc->lbCount, notices.lbCount});
-  texts_.push_back({gc->labelAds, notices.labelAdsText});
-  texts_.push_back({gc->labelWait, notices.labelWaitText});
-  texts_.push_back({gc->dollName, info.dollName});
-  texts_.push_back({gc->dollInfo, info.dollInfo});
-  texts_.push_back({gc->rateText, rate.rateText});
+  setShown(play.propsButton, gc->propsOffered());
+  setShown(play.viewMapButton, gc->viewMapOffered());
+  setShown(play.tryDollButton, gc->tryHeroOffered());
+  setShown(play.ejectButton, gc->ejectOffered());
+  setShown(play.useKitButton, gc->useKitOffered());
+  setShown(play.powButton, gc->powerOffered());
+  for (size_t i = 0; i < play.badges.size(); ++i) setShown(play.badges[i], gc->newItemBadge(i));
 }
 
-void IngameUIController::syncFromController() {
-  for (const Mirror& m : mirrors_) {
-    GameObject* o = m.object.get();
-    ui::Widget* w = m.widget.get();
-    if (o && w) w->setVisible(o->activeSelf());
-  }
-  for (const TextMirror& t : texts_) {
-    HudLabel* h = t.source.get();
-    ui::Label* l = t.label.get();
-    if (h && l && l->text() != h->text) l->setText(h->text);
-  }
+void IngameUIController::ShowPanels() {
   GameController* gc = gameController.get();
   if (!gc) return;
-  // Each new countdown number pops in.
-  if (HudLabel* count = gc->lbCount.get(); count && count->tweenPlays() != countTweenPlays_) {
-    countTweenPlays_ = count->tweenPlays();
-    if (ui::Widget* w = notices.lbCount.get(); w && !w->tweens().empty()) w->tweens().front()->restart();
-  }
-  refreshItemIcons();
-  refreshTryPanel();
+  setShown(lightning.root, gc->panelResetShown());
+  setText(rate.rateText, gc->ratePromptText());
+  setShown(rate.root, gc->ratePromptShown());
+  setText(info.dollName, gc->dollInfoName());
+  setText(info.dollInfo, gc->dollInfoText());
+  setShown(info.root, gc->dollInfoShown());
+  setShown(tryPanel.root, gc->tryHeroPanelShown());
+  ShowTryPanel();
+  setShown(miniMap.minimap, gc->miniMapShown());
+  setShown(miniMap.bgMiniMap, gc->miniMapShown());
   refreshMiniMapCamera();
 }
 
-void IngameUIController::lateUpdate() { syncFromController(); }
+void IngameUIController::ShowCountdown() {
+  GameController* gc = gameController.get();
+  if (!gc) return;
+  const int number = gc->countdownNumber();
+  setText(notices.lbCount, number > 0 ? std::to_string(number) : std::string());
+  setShown(notices.lbCount, gc->countdownShown());
+  // Each new number pops in.
+  if (number != countdownNumber_ && number > 0)
+    if (ui::Widget* w = notices.lbCount.get(); w && !w->tweens().empty()) w->tweens().front()->restart();
+  countdownNumber_ = number;
+}
 
-void IngameUIController::refreshItemIcons() {
+void IngameUIController::ShowInterface(bool shown) {
+  setShown(root, shown);
+  setShown(notices.coinBar, shown);
+}
+
+void IngameUIController::ShowLoadout() {
   GameController* gc = gameController.get();
   if (!gc) return;
   Doll* doll = gc->currentDoll.get();
@@ -257,11 +251,9 @@ void IngameUIController::refreshItemIcons() {
   }
 }
 
-void IngameUIController::refreshTryPanel() {
+void IngameUIController::ShowTryPanel() {
 #ifdef RF_HAVE_HEROES
-  GameController* gc = gameController.get();
-  GameObject* panelObj = gc ? gc->tryDollPanel.get() : nullptr;
-  TryDoll* trial = panelObj ? panelObj->getComponent<TryDoll>() : nullptr;
+  TryDoll* trial = tryDoll.get();
   ui::Widget* panelWidget = tryPanel.root.get();
   if (!trial || !panelWidget || !panelWidget->visible()) return;
   if (ui::Image* img = tryPanel.dollImage.get()) img->sprite = "doll" + std::to_string(trial->dollId);
@@ -276,8 +268,7 @@ void IngameUIController::refreshMiniMapCamera() {
   GameController* gc = gameController.get();
   GameObject* camObj = miniMapCamera.get();
   if (!gc || !camObj) return;
-  GameObject* map = gc->minimap.get();
-  const bool want = map && map->activeSelf();
+  const bool want = gc->miniMapShown();
   if (want == camObj->activeSelf()) return;
   camObj->setActive(want);
   if (!want) return;

@@ -1,11 +1,13 @@
 #pragma once
 // The in-game HUD: shows the panel group of each game state, arms the power bar, shows
 // the running score and the stored best, and hands a finished dismount to the results
-// screen. It also keeps the controller's own interface objects (lightning offer, countdown,
-// dialogs, buttons the controller shows and hides) and the widgets that draw them in step.
+// screen. It owns the widgets of what the controller offers and shows (lightning offer,
+// countdown, dialogs, the buttons of the flight) and redraws them from the controller's
+// answers whenever one of its events says they changed.
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -27,10 +29,10 @@ class EndgameUIController;
 class GameController;
 class GameFlowData;
 class GameObject;
-class HudLabel;
 class IngameMultilang;
 class PlayerPersistentData;
 class PowerBar;
+class TryDoll;
 namespace ui {
 class Grid;
 class Label;
@@ -40,7 +42,6 @@ class Widget;
 class IngameUIController : public Behaviour {
  public:
   void start() override;
-  void lateUpdate() override;
   void onDestroy() override;
 
   /// The controller's OnStateChange handler.
@@ -50,9 +51,18 @@ class IngameUIController : public Behaviour {
   /// Best score of the custom map being played; 0 without its record.
   int64_t GetBestScoreLevelEditor() const;
 
-  /// Brings the widgets in line with the controller's objects now (the HUD does it after
-  /// every frame by itself).
-  void syncFromController();
+  /// The buttons the controller offers, as it answers them now (OnOffersChange).
+  void ShowOffers();
+  /// The controller's panels and dialogs, as it answers them now (OnPanelsChange).
+  void ShowPanels();
+  /// The countdown number; a new number pops in (OnCountdownChange).
+  void ShowCountdown();
+  /// The interface root and the coin counter (OnShowInterface).
+  void ShowInterface(bool shown);
+  /// The icons of the choose buttons for the current doll, vehicle and kit (OnLoadoutChange).
+  void ShowLoadout();
+  /// The hero trial panel's hero and its free or video variant.
+  void ShowTryPanel();
 
   // --- the fields of the HUD ---
   Ref<GameController> gameController;
@@ -65,8 +75,8 @@ class IngameUIController : public Behaviour {
   Ref<IngameMultilang> iMultilang;
   Ref<ui::Grid> buttonGrid, simulatingGrid;
 
-  // --- widgets it keeps in step ---
-  /// The whole in-game interface (hidden with the controller's interface root).
+  // --- widgets it owns ---
+  /// The whole in-game interface (hidden while the controller hides the interface).
   Ref<ui::Widget> root;
   Ref<ui::Widget> powerBarObject;
   PlayPanel play;
@@ -79,32 +89,22 @@ class IngameUIController : public Behaviour {
   PausePanel pausePanel;
   /// The overview camera that draws the mini map while it is shown.
   Ref<GameObject> miniMapCamera;
+  /// The hero trial the trial panel shows; none without the hero library.
+  Ref<TryDoll> tryDoll;
 
   /// The last state row run (JUST_LOADED before the first).
   GAMESTATE shownState() const { return shownState_; }
 
  private:
-  struct Mirror {
-    Ref<GameObject> object;
-    Ref<ui::Widget> widget;
-  };
-  struct TextMirror {
-    Ref<HudLabel> source;
-    Ref<ui::Label> label;
-  };
-  void buildMirrors();
   void setShown(const Ref<ui::Widget>& w, bool shown);
+  void setText(const Ref<ui::Label>& l, const std::string& text);
   void setEndgameShown(bool shown);
-  void refreshItemIcons();
-  void refreshTryPanel();
   void refreshMiniMapCamera();
   void openItemList(SHOP_TYPE type);
 
-  std::vector<Mirror> mirrors_;
-  std::vector<TextMirror> texts_;
-  Subscription stateSub_, scoreSub_, coinSub_, itemListSub_;
+  std::vector<Subscription> subs_;
   GAMESTATE shownState_ = GAMESTATE::JUST_LOADED;
-  int countTweenPlays_ = 0;
+  int countdownNumber_ = 0;
   bool endgameShown_ = false;
   int iconDoll_ = -2, iconVehicle_ = -2, iconKit_ = -2;
 };

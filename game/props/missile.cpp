@@ -59,8 +59,7 @@ void Missile::BlowUp() {
   props::kitBlast(*this, center, blowForce, blowRadius, rigidbody.get(), blowForce * 5);
   if (auto* pm = props::particles()) pm->showExplodeParticle(center);
   props::shakeCamera(shakeDuration, 1.0f);
-  if (auto* gc = props::controller())
-    if (GameObject* button = gc->useKitButton.get()) button->setActive(false);
+  if (auto* gc = props::controller()) gc->kitUsedUp();
   scene().destroy(gameObject());
 }
 

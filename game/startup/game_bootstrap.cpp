@@ -129,14 +129,22 @@ GameplaySceneObjects GameBootstrap::enterGameplay(Level& level) {
   Scene& scene = engine_->loadScene("gameplay");
   gameplay_ = buildGameplayScene(scene);
 #ifdef RF_HAVE_HEROES
-  // The try-a-hero panel's behaviour lives with the heroes, which the scene builder does not see.
-  if (GameController* gc = gameplay_.controller.get())
-    if (GameObject* panel = gc->tryDollPanel.get()) {
-      Ref<TryDoll> trial(&panel->addComponent<TryDoll>());
-      tryDollReset_ = gc->OnResetTryDoll.subscribe([trial] {
-        if (TryDoll* t = trial.get()) t->ResetTryDoll();
-      });
-    }
+  // The try-a-hero panel's behaviour lives with the heroes, which the scene builder does not
+  // see. Its object is active while the controller shows the panel.
+  if (GameController* gc = gameplay_.controller.get()) {
+    GameObject& panel = scene.createObject(kTryDollObject);
+    panel.setActive(false);
+    Ref<TryDoll> trial(&panel.addComponent<TryDoll>());
+    tryDollReset_ = gc->OnResetTryDoll.subscribe([trial] {
+      if (TryDoll* t = trial.get()) t->ResetTryDoll();
+    });
+    Ref<GameController> controller(gc);
+    tryDollShown_ = gc->OnPanelsChange.subscribe([trial, controller] {
+      TryDoll* t = trial.get();
+      GameController* c = controller.get();
+      if (t && c) t->gameObject().setActive(c->tryHeroPanelShown());
+    });
+  }
 #endif
   // One blood effect per doll id of the pool: the heroes bleed like the stick doll.
   if (GameParticlesManager* pm = gameplay_.particles.get()) {

@@ -91,8 +91,8 @@ class GameBootstrap {
   LoadUIAsync* loader_ = nullptr;
   ContentLoadReport contentReport_;
   GameplaySceneObjects gameplay_;
-  /// The hero trial panel's reset, heard from the controller of the current scene.
-  Subscription tryDollReset_;
+  /// The hero trial panel's reset and its showing, heard from the controller of the current scene.
+  Subscription tryDollReset_, tryDollShown_;
   HeadlessLoop loop_;
 };
 

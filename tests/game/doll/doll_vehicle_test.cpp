@@ -11,12 +11,11 @@ namespace {
 struct RideFixture : ::testing::Test {
   DollWorld w;
   GameController& gc = w.addController();
-  GameObject& eject = w.scene().createObject("EjectButton");
+  /// How often the doll announced that it let go of its vehicle.
+  int letGo = 0;
+  Subscription letGoSub;
 
-  void SetUp() override {
-    gc.ejectButton = Ref<GameObject>(eject);
-    w.addGround({0, -1, 0}, {60, 2, 2});
-  }
+  void SetUp() override { w.addGround({0, -1, 0}, {60, 2, 2}); }
   /// A one-body cart whose deck top is at `deckTop`, centred below x = `x`.
   Vehicle& addCart(float x, float deckTop) {
     GameObject& root = w.scene().createObject("Cart");
@@ -42,6 +41,7 @@ struct RideFixture : ::testing::Test {
   void launch(Doll& doll, Vehicle& cart) {
     w.loop.frame();
     gc.setState(GAMESTATE::SIMULATING);
+    letGoSub = doll.OnLetGoOfVehicle.subscribe([this] { ++letGo; });
     doll.StartSimulate(1, &cart);
   }
 };
@@ -62,13 +62,15 @@ TEST_F(RideFixture, HoldPointsWithinReachGripTheVehicleUntilEjected) {
   w.loop.frame();
   doll.CheckState();
   EXPECT_EQ(doll.simulateState(), DOLL_SIMULATE_STATE::ON_VEHICLE);
-  EXPECT_TRUE(eject.activeSelf());
+  EXPECT_EQ(letGo, 0);
 
   doll.eject();
   EXPECT_FALSE(doll.holdVehicle());
   w.loop.frame();
-  EXPECT_FALSE(eject.activeSelf()) << "nothing left to eject from";
+  EXPECT_EQ(letGo, 1) << "nothing left to eject from";
   EXPECT_FALSE(cart.running) << "a vehicle drives only while the doll holds on";
+  w.loop.frame();
+  EXPECT_EQ(letGo, 1) << "announced once";
   EXPECT_GT(doll.hip->rigidbody->velocity().y, 5) << "the jump off";
   EXPECT_FALSE(doll.holderJoints.empty()) << "the list keeps its dead entries";
 }
@@ -79,14 +81,14 @@ TEST_F(RideFixture, HoldsOnABodyThatIsDestroyedAreDropped) {
   launch(doll, cart);
   ASSERT_FALSE(doll.holderJoints.empty());
   w.loop.frame();
-  ASSERT_TRUE(eject.activeSelf());
+  ASSERT_EQ(letGo, 0);
 
   // A rocket blowing up takes its body with it.
   w.scene().destroy(cart.parts.front()->gameObject());
   w.loop.frame();
   EXPECT_FALSE(doll.holdVehicle()) << "nothing is left to hold";
   w.loop.frame();
-  EXPECT_FALSE(eject.activeSelf()) << "nothing left to eject from";
+  EXPECT_EQ(letGo, 1) << "nothing left to eject from";
   for (auto& j : doll.holderJoints) EXPECT_EQ(j.get(), nullptr) << "the hold joints are gone too";
   doll.CheckState();
   EXPECT_NE(doll.simulateState(), DOLL_SIMULATE_STATE::ON_VEHICLE);
@@ -100,7 +102,7 @@ TEST_F(RideFixture, AVehicleOutOfReachIsNeverHeldAndNeverDrives) {
   EXPECT_FALSE(doll.holdVehicle());
   EXPECT_TRUE(cart.running) << "started once";
   w.loop.frame();
-  EXPECT_FALSE(eject.activeSelf());
+  EXPECT_EQ(letGo, 1);
   EXPECT_FALSE(cart.running);
   doll.CheckState();
   EXPECT_FALSE(doll.onVehicle) << "no vehicle part within reach of the hip";

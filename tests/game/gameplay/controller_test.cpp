@@ -32,7 +32,7 @@ TEST_F(ControllerTest, StateChangesRaiseOnceWithTheFieldAlreadySetAndEqualStates
   bool tryButtonShownDuringLaunch = false;
   Subscription sub = gc().OnStateChange.subscribe([&](GAMESTATE s) {
     seen.push_back({s, gc().State()});
-    if (s == GAMESTATE::SIMULATING) tryButtonShownDuringLaunch = shown(gc().tryDollButton);
+    if (s == GAMESTATE::SIMULATING) tryButtonShownDuringLaunch = gc().tryHeroOffered();
   });
 
   gc().setState(GAMESTATE::PREGAME_READY);  // already there
@@ -53,7 +53,7 @@ TEST_F(ControllerTest, StateChangesRaiseOnceWithTheFieldAlreadySetAndEqualStates
   }
   // Raised inside the launch, before it went on to hide the hero trial button.
   EXPECT_TRUE(tryButtonShownDuringLaunch);
-  EXPECT_FALSE(shown(gc().tryDollButton));
+  EXPECT_FALSE(gc().tryHeroOffered());
 }
 
 TEST_F(ControllerTest, PauseFreezesTimeAndResumeReturnsToTheRememberedState) {
@@ -93,18 +93,24 @@ TEST_P(CountdownTiming, TakesFourSecondsOfScaledTime) {
   }
   std::vector<GAMESTATE> raised;
   Subscription sub = gc().OnStateChange.subscribe([&](GAMESTATE s) { raised.push_back(s); });
+  std::vector<int> announced;  // each number as the change that brought it was raised
+  Subscription counted = gc().OnCountdownChange.subscribe([&] {
+    if (gc().countdownNumber() > 0 && (announced.empty() || announced.back() != gc().countdownNumber()))
+      announced.push_back(gc().countdownNumber());
+  });
   gc().startCountEndGame();
-  ASSERT_TRUE(shown(Ref<GameObject>(&gc().lbCount->gameObject())));
-  EXPECT_EQ(gc().lbCount->text, "");
+  ASSERT_TRUE(gc().countdownShown());
+  EXPECT_EQ(gc().countdownNumber(), 0);
 
   // The label counts down one number per scaled second, after one blank second.
-  const std::vector<std::pair<double, std::string>> labels = {{0.5, ""}, {1.5, "3"}, {2.5, "2"}, {3.5, "1"}};
+  const std::vector<std::pair<double, int>> labels = {{0.5, 0}, {1.5, 3}, {2.5, 2}, {3.5, 1}};
   const double perScaled = c.realSeconds / 4;
   double at = 0;
-  for (const auto& [scaled, text] : labels) {
+  for (const auto& [scaled, number] : labels) {
     loop().advance(scaled * perScaled - at);
     at = scaled * perScaled;
-    EXPECT_EQ(gc().lbCount->text, text) << "at " << scaled << " scaled seconds";
+    EXPECT_EQ(gc().countdownNumber(), number) << "at " << scaled << " scaled seconds";
+    EXPECT_TRUE(gc().countdownShown()) << "at " << scaled << " scaled seconds";
   }
   loop().advance(c.realSeconds - 0.05 - at);
   EXPECT_EQ(gc().State(), GAMESTATE::SIMULATING) << "ended early";
@@ -112,8 +118,8 @@ TEST_P(CountdownTiming, TakesFourSecondsOfScaledTime) {
   EXPECT_EQ(gc().State(), GAMESTATE::POSTGAME);
   EXPECT_EQ(raised, std::vector<GAMESTATE>{GAMESTATE::POSTGAME});
   EXPECT_EQ(gc().endReason(), GameController::EndReason::Countdown);
-  EXPECT_FALSE(gc().lbCount->gameObject().activeSelf());
-  EXPECT_EQ(gc().lbCount->tweenPlays(), 3);
+  EXPECT_FALSE(gc().countdownShown());
+  EXPECT_EQ(announced, (std::vector<int>{3, 2, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Controller, CountdownTiming,
@@ -125,11 +131,11 @@ TEST_F(ControllerTest, CountdownIsFrozenWhilePausedAndGoesOnAfterResuming) {
   simulateWithoutDoll();
   gc().startCountEndGame();
   loop().advance(2.5);
-  EXPECT_EQ(gc().lbCount->text, "2");
+  EXPECT_EQ(gc().countdownNumber(), 2);
   gc().pauseGame();
   loop().advance(30);
   EXPECT_EQ(gc().State(), GAMESTATE::PAUSE);
-  EXPECT_EQ(gc().lbCount->text, "2");
+  EXPECT_EQ(gc().countdownNumber(), 2);
   EXPECT_EQ(gc().endGameCount(), 0);
   gc().resumeGame();
   loop().advance(1.4);
@@ -143,10 +149,10 @@ TEST_F(ControllerTest, StoppingTheCountdownHidesItAndAStartAgainCountsFromTheBeg
   gc().startCountEndGame();
   loop().advance(3.5);
   gc().startCountEndGame();  // already counting: nothing changes
-  EXPECT_EQ(gc().lbCount->text, "1");
+  EXPECT_EQ(gc().countdownNumber(), 1);
   gc().stopCountEndgame();
   EXPECT_FALSE(gc().counting);
-  EXPECT_FALSE(gc().lbCount->gameObject().activeSelf());
+  EXPECT_FALSE(gc().countdownShown());
   loop().advance(2);
   EXPECT_EQ(gc().State(), GAMESTATE::SIMULATING);
 
@@ -177,7 +183,7 @@ TEST_F(ControllerTest, TheCapDuringACountdownEndsTheDismountExactlyOnce) {
   EXPECT_EQ(gc().State(), GAMESTATE::POSTGAME);
   EXPECT_EQ(gc().endReason(), GameController::EndReason::Cap);
   EXPECT_FALSE(gc().counting);
-  EXPECT_FALSE(gc().lbCount->gameObject().activeSelf());
+  EXPECT_FALSE(gc().countdownShown());
   loop().advance(5);  // past the end the stopped countdown would have reached
   EXPECT_EQ(gc().endGameCount(), 1);
   EXPECT_EQ(postgame, 1);
@@ -302,14 +308,15 @@ TEST_F(ControllerTest, DecliningStartsTheCountdownInTheNextStep) {
 }
 
 TEST_F(ControllerTest, RestartAndHeroPowerAreIgnoredWhileTheOfferIsShown) {
+  doll()->id = 3;  // launched as a hero with a power to offer
   ASSERT_TRUE(launchUntilOffer());
   Doll* before = doll();
-  gc().powButton->setActive(true);
+  ASSERT_TRUE(gc().powerOffered());
   gc().resetSimulate();
   gc().ZOR_Pow();
   EXPECT_EQ(gc().State(), GAMESTATE::SIMULATING);
   EXPECT_EQ(doll(), before);
-  EXPECT_TRUE(shown(gc().powButton));
+  EXPECT_TRUE(gc().powerOffered());
 
   gc().SetDisablePanelReset();
   gc().resetSimulate();
@@ -363,14 +370,14 @@ TEST_F(ControllerTest, AnotherVehicleIdResetsTheCarriedPoseAndTheSameIdKeepsIt) 
 TEST_F(ControllerTest, TheLaunchWithAVehicleShowsTheEjectButtonAndWithoutItDoesNot) {
   gc().createVehicle(0);
   gc().startSimulate(1);
-  EXPECT_TRUE(shown(gc().ejectButton));
-  EXPECT_FALSE(shown(gc().useKitButton));
-  EXPECT_FALSE(shown(gc().powButton));  // the stick doll has no power
+  EXPECT_TRUE(gc().ejectOffered());
+  EXPECT_FALSE(gc().useKitOffered());
+  EXPECT_FALSE(gc().powerOffered());  // the stick doll has no power
   gc().SetDisablePanelReset();
   gc().createVehicle(-1);
   gc().resetSimulate();
   gc().startSimulate(1);
-  EXPECT_FALSE(shown(gc().ejectButton));
+  EXPECT_FALSE(gc().ejectOffered());
 }
 
 // --- the end of a dismount -------------------------------------------------------------------------
@@ -408,7 +415,7 @@ TEST_F(ControllerTest, UsingTheKitThreeTimesAdvancesTheMissionByThreeButCountsOn
   EXPECT_EQ(player().ZOR_GetMissionProgressCount(DailyMissionType::UseKit), 3);
   EXPECT_EQ(gc().useKitCount, 1);
   EXPECT_FALSE(gc().allowSetUseKitCount);
-  EXPECT_FALSE(shown(gc().useKitButton));  // no kit, no uses left
+  EXPECT_FALSE(gc().useKitOffered());  // no kit, no uses left
 
   gc().SetDisablePanelReset();
   gc().resetSimulate();
@@ -423,7 +430,7 @@ struct RateFixture : ControllerTest {
   /// One finished dismount; answers whether the rate dialog came up.
   bool dismount() {
     gc().endGame();
-    const bool up = shown(gc().rateDialog);
+    const bool up = gc().ratePromptShown();
     if (up) gc().RateLater();
     return up;
   }
@@ -434,13 +441,13 @@ TEST_F(RateFixture, TheDialogComesAtTheEndOfEveryFifthDismountUntilRatedOrRefuse
   for (int i = 1; i <= 12; ++i)
     if (dismount()) shownAt.push_back(i);
   EXPECT_EQ(shownAt, (std::vector<int>{5, 10}));
-  EXPECT_EQ(gc().rateText->text, "Like our game? Please let us know");
+  EXPECT_EQ(gc().ratePromptText(), "Like our game? Please let us know");
 
   for (int i = 13; i <= 14; ++i) EXPECT_FALSE(dismount());
   gc().endGame();  // the fifteenth: answered with "never" this time
-  ASSERT_TRUE(shown(gc().rateDialog));
+  ASSERT_TRUE(gc().ratePromptShown());
   gc().NeverRate();
-  EXPECT_FALSE(shown(gc().rateDialog));
+  EXPECT_FALSE(gc().ratePromptShown());
   shownAt.clear();
   for (int i = 1; i <= 12; ++i)
     if (dismount()) shownAt.push_back(i);
@@ -460,12 +467,12 @@ TEST_P(RateNow, PaysAndOpensTheStoreOnlyForRateTypeOneAndNeverAsksAgain) {
   const RateNowCase& c = GetParam();
   player().set(keys::RateType, c.rateType);
   for (int i = 0; i < 5; ++i) gc().endGame();
-  ASSERT_TRUE(shown(gc().rateDialog));
-  EXPECT_EQ(gc().rateText->text, c.text);
+  ASSERT_TRUE(gc().ratePromptShown());
+  EXPECT_EQ(gc().ratePromptText(), c.text);
   // (The level's own mission pays coins at every end; only the answer is measured here.)
   const int coins = player().Coin();
   gc().RateNow();
-  EXPECT_FALSE(shown(gc().rateDialog));
+  EXPECT_FALSE(gc().ratePromptShown());
   EXPECT_EQ(player().Coin() - coins, c.coinsGained);
   EXPECT_EQ(game.services().storePageOpens(), c.storeOpens);
   for (int i = 0; i < 10; ++i) EXPECT_FALSE(dismount());
@@ -492,15 +499,17 @@ TEST_F(ControllerTest, LeavingAsksForTheMenuOrTheLevelListAndKeepsTheScene) {
 }
 
 TEST_F(ControllerTest, DeveloperKeysHideTheInterfaceAndRestart) {
+  std::vector<bool> announced;
+  Subscription sub = gc().OnShowInterface.subscribe([&](bool shown) { announced.push_back(shown); });
   gc().onKey('S');
-  EXPECT_FALSE(shown(gc().UIs));
-  EXPECT_FALSE(shown(gc().coinBar));
+  EXPECT_FALSE(gc().interfaceShown());
   gc().startSimulate(1);
   Doll* before = doll();
   gc().onKey('D');
   EXPECT_EQ(gc().State(), GAMESTATE::PREGAME_READY);
   EXPECT_NE(doll(), before);
-  EXPECT_TRUE(shown(gc().UIs));
+  EXPECT_TRUE(gc().interfaceShown());
+  EXPECT_EQ(announced, (std::vector<bool>{false, true}));
 }
 
 }  // namespace

@@ -17,8 +17,6 @@
 namespace rf::testing {
 namespace {
 
-bool shown(const Ref<GameObject>& o) { return o && o->activeSelf(); }
-
 // --- one press per hero ---------------------------------------------------------------------
 
 class PowerButton : public ::testing::TestWithParam<int> {};
@@ -28,7 +26,7 @@ TEST_P(PowerButton, EachHeroPressStartsItsOwnPower) {
   HeroGame h(id);
   h.launchStanding();
   const bool hasButton = id != 0 && id != 4;
-  ASSERT_EQ(shown(h.gc().powButton), hasButton);
+  ASSERT_EQ(h.gc().powerOffered(), hasButton);
   EXPECT_EQ(h.gc().ZOR_HulkPow, id == 4);
   if (!hasButton) {
     // The Rage Stick's power is the doubling itself.
@@ -44,7 +42,7 @@ TEST_P(PowerButton, EachHeroPressStartsItsOwnPower) {
   h.aimTarget(false, hand + Vec3{13, 6, 0});
   h.aimTarget(true, hand + Vec3{13, 6, 0});
   h.gc().ZOR_Pow();
-  EXPECT_FALSE(shown(h.gc().powButton)) << "one use per dismount";
+  EXPECT_FALSE(h.gc().powerOffered()) << "one use per dismount";
   Doll& d = h.doll();
   switch (id) {
     case 1: {

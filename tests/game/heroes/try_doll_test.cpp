@@ -24,7 +24,7 @@ struct Panel {
   HudLabel* name = nullptr;
 
   Panel() {
-    GameObject* panel = h.gc().tryDollPanel.get();
+    GameObject* panel = h.scene().find(kTryDollObject);
     EXPECT_NE(panel, nullptr);
     tryDoll = panel->getComponent<TryDoll>();
     EXPECT_NE(tryDoll, nullptr);
@@ -103,7 +103,7 @@ TEST_P(TryButton, SpawnsTheHeroAndUsesATry) {
   p.tryDoll->ResetTryDoll();
   const int hero = p.tryDoll->dollId;
   const int videosBefore = p.h.game.ads().rewardedRequests();
-  ASSERT_TRUE(p.h.gc().tryDollButton->activeSelf());
+  ASSERT_TRUE(p.h.gc().tryHeroOffered());
 
   p.tryDoll->OnTryButton();
   p.h.loop().frame();
@@ -112,7 +112,8 @@ TEST_P(TryButton, SpawnsTheHeroAndUsesATry) {
   EXPECT_EQ(p.counter(), c.counterAfter) << c.name;
   EXPECT_EQ(p.h.game.ads().rewardedRequests() - videosBefore, c.videoAsked ? 1 : 0) << c.name;
   EXPECT_EQ(p.h.game.services().eventCount("watch_free_trial_hero"), c.videoAsked ? 1 : 0) << c.name;
-  EXPECT_FALSE(p.h.gc().tryDollButton->activeSelf()) << c.name;
+  EXPECT_FALSE(p.h.gc().tryHeroOffered()) << c.name;
+  EXPECT_EQ(p.h.gc().tryHeroPanelShown(), !c.heroSpawned) << c.name;
   EXPECT_EQ(p.tryDoll->gameObject().activeSelf(), !c.heroSpawned) << c.name;
   // A tried hero that is not owned is not remembered for the next dismount.
   EXPECT_EQ(p.h.game.player().LastDoll(), 0) << c.name;
@@ -141,9 +142,10 @@ TEST(TryDoll, EveryNewDismountRefreshesThePanel) {
 TEST(TryDoll, CloseHidesThePanelOnly) {
   Panel p;
   p.tryDoll->OnCloseButton();
+  EXPECT_FALSE(p.h.gc().tryHeroPanelShown());
   EXPECT_FALSE(p.tryDoll->gameObject().activeSelf());
   EXPECT_EQ(p.counter(), 2);
-  EXPECT_TRUE(p.h.gc().tryDollButton->activeSelf());
+  EXPECT_TRUE(p.h.gc().tryHeroOffered());
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     g.shoot(out / "try_hero.png");
     g.tap("closeTryButton");
     g.gc().SetDollInfo(5, "Spear Stick");
-    g.gc().infoPanel->setActive(true);
+    g.gc().OnDollInfoButton();
     g.frames(3);
     g.shoot(out / "hero_info.png");
     g.tap("closeInfoButton");
@@ -189,9 +189,10 @@ int main(int argc, char** argv) {
     g.frames(3);
     g.shoot(out / "mini_map.png");
     g.tap("viewMapButton");
+    // The fifth dismount's end asks.
+    g.game.player().set(rf::keys::PlayCountForRate, 4);
+    g.game.player().set(rf::keys::RateType, 0);
     g.gc().CheckShowRate();
-    g.gc().rateText->text = "Like our game? Please let us know";
-    g.gc().rateDialog->setActive(true);
     g.frames(3);
     g.shoot(out / "rate.png");
     g.tap("rateLaterButton");

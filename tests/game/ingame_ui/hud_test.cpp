@@ -14,6 +14,7 @@
 #include "game/doll/doll_part.h"
 #include "game/gameplay/language_pack.h"
 #include "game/ingame_ui/ingame_multilang.h"
+#include "game/player/player_persistent_data.h"
 #include "tests/game/ingame_ui/hud_fixture.h"
 
 namespace rf::testing {
@@ -174,63 +175,164 @@ TEST_F(HudTest, ALostPressStopsTheBarWithoutLaunching) {
 
 // --- the controller's own panels and buttons -------------------------------------------------
 
-TEST_F(HudTest, TheControllersObjectsShowTheirWidgets) {
-  struct Pair {
-    GAMESTATE in;
-    std::function<Ref<GameObject>()> object;
+TEST_F(HudTest, EachOfferAndPanelIsShownWhileTheControllerSaysSo) {
+  struct Row {
     const char* widget;
+    std::function<void()> on, off;
+    std::function<bool()> controllerSays;
   };
-  const GAMESTATE ready = GAMESTATE::PREGAME_READY, flight = GAMESTATE::SIMULATING;
-  std::vector<Pair> pairs = {
-      {ready, [&] { return gc().newItemNotifyList[0]; }, "dollBadge"},
-      {ready, [&] { return gc().newItemNotifyList[3]; }, "propsBadge"},
-      {ready, [&] { return gc().propsButton; }, "propsButton"},
-      {ready, [&] { return gc().tryDollButton; }, "tryDollButton"},
-      {ready, [&] { return gc().viewMapButton; }, "viewMapButton"},
-      {ready, [&] { return gc().panel_reset; }, "panel_reset"},
-      {ready, [&] { return gc().rateDialog; }, "rateDialog"},
-      {ready, [&] { return gc().infoPanel; }, "infoPanel"},
-      {ready, [&] { return gc().tryDollPanel; }, "tryDollPanel"},
-      {ready, [&] { return gc().minimap; }, "minimap"},
-      {ready, [&] { return gc().bgMiniMap; }, "bgMiniMap"},
-      {flight, [&] { return gc().powButton; }, "powButton"},
-      {flight, [&] { return gc().ejectButton; }, "ejectButton"},
-      {flight, [&] { return gc().useKitButton; }, "useKitButton"},
+  auto askToRate = [this] {
+    player().set(keys::PlayCountForRate, 4);
+    gc().CheckShowRate();
   };
-  for (const Pair& p : pairs) {
-    // In flight the doll hides the eject button while it holds no vehicle: fly without one.
-    if (p.in == flight && gc().currentDoll) simulateWithoutDoll();
-    gc().setState(p.in);
-    frame();
-    GameObject* o = p.object().get();
-    ASSERT_NE(o, nullptr) << p.widget;
+  const std::vector<Row> ready = {
+      {"dollBadge", [&] {
+         player().setNewDollActive(true);
+         gc().resetSimulate();
+       }, [&] { gc().selectDolls(); },
+       [&] { return gc().newItemBadge(0); }},
+      {"propsBadge", [&] {
+         player().setNewPropActive(true);
+         gc().resetSimulate();
+       },
+       [&] {
+         gc().selectProps();
+         gc().readySimulate();
+       }, [&] { return gc().newItemBadge(3); }},
+      {"tryDollButton", [&] { gc().resetSimulate(); }, [&] { gc().tryHeroUsed(); }, [&] { return gc().tryHeroOffered(); }},
+      {"rateDialog", askToRate, [&] { gc().RateLater(); }, [&] { return gc().ratePromptShown(); }},
+      {"infoPanel", [&] { gc().OnDollInfoButton(); }, [&] { gc().OnCloseDollInfoButton(); },
+       [&] { return gc().dollInfoShown(); }},
+      {"tryDollPanel", [&] { gc().OnTryDollButton(); }, [&] { gc().closeTryHeroPanel(); },
+       [&] { return gc().tryHeroPanelShown(); }},
+      {"minimap", [&] { gc().OnViewMapButton(); }, [&] { gc().OnViewMapButton(); }, [&] { return gc().miniMapShown(); }},
+      {"bgMiniMap", [&] { gc().OnViewMapButton(); }, [&] { gc().OnViewMapButton(); }, [&] { return gc().miniMapShown(); }},
+  };
+  for (const Row& r : ready) {
+    ASSERT_EQ(gc().State(), GAMESTATE::PREGAME_READY) << r.widget;
     for (bool on : {true, false}) {
-      o->setActive(on);
+      (on ? r.on : r.off)();
+      EXPECT_EQ(r.controllerSays(), on) << r.widget;
+      EXPECT_EQ(shown(r.widget), on) << r.widget << " at once, " << (on ? "on" : "off");
       frame();
-      EXPECT_EQ(shown(p.widget), on) << p.widget << " with its object " << (on ? "shown" : "hidden");
+      EXPECT_EQ(shown(r.widget), on) << r.widget << " a frame later, " << (on ? "on" : "off");
     }
   }
+
+  // The lightning offer belongs to a flight.
+  simulateWithoutDoll();
+  gc().EnablePanelReset();
+  advance(2.9);
+  EXPECT_FALSE(shown("panel_reset")) << "the offer waits three seconds";
+  advance(0.2);
+  EXPECT_TRUE(shown("panel_reset"));
+  gc().SetDisablePanelReset();
+  EXPECT_FALSE(shown("panel_reset"));
+
+  // The developer key S hides the whole interface; showing it again brings all back.
   gc().showUIs(false);
-  frame();
   EXPECT_FALSE(shown("simulating")) << "hiding the interface root hides the HUD";
   EXPECT_FALSE(shown("coinBar"));
   gc().showUIs(true);
-  frame();
   EXPECT_TRUE(shown("simulating"));
+  EXPECT_TRUE(shown("coinBar"));
+}
+
+TEST_F(HudTest, TheFlightButtonsShowOnlyInTheFlightTheyWereOfferedFor) {
+  const Names flight = {"ejectButton", "useKitButton", "powButton"};
+  auto expectFlight = [&](const std::string& step, bool eject, bool kit, bool power) {
+    const bool want[] = {eject, kit, power};
+    for (size_t i = 0; i < flight.size(); ++i)
+      EXPECT_EQ(shown(flight[i]), want[i]) << step << ": " << flight[i];
+  };
+  expectFlight("before the launch", false, false, false);
+
+  // A hero with a power, on a vehicle, with a one-use kit.
+  gc().createVehicle(0);
+  gc().createKit(0);
+  gc().currentDoll->id = 3;
+  gc().startSimulate(1);
+  frame();
+  ASSERT_EQ(gc().State(), GAMESTATE::SIMULATING);
+  expectFlight("launched", true, true, true);
+  gc().pauseGame();
+  frame();
+  expectFlight("paused", false, false, false);
+  gc().resumeGame();
+  frame();
+  expectFlight("resumed", true, true, true);
+
+  gc().UseKit();
+  expectFlight("kit used", true, false, true);
+  gc().ZOR_Pow();
+  expectFlight("power used", true, false, false);
+  gc().Eject();
+  frame();
+  expectFlight("ejected", false, false, false);
+  EXPECT_FALSE(gc().ejectOffered());
+
+  // A flight without any of them offers none; a new dismount offers none before its launch.
+  gc().resetSimulate();
+  frame();
+  expectFlight("the next dismount", false, false, false);
+  EXPECT_FALSE(gc().ejectOffered() || gc().useKitOffered() || gc().powerOffered());
+  gc().createVehicle(-1);
+  gc().createKit(-1);
+  gc().startSimulate(1);
+  frame();
+  expectFlight("launched bare", false, false, false);
+  gc().endGame();
+  frame();
+  expectFlight("results", false, false, false);
+}
+
+TEST_F(HudTest, TheMapAndTheHeroTrialAreOfferedOnlyBeforeTheLaunch) {
+  const Names before = {"viewMapButton", "tryDollButton"};
+  for (const auto& n : before) EXPECT_TRUE(shown(n)) << n << " before the launch";
+  ASSERT_TRUE(tap("dismount"));
+  frame();
+  ASSERT_EQ(gc().State(), GAMESTATE::SIMULATING);
+  for (const auto& n : before) EXPECT_FALSE(shown(n)) << n << " in the flight";
+  gc().resetSimulate();
+  frame();
+  for (const auto& n : before) EXPECT_TRUE(shown(n)) << n << " in the next dismount";
+}
+
+TEST_F(HudTest, TheChooseButtonsShowTheIconsOfTheLoadout) {
+  auto icon = [this](const std::string& button) {
+    auto* img = dynamic_cast<ui::Image*>(widget(button + "_icon"));
+    return img ? img->sprite : std::string("<no icon>");
+  };
+  gc().createVehicle(1);
+  gc().createKit(0);
+  EXPECT_EQ(icon("vehicleButton"), "vehicle1");
+  EXPECT_EQ(icon("kitButton"), "kit0");
+  EXPECT_EQ(icon("useKitButton"), "kit0");
+  gc().createVehicle(-1);
+  gc().createKit(-1);
+  EXPECT_EQ(icon("vehicleButton"), icon("kitButton"));
+  EXPECT_NE(icon("vehicleButton"), "vehicle1");
+  EXPECT_EQ(icon("dollButton"), "doll" + std::to_string(gc().currentDoll->id));
 }
 
 TEST_F(HudTest, PanelButtonsCallTheirControllerOperations) {
   // Lightning offer, declined.
-  gc().panel_reset->setActive(true);
-  frame();
+  simulateWithoutDoll();
+  gc().EnablePanelReset();
+  advance(3.1);
+  ASSERT_TRUE(shown("panel_reset"));
   ASSERT_TRUE(tap("noThanksButton"));
   EXPECT_TRUE(gc().isPressNoThansk);
   frame();
   EXPECT_FALSE(shown("panel_reset"));
+  gc().resetSimulate();
+  frame();
+  ASSERT_EQ(gc().State(), GAMESTATE::PREGAME_READY);
 
   // Rate dialog, later.
-  gc().rateDialog->setActive(true);
-  gc().rateText->text = "Like our game? Please let us know";
+  player().set(keys::RateType, 0);
+  player().set(keys::PlayCountForRate, 4);
+  gc().CheckShowRate();
   frame();
   EXPECT_EQ(text("rateText"), "Like our game? Please let us know");
   ASSERT_TRUE(tap("rateLaterButton"));
@@ -239,7 +341,7 @@ TEST_F(HudTest, PanelButtonsCallTheirControllerOperations) {
 
   // Hero information, closed.
   gc().SetDollInfo(2, "Hook Stick");
-  gc().infoPanel->setActive(true);
+  gc().OnDollInfoButton();
   frame();
   EXPECT_EQ(text("dollName"), "Hook Stick");
   EXPECT_EQ(text("dollInfo"), game.catalogue().text("ZOR_batman"));
@@ -325,7 +427,8 @@ TEST_F(HudTest, ButtonsAreBigSeparateAndHitWhereTheyAreDrawn) {
   // A dialog takes presses meant for the buttons under it.
   gc().resetSimulate();
   frame();
-  gc().rateDialog->setActive(true);
+  player().set(keys::PlayCountForRate, 4);
+  gc().CheckShowRate();
   frame();
   ui::Widget* dismount = ui.findVisible("dismount");
   ASSERT_NE(dismount, nullptr);

@@ -16,6 +16,7 @@
 #include "game/gameplay/prop_placer.h"
 #include "game/player/player_persistent_data.h"
 #include "game/props/kit.h"
+#include "game/props/missile.h"
 #include "game/startup/game_bootstrap.h"
 #include "tests/game/gameplay/game_start.h"
 #include "tests/game/props/prop_fixture.h"
@@ -36,24 +37,32 @@ struct KitGame {
   GameController& gc() { return *game.controller(); }
 };
 
-bool shown(const Ref<GameObject>& o) { return o && o->activeSelf(); }
-
 TEST(KitButton, AOneUseBombHidesTheButtonAndIsGone) {
   KitGame k(0, 0, 0, 3);
   ASSERT_TRUE(k.gc().currentKit);
   Ref<InstantiateObject> bomb = k.gc().currentKit;
-  EXPECT_FALSE(shown(k.gc().useKitButton));
+  EXPECT_FALSE(k.gc().useKitOffered());
   k.gc().startSimulate(1);
-  EXPECT_TRUE(shown(k.gc().useKitButton));
+  EXPECT_TRUE(k.gc().useKitOffered());
   k.game.loop().advance(0.5);
   k.gc().UseKit();
-  EXPECT_FALSE(shown(k.gc().useKitButton));
+  EXPECT_FALSE(k.gc().useKitOffered());
   EXPECT_EQ(k.gc().useKitCount, 1);
   k.game.loop().frame();
   EXPECT_FALSE(bomb);
   // A late press (from a stale button) finds no kit and changes nothing.
   k.gc().UseKit();
-  EXPECT_FALSE(shown(k.gc().useKitButton));
+  EXPECT_FALSE(k.gc().useKitOffered());
+}
+
+TEST(KitButton, AMissileThatBlowsUpBeforeItsUseWithdrawsTheButton) {
+  KitGame k(0, 0, 1, 3);
+  auto* missile = dynamic_cast<Missile*>(k.gc().currentKit.get());
+  ASSERT_NE(missile, nullptr);
+  k.gc().startSimulate(1);
+  ASSERT_TRUE(k.gc().useKitOffered());
+  missile->BlowUp();  // set off by something it hit
+  EXPECT_FALSE(k.gc().useKitOffered());
 }
 
 struct DismountCase {
