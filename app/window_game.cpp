@@ -42,6 +42,7 @@
 #include "game/ingame_ui/mini_map_panel.h"
 #include "game/ingame_ui/power_bar.h"
 #include "game/player/player_persistent_data.h"
+#include "game/presentation/presentation.h"
 #include "game/startup/catalogue_icons.h"
 #include "game/startup/game_bootstrap.h"
 
@@ -142,8 +143,10 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
       painter_(window_->renderer(), text_, &sprites_) {
   ui_.setWindowSize(window_->pixelWidth(), window_->pixelHeight());
 
-  // Every sprite the game names, and an icon of every item and level.
+  // Every sprite the game names, and an icon of every item and level. The clip recipes
+  // came with the bootstrap.
   SpriteFactory factory(window_->renderer(), sprites_, registry_);
+  registerPresentation({nullptr, &factory, &world_.effectLooks()});
   const int failed = factory.generateNamed() + factory.generateIcons(catalogueIcons(game_.catalogue()));
   if (failed) log::error("window: {} sprites could not be made", failed);
   world_.setTargetSize(kMiniMapTarget, kMiniMapWidth, kMiniMapHeight);

@@ -34,6 +34,7 @@
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
 #include "game/player/player_persistent_data.h"
+#include "game/presentation/presentation.h"
 #include "game/startup/game_bootstrap.h"
 
 namespace {
@@ -177,8 +178,12 @@ void frames(benchmark::State& state, bool draw) {
   MidDismount run(static_cast<int>(state.range(0)));
   rf::ui::TextureLibrary library(canvas.renderer());
   rf::SpriteRegistry registry;
-  rf::SpriteFactory(canvas.renderer(), library, registry).generateNamed();
   rf::SdlWorldRenderer world(canvas.renderer(), library);
+  {
+    rf::SpriteFactory factory(canvas.renderer(), library, registry);
+    rf::registerPresentation({nullptr, &factory, &world.effectLooks()});
+    factory.generateNamed();
+  }
   std::vector<double> frame, physics;
   size_t drawn = 0, triangles = 0;
   for (auto _ : state) {

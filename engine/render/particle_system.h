@@ -23,7 +23,7 @@ class ParticleSystem : public Component {
     Color color;
   };
 
-  /// The look of the effect ("blood", "dust", ...), chosen by the screen's backend.
+  /// The name of the effect, whose look the renderer has registered under it.
   std::string effect;
   /// Seconds of emission per cycle.
   float duration = 1;

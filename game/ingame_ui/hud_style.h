@@ -9,23 +9,24 @@
 #include "engine/ui/button.h"
 #include "engine/ui/painter.h"
 #include "engine/ui/widgets.h"
+#include "game/presentation/palette.h"
 
 namespace rf::hud {
 
 // Palette. The world is drawn in calm sky and ground colours; the interface keeps to the
 // same dark outline and lifts what can be pressed with warm colours.
-inline constexpr Color kInk = ui::hexColor(0x1A1C24FF);
-inline constexpr Color kCream = ui::hexColor(0xFFF6E6FF);
-inline constexpr Color kCreamDark = ui::hexColor(0xF1E2C6FF);
-inline constexpr Color kOrange = ui::hexColor(0xF28C28FF);
-inline constexpr Color kRed = ui::hexColor(0xE0533DFF);
-inline constexpr Color kYellow = ui::hexColor(0xFFC933FF);
-inline constexpr Color kGreen = ui::hexColor(0x5DBB63FF);
-inline constexpr Color kBlue = ui::hexColor(0x4A90D9FF);
-inline constexpr Color kPurple = ui::hexColor(0x9B6CD6FF);
-inline constexpr Color kGrey = ui::hexColor(0xA7ADB7FF);
-inline constexpr Color kWhite = ui::hexColor(0xFFFFFFFF);
-inline constexpr Color kDim = ui::hexColor(0x10121899);
+inline constexpr Color kInk = palette::kInk;
+inline constexpr Color kCream = palette::kCream;
+inline constexpr Color kCreamDark = palette::kCreamDark;
+inline constexpr Color kOrange = palette::kOrange;
+inline constexpr Color kRed = palette::kRed;
+inline constexpr Color kYellow = palette::kYellow;
+inline constexpr Color kGreen = palette::kGreen;
+inline constexpr Color kBlue = palette::kBlue;
+inline constexpr Color kPurple = palette::kPurple;
+inline constexpr Color kGrey = palette::kGrey;
+inline constexpr Color kWhite = palette::kWhite;
+inline constexpr Color kDim = palette::kDim;
 
 /// Outline of panels and buttons, in reference units.
 inline constexpr float kOutline = 5;

@@ -10,7 +10,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
-#include "engine/render/sdl/sprite_names.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/tween.h"
@@ -24,6 +23,7 @@
 #include "game/ingame_ui/ingame_services.h"
 #include "game/ingame_ui/power_bar.h"
 #include "game/player/player_persistent_data.h"
+#include "game/presentation/sprite_names.h"
 #ifdef RF_HAVE_HEROES
 #include "game/heroes/try_doll.h"
 #endif

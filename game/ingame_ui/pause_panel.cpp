@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/render/sdl/sprite_names.h"
 #include "engine/ui/button.h"
 #include "engine/ui/widgets.h"
 #include "game/ingame_ui/hud_style.h"
+#include "game/presentation/sprite_names.h"
 
 namespace rf {
 

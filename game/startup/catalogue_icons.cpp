@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "engine/core/game_object.h"
-#include "engine/render/sdl/sprite_names.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/instantiate_object.h"
 #include "game/gameplay/level.h"
+#include "game/presentation/sprite_names.h"
 
 namespace rf {
 

@@ -38,6 +38,7 @@
 #include "game/props/prop_components.h"
 #endif
 #include "engine/audio/synth/clip_synth.h"
+#include "game/presentation/presentation.h"
 #include "game/vehicles/vehicle.h"
 #include "game/vehicles/vehicle_components.h"
 
@@ -71,8 +72,10 @@ void registerClips(Engine& engine) {
     }
   }
   AudioClipLibrary& clips = AudioClipLibrary::of(engine);
-  // A name no recipe fits was logged by the synthesiser; it still plays, as state, for a second.
-  for (const std::string& unknown : registerSynthClipLengths(clips, names))
+  ClipBank& bank = ClipBank::of(engine);
+  registerPresentation({&bank.recipes()});
+  // A name without a recipe was logged by the bank; it still plays, as state, for a second.
+  for (const std::string& unknown : bank.registerLengths(clips, names))
     if (!clips.has(unknown)) clips.add(unknown, 1.0f);
 }
 

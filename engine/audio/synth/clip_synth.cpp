@@ -1,14 +1,14 @@
 #include "engine/audio/synth/clip_synth.h"
 
-#include <array>
-#include <cassert>
+#include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cmath>
 #include <thread>
 #include <utility>
 
 #include "engine/audio/audio_clip.h"
-#include "engine/audio/synth/dsp.h"
+#include "engine/audio/synth/blocks.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -17,18 +17,8 @@ namespace rf {
 namespace synth {
 namespace {
 
-using Buf = std::vector<float>;
-
-float timeOf(size_t i) { return static_cast<float>(i) / kRate; }
-
 // ---------------------------------------------------------------------------------------
 // Finishing: level, ends, 16 bits.
-
-float peakOf(const Buf& b) {
-  float p = 0;
-  for (float v : b) p = std::max(p, std::abs(v));
-  return p;
-}
 
 std::vector<int16_t> quantise(const Buf& b, float level) {
   float peak = peakOf(b);
@@ -67,995 +57,41 @@ SynthClip finishLoop(Buf b, float level, size_t length) {
   return SynthClip{quantise(b, level), true};
 }
 
-// ---------------------------------------------------------------------------------------
-// Building blocks for one-shots.
-
-void scaleRms(Buf& b, float target = 1) {
-  double e = 0;
-  for (float v : b) e += static_cast<double>(v) * v;
-  float rms = static_cast<float>(std::sqrt(e / std::max<size_t>(1, b.size())));
-  if (rms > 0)
-    for (float& v : b) v *= target / rms;
-}
-
-void mixInto(Buf& out, const Buf& in, float gain, size_t at = 0) {
-  for (size_t i = 0; i < in.size() && at + i < out.size(); ++i) out[at + i] += gain * in[i];
-}
-
-enum class Pass { Low, Band, High };
-
-/// The whole buffer through one fixed filter; a band-pass is normalised to unit gain at its centre.
-void filter(Buf& b, Pass pass, float cutoff, float q) {
-  Svf f;
-  f.set(cutoff, q);
-  for (float& v : b) {
-    f.tick(v);
-    v = pass == Pass::Low ? f.low() : pass == Pass::High ? f.high() : f.band() / q;
-  }
-}
-
-/// The whole buffer through a filter whose cutoff follows `cutoffAt(t)`.
-template <class Cutoff>
-void sweep(Buf& b, Pass pass, float q, Cutoff cutoffAt) {
-  Svf f;
-  for (size_t i = 0; i < b.size(); ++i) {
-    if (i % 16 == 0) f.set(cutoffAt(timeOf(i)), q);
-    f.tick(b[i]);
-    b[i] = pass == Pass::Low ? f.low() : pass == Pass::High ? f.high() : f.band() / q;
-  }
-}
-
-Buf noise(size_t n, Rng& rng) {
-  Buf b(n);
-  for (float& v : b) v = rng.noise();
-  return b;
-}
-
-/// A sine whose pitch falls from `from` to `to` with time constant `glide`, decaying over `tau`:
-/// the body of every thud and boom.
-void addThud(Buf& out, size_t at, float from, float to, float glide, float tau, float gain) {
-  Phase ph;
-  size_t n = std::min(out.size() - std::min(out.size(), at), samplesFor(tau * 7));
-  for (size_t i = 0; i < n; ++i) {
-    float t = timeOf(i);
-    float hz = to + (from - to) * std::exp(-t / glide);
-    out[at + i] += gain * sineAt(ph.step(hz)) * attackDecay(t, 0.0015f, tau);
-  }
-}
-
-/// Noise under a fast attack and an exponential fall, shaped by `pass` at `cutoff`.
-void addNoiseHit(Buf& out, size_t at, Pass pass, float cutoff, float q, float tau, float gain, Rng& rng) {
-  Buf b(std::min(out.size() - std::min(out.size(), at), samplesFor(tau * 7)));
-  for (size_t i = 0; i < b.size(); ++i) b[i] = rng.noise() * attackDecay(timeOf(i), 0.0008f, tau);
-  filter(b, pass, cutoff, q);
-  mixInto(out, b, gain, at);
-}
-
-/// Inharmonic partials of struck metal, each ringing a little differently.
-void addRing(Buf& out, size_t at, std::initializer_list<std::pair<float, float>> partials, float gain, Rng& rng) {
-  float k = 1;
-  for (auto [hz, tau] : partials) {
-    float f = hz * rng.range(0.985f, 1.015f), phase0 = rng.uniform();
-    size_t n = std::min(out.size() - std::min(out.size(), at), samplesFor(tau * 7));
-    for (size_t i = 0; i < n; ++i) {
-      float t = timeOf(i);
-      out[at + i] += gain / k * std::sin(kTwoPi * (f * t + phase0)) * attackDecay(t, 0.0005f, tau);
-    }
-    k += 0.7f;
-  }
-}
-
-/// Sparse sharp clicks spread over `spread` seconds from `at`, getting softer: cracks, crackle.
-void addClicks(Buf& out, size_t at, int count, float spread, float tau, float gain, Rng& rng) {
-  for (int c = 0; c < count; ++c) {
-    float when = spread * std::pow(rng.uniform(), 1.3f);
-    float a = gain * rng.range(0.4f, 1.0f) * (1 - 0.6f * when / std::max(spread, 1e-3f));
-    float ct = tau * rng.range(0.6f, 1.4f);
-    size_t start = at + samplesFor(when);
-    size_t n = samplesFor(ct * 6);
-    for (size_t i = 0; i < n && start + i < out.size(); ++i) out[start + i] += a * rng.noise() * decay(timeOf(i), ct);
-  }
-}
-
-/// Soft saturation that keeps quiet parts linear: grit for engines, weight for blasts.
-void saturate(Buf& b, float drive) {
-  float peak = peakOf(b);
-  if (peak <= 0) return;
-  float norm = std::tanh(drive);
-  for (float& v : b) v = std::tanh(drive * v / peak) / norm;
-}
-
-/// A voice: a buzzing source through three moving formants. `f0(t)` gives the pitch,
-/// `formant(t, k)` the centre, bandwidth and gain of formant k.
-template <class F0, class Formant>
-Buf voice(Rng& rng, float seconds, F0 f0, Formant formant, float attack, float release, float breath,
-          float roughness) {
-  Buf out(samplesFor(seconds));
-  std::array<Svf, 3> bands;
-  std::array<float, 3> gains{}, qs{};
-  Svf breathHp;
-  breathHp.set(1500, 0.7f);
-  OnePole wander;
-  wander.set(7);
-  Phase ph, sub;
-  for (size_t i = 0; i < out.size(); ++i) {
-    float t = timeOf(i);
-    if (i % 8 == 0)
-      for (size_t k = 0; k < 3; ++k) {
-        auto [hz, bw, g] = formant(t, static_cast<int>(k));
-        qs[k] = hz / bw;
-        bands[k].set(hz, qs[k]);
-        gains[k] = g;
-      }
-    // Smoothed noise (unit spread after the 70x) keeps the pitch from sounding machine-steady.
-    float jitter = wander.lowpass(rng.noise()) * 70;
-    float hz = f0(t) * (1 + 0.012f * jitter);
-    float s = sawAt(ph.step(hz), hz) * (1 + roughness * sineAt(sub.step(hz * 0.5f)));
-    float x = s + breath * breathHp.highpass(rng.noise());
-    float y = 0;
-    for (size_t k = 0; k < 3; ++k) {
-      bands[k].tick(x);
-      y += gains[k] * bands[k].band() / qs[k];
-    }
-    float env = clamp01(t / attack) * clamp01((seconds - t) / release);
-    out[i] = y * env * env;
-  }
-  return out;
-}
-
-/// Engine firing pulses at a rate that follows `rateAt(t)`, through an exhaust resonance.
-template <class Rate>
-Buf revvingMotor(Rng& rng, float seconds, Rate rateAt, int cylinders, float popRatio) {
-  size_t n = samplesFor(seconds);
-  Buf pulses(n), hiss(n);
-  std::vector<float> amp(static_cast<size_t>(cylinders));
-  for (float& a : amp) a = 1 + 0.3f * rng.noise();
-  Phase ph;
-  size_t k = 0;
-  for (size_t i = 0; i < n; ++i) {
-    float rate = rateAt(timeOf(i));
-    float before = ph.value();
-    ph.step(rate);
-    if (ph.value() < before) {  // a firing
-      float a = amp[k++ % amp.size()];
-      size_t w = static_cast<size_t>(kRate / rate * 0.35f);
-      for (size_t j = 0; j < w && i + j < n; ++j) {
-        pulses[i + j] += a * hann(static_cast<float>(j), static_cast<float>(w));
-        hiss[i + j] += a * rng.noise() * decay(static_cast<float>(j), w * 0.3f);
-      }
-    }
-  }
-  Buf pop = pulses, body = pulses;
-  sweep(pop, Pass::Band, 3.5f, [&](float t) { return rateAt(t) * popRatio; });
-  filter(body, Pass::Low, 180, 0.8f);
-  filter(hiss, Pass::Band, 1800, 0.7f);
-  scaleRms(pop);
-  scaleRms(body);
-  scaleRms(hiss);
-  Buf out(n);
-  mixInto(out, pop, 1.0f);
-  mixInto(out, body, 0.7f);
-  mixInto(out, hiss, 0.25f);
-  saturate(out, 1.8f);
-  filter(out, Pass::Low, 3200, 0.7f);
-  return out;
-}
-
-// ---------------------------------------------------------------------------------------
-// Building blocks for loops: every source repeats exactly once per period, and filters run
-// over the period twice so their state at the end meets their state at the start.
-
-/// The nearest frequency that fits a whole number of cycles into `n` samples.
-double fitHz(double hz, size_t n) {
-  double cycles = std::max(1.0, std::round(hz * static_cast<double>(n) / kRate));
-  return cycles * kRate / static_cast<double>(n);
-}
-
-/// Phase in [0, 1) of `hz` at sample `i`; exact for fitted frequencies.
-float loopPhase(double hz, size_t i) {
-  double x = hz * static_cast<double>(i) / kRate;
-  return static_cast<float>(x - std::floor(x));
-}
-
-template <class Process>
-Buf throughLoop(const Buf& dry, Process process, int passes = 2) {
-  Buf out(dry.size());
-  for (int p = 0; p < passes; ++p)
-    for (size_t i = 0; i < dry.size(); ++i) out[i] = process(dry[i], i);
-  return out;
-}
-
-Buf loopFilter(const Buf& dry, Pass pass, float cutoff, float q) {
-  Svf f;
-  f.set(cutoff, q);
-  return throughLoop(dry, [&](float x, size_t) {
-    f.tick(x);
-    return pass == Pass::Low ? f.low() : pass == Pass::High ? f.high() : f.band() / q;
-  });
-}
-
-/// Adds `b` at `at`, the part past the end coming round to the start.
-void addWrapped(Buf& out, const Buf& b, size_t at, float gain = 1) {
-  for (size_t j = 0; j < b.size(); ++j) out[(at + j) % out.size()] += gain * b[j];
-}
-
-/// Slow random movement between `points` values per period, smoothly and periodically interpolated.
-Buf periodicWander(size_t n, int points, Rng& rng) {
-  std::vector<float> v(static_cast<size_t>(points));
-  for (float& x : v) x = rng.noise();
-  Buf out(n);
-  for (size_t i = 0; i < n; ++i) {
-    float x = static_cast<float>(i) * points / static_cast<float>(n);
-    size_t a = static_cast<size_t>(x) % v.size(), b = (a + 1) % v.size();
-    float f = x - std::floor(x);
-    float s = f * f * (3 - 2 * f);
-    out[i] = lerp(v[a], v[b], s);
-  }
-  return out;
-}
-
-struct Motor {
-  float seconds;
-  float firingHz;
-  int cylinders;
-  float roughness;  // firing-to-firing spread of strength and timing
-  float popHz;      // the exhaust resonance
-  float popQ;
-  float bodyHz;     // the low thump
-  float hiss;       // exhaust turbulence
-  float clatter;    // injector and valve knock
-  float drive;
-  float toneHz;     // overall brightness
-};
-
-/// A piston engine at steady revs.
-Buf motorLoop(Rng& rng, const Motor& m) {
-  size_t n = samplesFor(m.seconds);
-  size_t cyl = static_cast<size_t>(m.cylinders);
-  size_t firings = std::max<size_t>(cyl, static_cast<size_t>(std::lround(m.firingHz * m.seconds / cyl)) * cyl);
-  double spacing = static_cast<double>(n) / firings;
-  std::vector<float> amp(cyl);
-  for (float& a : amp) a = 1 + m.roughness * rng.noise();
-  Buf pulses(n), hiss(n), clat(n);
-  size_t width = std::max<size_t>(4, static_cast<size_t>(spacing * 0.3));
-  for (size_t k = 0; k < firings; ++k) {
-    double jitter = m.roughness * 0.08 * rng.noise() * spacing;
-    size_t at = static_cast<size_t>(std::lround(k * spacing + jitter + n)) % n;
-    float a = amp[k % cyl] * (1 + 0.15f * m.roughness * rng.noise());
-    for (size_t j = 0; j < width; ++j) {
-      pulses[(at + j) % n] += a * hann(static_cast<float>(j), static_cast<float>(width));
-      hiss[(at + j) % n] += a * rng.noise() * decay(static_cast<float>(j), width * 0.5f);
-    }
-    size_t knock = (at + width / 3) % n;
-    for (size_t j = 0; j < samplesFor(0.004f); ++j)
-      clat[(knock + j) % n] += rng.noise() * decay(timeOf(j), 0.0008f) * rng.range(0.5f, 1.0f);
-  }
-  Buf pop = loopFilter(pulses, Pass::Band, m.popHz, m.popQ);
-  Buf body = loopFilter(pulses, Pass::Low, m.bodyHz, 0.8f);
-  Buf turb = loopFilter(hiss, Pass::Band, m.popHz * 3, 0.8f);
-  Buf knock = loopFilter(clat, Pass::Band, 2800, 1.5f);
-  for (Buf* b : {&pop, &body, &turb, &knock}) scaleRms(*b);
-  Buf out(n);
-  mixInto(out, pop, 1.0f);
-  mixInto(out, body, 0.8f);
-  mixInto(out, turb, m.hiss);
-  mixInto(out, knock, m.clatter);
-  saturate(out, m.drive);
-  return loopFilter(out, Pass::Low, m.toneHz, 0.7f);
-}
-
-// ---------------------------------------------------------------------------------------
-// The recipes.
-
-Buf dollHit(Rng& rng) {
-  Buf b(samplesFor(0.35f));
-  addThud(b, 0, 150, 55, 0.03f, 0.08f, 1.0f);
-  addNoiseHit(b, 0, Pass::Band, 900, 1.2f, 0.018f, 0.9f, rng);   // the slap of the impact
-  addNoiseHit(b, 0, Pass::Low, 2500, 0.7f, 0.005f, 0.5f, rng);   // its first edge
-  return b;
-}
-
-Buf vehicleHit(Rng& rng) {
-  Buf b(samplesFor(0.7f));
-  addThud(b, 0, 120, 70, 0.04f, 0.12f, 0.9f);
-  addNoiseHit(b, 0, Pass::Band, 1600, 1.0f, 0.02f, 0.7f, rng);
-  addRing(b, 0, {{420, 0.25f}, {1130, 0.16f}, {1790, 0.12f}, {2650, 0.08f}, {3380, 0.05f}}, 0.45f, rng);
-  return b;
-}
-
-Buf woodenHit(Rng& rng, float knockHz, float thudHz, float twangHz, float seconds) {
-  Buf b(samplesFor(seconds));
-  addNoiseHit(b, 0, Pass::Band, knockHz, 3, 0.015f, 1.0f, rng);
-  addThud(b, 0, thudHz * 1.6f, thudHz, 0.02f, 0.04f, 0.8f);
-  // The shaft still quivering after it stuck.
-  Phase ph;
-  for (size_t i = 0; i < b.size(); ++i) {
-    float t = timeOf(i);
-    float wobble = 1 + 0.6f * std::sin(kTwoPi * 17 * t);
-    b[i] += 0.35f * sineAt(ph.step(twangHz)) * attackDecay(t, 0.004f, 0.09f) * wobble;
-  }
-  return b;
-}
-
-Buf arrowHit(Rng& rng) { return woodenHit(rng, 1100, 170, 190, 0.5f); }
-Buf spearHit(Rng& rng) { return woodenHit(rng, 700, 100, 115, 0.6f); }
-
-Buf bounce(Rng& rng) {
-  Buf b(samplesFor(0.5f));
-  addThud(b, 0, 130, 85, 0.02f, 0.05f, 0.7f);
-  Phase ph;
-  for (size_t i = 0; i < b.size(); ++i) {
-    float t = timeOf(i);
-    // A spring: the pitch jumps up, then wobbles back as it settles.
-    float hz = 190 + 150 * (1 - std::exp(-t / 0.015f)) + 60 * std::sin(kTwoPi * 13 * t) * decay(t, 0.12f);
-    float s = sineAt(ph.step(hz));
-    b[i] += 0.8f * (s + 0.25f * s * s * s) * attackDecay(t, 0.003f, 0.11f);
-  }
-  addNoiseHit(b, 0, Pass::Low, 600, 0.7f, 0.01f, 0.3f, rng);
-  return b;
-}
-
-/// A bone giving way: a burst of splinter clicks with a dull knock under it.
-Buf crack(Rng& rng, int clicks, float spread, float seconds, float boom) {
-  Buf b(samplesFor(seconds));
-  Buf splinters(b.size());
-  addClicks(splinters, 0, clicks, spread, 0.0018f, 1.0f, rng);
-  Buf snap = splinters;
-  filter(splinters, Pass::High, 1400, 0.7f);
-  filter(splinters, Pass::Low, 9000, 0.7f);  // splinters, not hiss
-  filter(snap, Pass::Band, 2700, 6);
-  mixInto(b, splinters, 1.0f);
-  mixInto(b, snap, 2.0f);
-  addNoiseHit(b, 0, Pass::Band, 600, 2, 0.03f, 0.6f, rng);
-  addThud(b, 0, 220, 140, 0.01f, 0.03f, 0.5f);
-  if (boom > 0) {
-    addThud(b, 0, 90, 42, 0.08f, 0.35f, boom);
-    Buf whump = noise(b.size(), rng);
-    for (size_t i = 0; i < whump.size(); ++i) whump[i] *= attackDecay(timeOf(i), 0.01f, 0.25f);
-    sweep(whump, Pass::Low, 0.8f, [](float t) { return expGlide(1500, 150, t / 0.6f); });
-    mixInto(b, whump, boom * 0.8f);
-  }
-  return b;
-}
-
-Buf dollCrack(Rng& rng) { return crack(rng, 6, 0.035f, 0.3f, 0); }
-Buf coreCrack(Rng& rng) { return crack(rng, 10, 0.06f, 1.0f, 0.9f); }
-
-Buf scream(Rng& rng) {
-  const float len = 1.3f;
-  return voice(
-      rng, len,
-      [&](float t) {
-        float rise = expGlide(430, 640, t / 0.25f);
-        float fall = t > 0.9f ? expGlide(1, 0.78f, (t - 0.9f) / 0.4f) : 1;
-        return rise * fall * (1 + 0.03f * std::sin(kTwoPi * 6.5f * t));
-      },
-      [&](float t, int k) {
-        float u = clamp01(t / len);
-        static constexpr float from[3] = {850, 1250, 2800}, to[3] = {760, 1700, 3000}, bw[3] = {110, 130, 180},
-                               g[3] = {1.0f, 0.75f, 0.4f};
-        return std::array<float, 3>{lerp(from[k], to[k], u), bw[k], g[k]};
-      },
-      0.05f, 0.35f, 0.15f, 0.3f);
-}
-
-Buf ouch(Rng& rng) {
-  const float len = 0.45f;
-  return voice(
-      rng, len,
-      [&](float t) { return expGlide(390, 240, t / len); },
-      [&](float t, int k) {
-        float u = clamp01(t / len);
-        static constexpr float from[3] = {750, 1150, 2600}, to[3] = {360, 760, 2400}, bw[3] = {90, 110, 160},
-                               g[3] = {1.0f, 0.6f, 0.3f};
-        return std::array<float, 3>{lerp(from[k], to[k], u * u), bw[k], g[k]};
-      },
-      0.02f, 0.15f, 0.08f, 0.05f);
-}
-
-Buf heroSkill(Rng& rng) {
-  Buf b(samplesFor(1.0f));
-  Phase carrier, mod;
-  for (size_t i = 0; i < b.size(); ++i) {
-    float t = timeOf(i);
-    float hz = expGlide(300, 1200, t / 0.6f);
-    float index = 2.5f * decay(t, 0.4f) + 0.3f;
-    float m = sineAt(mod.step(hz * 2));
-    carrier.step(hz);
-    b[i] = std::sin(kTwoPi * carrier.value() + index * m) * attackDecay(t, 0.03f, 0.35f);
-  }
-  // Sparkles on top.
-  for (int s = 0; s < 14; ++s) {
-    size_t at = samplesFor(rng.range(0.1f, 0.75f));
-    float hz = rng.range(2200, 5000);
-    for (size_t i = 0; i < samplesFor(0.12f) && at + i < b.size(); ++i) {
-      float t = timeOf(i);
-      b[at + i] += 0.18f * std::sin(kTwoPi * hz * t) * attackDecay(t, 0.001f, 0.025f);
-    }
-  }
-  return b;
-}
-
-Buf countTick(Rng& rng) {
-  Buf b(samplesFor(0.16f));
-  for (size_t i = 0; i < b.size(); ++i) {
-    float t = timeOf(i);
-    b[i] = (std::sin(kTwoPi * 1000 * t) + 0.3f * std::sin(kTwoPi * 2000 * t)) * attackDecay(t, 0.001f, 0.035f);
-  }
-  addNoiseHit(b, 0, Pass::High, 3000, 0.7f, 0.002f, 0.3f, rng);
-  return b;
-}
-
-Buf finalHorn(Rng& rng) {
-  const float len = 1.15f;
-  Buf b(samplesFor(len));
-  const float notes[] = {233.08f, 293.66f, 349.23f};
-  for (float hz : notes)
-    for (float detune : {0.997f, 1.003f}) {
-      Phase ph;
-      ph.step(rng.uniform() * kRate);  // start each copy at its own phase
-      for (size_t i = 0; i < b.size(); ++i) {
-        float t = timeOf(i);
-        float f = hz * detune * (1 + 0.004f * std::sin(kTwoPi * 5 * t));
-        b[i] += sawAt(ph.step(f), f);
-      }
-    }
-  sweep(b, Pass::Low, 1.2f, [](float t) { return 400 + 2000 * clamp01(t / 0.06f); });
-  for (size_t i = 0; i < b.size(); ++i) {
-    float t = timeOf(i);
-    b[i] *= clamp01(t / 0.04f) * clamp01((len - t) / 0.25f);
-  }
-  return b;
-}
-
-Buf blast(Rng& rng, float seconds, float bright, float tau, float boomHz, float boomTau, int crackles) {
-  Buf b(samplesFor(seconds));
-  Buf roar = noise(b.size(), rng);
-  for (size_t i = 0; i < roar.size(); ++i) roar[i] *= attackDecay(timeOf(i), 0.004f, tau);
-  sweep(roar, Pass::Low, 0.9f, [&](float t) { return expGlide(bright, 160, t / (tau * 3)); });
-  scaleRms(roar, 0.3f);
-  mixInto(b, roar, 1.0f);
-  addThud(b, 0, boomHz, boomHz * 0.5f, 0.15f, boomTau, 0.8f);
-  Buf bits(b.size());
-  addClicks(bits, samplesFor(0.08f), crackles, seconds * 0.55f, 0.0012f, 0.5f, rng);
-  filter(bits, Pass::Band, 2200, 1);
-  mixInto(b, bits, 1.0f);
-  saturate(b, 1.5f);
-  return b;
-}
-
-Buf explosion(Rng& rng) { return blast(rng, 2.2f, 5000, 0.45f, 58, 0.5f, 40); }
-Buf cannonShot(Rng& rng) {
-  Buf b = blast(rng, 1.3f, 1500, 0.22f, 70, 0.35f, 6);
-  addNoiseHit(b, 0, Pass::High, 1500, 0.7f, 0.005f, 0.8f, rng);
-  return b;
-}
-
-Buf fireworkBurst(Rng& rng) {
-  Buf b = blast(rng, 0.5f, 3200, 0.1f, 95, 0.15f, 0);
-  b.resize(samplesFor(1.8f));
-  Buf sparks(b.size());
-  addClicks(sparks, samplesFor(0.15f), 140, 1.4f, 0.0009f, 0.7f, rng);
-  filter(sparks, Pass::High, 3000, 0.7f);
-  mixInto(b, sparks, 1.0f);
-  return b;
-}
-
-Buf vehicleCrash(Rng& rng) {
-  Buf b(samplesFor(1.2f));
-  for (float when : {0.0f, 0.05f, 0.12f, 0.26f}) {
-    size_t at = samplesFor(when);
-    float g = 1 - when * 2;
-    addThud(b, at, 130, 65, 0.04f, 0.1f, 0.7f * g);
-    addRing(b, at, {{380, 0.2f}, {970, 0.14f}, {1620, 0.1f}, {2480, 0.07f}}, 0.35f * g, rng);
-  }
-  addNoiseHit(b, 0, Pass::Band, 3500, 0.7f, 0.3f, 0.5f, rng);
-  for (int s = 0; s < 16; ++s) {  // glass and small bits landing
-    size_t at = samplesFor(rng.range(0.05f, 0.8f));
-    float hz = rng.range(3000, 7000);
-    for (size_t i = 0; i < samplesFor(0.2f) && at + i < b.size(); ++i) {
-      float t = timeOf(i);
-      b[at + i] += 0.12f * std::sin(kTwoPi * hz * t) * attackDecay(t, 0.0005f, 0.03f);
-    }
-  }
-  return b;
-}
-
-Buf engineRev(Rng& rng) {
-  const float len = 1.4f;
-  Buf b = revvingMotor(
-      rng, len,
-      [](float t) { return t < 0.7f ? expGlide(35, 120, t / 0.7f) : expGlide(120, 75, (t - 0.7f) / 0.7f); }, 4, 2.6f);
-  for (size_t i = 0; i < b.size(); ++i) {
-    float t = timeOf(i);
-    b[i] *= clamp01(t / 0.05f) * clamp01((len - t) / 0.35f);
-  }
-  return b;
-}
-
-Buf whooshOf(Rng& rng, float seconds, float low, float high, float q) {
-  Buf b = noise(samplesFor(seconds), rng);
-  sweep(b, Pass::Band, q, [&](float t) {
-    float u = t / seconds;
-    return u < 0.5f ? expGlide(low, high, u * 2) : expGlide(high, low * 1.5f, (u - 0.5f) * 2);
-  });
-  for (size_t i = 0; i < b.size(); ++i) b[i] *= hann(timeOf(i), seconds);
-  return b;
-}
-
-Buf bowShot(Rng& rng, float stringHz, float low, float high, float seconds) {
-  Buf b(samplesFor(seconds));
-  pluck(b, 0, stringHz, 0.35f, 1.0f, rng, 0.3f);
-  filter(b, Pass::Low, 1800, 0.7f);
-  Buf air = whooshOf(rng, seconds * 0.85f, low, high, 1.5f);
-  mixInto(b, air, 0.9f, samplesFor(seconds * 0.05f));
-  return b;
-}
-
-Buf arrowShoot(Rng& rng) { return bowShot(rng, 98, 800, 2600, 0.5f); }
-Buf spearShoot(Rng& rng) { return bowShot(rng, 70, 500, 1500, 0.6f); }
-Buf whoosh(Rng& rng) { return whooshOf(rng, 0.6f, 400, 2200, 1.2f); }
-
-Buf bladeFly(Rng& rng) {
-  const float len = 0.9f;
-  Buf b = noise(samplesFor(len), rng);
-  sweep(b, Pass::Band, 1.8f, [](float t) { return 1400 * (1 + 0.35f * std::sin(kTwoPi * 14 * t)); });
-  for (size_t i = 0; i < b.size(); ++i) {
-    float t = timeOf(i);
-    float spin = 0.5f + 0.5f * std::sin(kTwoPi * 14 * t);
-    b[i] *= spin * spin * hann(t, len);
-  }
-  addRing(b, 0, {{3200, 0.3f}}, 0.05f, rng);
-  return b;
-}
-
-Buf rocketSizzle(Rng& rng) {
-  const float len = 1.6f;
-  Buf b = noise(samplesFor(len), rng);
-  filter(b, Pass::High, 2500, 0.7f);
-  addClicks(b, 0, 70, len, 0.001f, 1.2f, rng);
-  for (size_t i = 0; i < b.size(); ++i) {
-    float t = timeOf(i);
-    b[i] *= clamp01(t / 0.05f) * clamp01((len - t) / 0.45f) * (0.8f + 0.2f * std::sin(kTwoPi * 9 * t));
-  }
-  return b;
-}
-
-Buf pinwheel(Rng& rng) {
-  const float len = 1.4f;
-  Buf b = noise(samplesFor(len), rng);
-  filter(b, Pass::Band, 700, 0.8f);
-  Phase blades;
-  for (size_t i = 0; i < b.size(); ++i) {
-    float t = timeOf(i);
-    float rate = expGlide(32, 12, t / len);  // spinning down
-    float c = 0.5f + 0.5f * std::cos(kTwoPi * blades.step(rate));
-    b[i] *= c * c * c * c * attackDecay(t, 0.05f, 0.6f);
-  }
-  return b;
-}
-
-Buf bicycleBell(Rng& rng) {
-  Buf b(samplesFor(1.0f));
-  for (float when : {0.0f, 0.16f}) {
-    size_t at = samplesFor(when);
-    addRing(b, at, {{2350, 0.45f}, {2360, 0.45f}, {5620, 0.22f}, {5700, 0.2f}, {9400, 0.09f}}, 0.6f, rng);
-    addNoiseHit(b, at, Pass::High, 4000, 0.7f, 0.002f, 0.25f, rng);
-  }
-  return b;
-}
-
-Buf coin(Rng&) {
-  Buf b(samplesFor(0.32f));
-  Phase ph;
-  for (size_t i = 0; i < b.size(); ++i) {
-    float t = timeOf(i);
-    float hz = t < 0.07f ? 987.77f : 1318.51f;
-    float env = t < 0.07f ? clamp01(t / 0.002f) : decay(t - 0.07f, 0.09f);
-    b[i] = 0.7f * squareAt(ph.step(hz), hz) * env;
-  }
-  filter(b, Pass::Low, 6000, 0.7f);
-  return b;
-}
-
-Buf coinTick(Rng&) {
-  Buf b(samplesFor(0.07f));
-  Phase ph;
-  for (size_t i = 0; i < b.size(); ++i) {
-    float t = timeOf(i);
-    b[i] = 0.7f * squareAt(ph.step(1760), 1760) * attackDecay(t, 0.001f, 0.014f);
-  }
-  filter(b, Pass::Low, 6000, 0.7f);
-  return b;
-}
-
-Buf lightning(Rng& rng) {
-  Buf b(samplesFor(2.6f));
-  for (float when : {0.0f, 0.03f, 0.075f})
-    addNoiseHit(b, samplesFor(when), Pass::High, 1200, 0.7f, 0.02f, when == 0 ? 1.0f : 0.6f, rng);
-  Buf rumble = noise(b.size(), rng);
-  Buf wander = periodicWander(b.size(), 16, rng);
-  for (size_t i = 0; i < rumble.size(); ++i)
-    rumble[i] *= attackDecay(timeOf(i), 0.08f, 0.75f) * (0.65f + 0.35f * wander[i]);
-  sweep(rumble, Pass::Low, 0.8f, [](float t) { return expGlide(320, 90, t / 1.5f); });
-  scaleRms(rumble, 0.25f);
-  mixInto(b, rumble, 1.0f);
-  saturate(b, 1.3f);
-  return b;
-}
-
-Buf buttonClick(Rng& rng) {
-  Buf b(samplesFor(0.05f));
-  for (size_t i = 0; i < b.size(); ++i) {
-    float t = timeOf(i);
-    b[i] = std::sin(kTwoPi * 1800 * t) * decay(t, 0.006f) + 0.5f * std::sin(kTwoPi * 400 * t) * decay(t, 0.01f);
-  }
-  addNoiseHit(b, 0, Pass::High, 2500, 0.7f, 0.0015f, 0.5f, rng);
-  return b;
-}
-
-// --- loops ---
-
-Buf jet(Rng& rng) {
-  size_t n = samplesFor(2.0f);
-  Buf dry = noise(n, rng);
-  Buf roar = loopFilter(dry, Pass::Low, 500, 0.7f);
-  Buf hiss = loopFilter(dry, Pass::Band, 3000, 0.6f);
-  scaleRms(roar);
-  scaleRms(hiss);
-  double whine = fitHz(1850, n), swell = fitHz(0.5, n), wob = fitHz(3, n);
-  Buf out(n);
-  for (size_t i = 0; i < n; ++i) {
-    float s = 1 + 0.12f * sineAt(loopPhase(swell, i));
-    // Turbine whine, bent a little by the wobble (a periodic phase offset keeps the loop exact).
-    float w = std::sin(kTwoPi * loopPhase(whine, i) + 0.8f * sineAt(loopPhase(wob, i)));
-    float w2 = std::sin(kTwoPi * loopPhase(whine * 2, i));
-    out[i] = 0.8f * roar[i] * s + 0.3f * hiss[i] + 0.35f * w + 0.12f * w2;
-  }
-  return out;
-}
-
-Buf electric(Rng& rng) {
-  size_t n = samplesFor(1.0f);
-  double whine = fitHz(560, n), buzz = fitHz(100, n), wob = fitHz(4, n);
-  Buf hum(n);
-  for (size_t i = 0; i < n; ++i) hum[i] = squareAt(loopPhase(buzz, i), static_cast<float>(buzz));
-  hum = loopFilter(hum, Pass::Low, 400, 0.7f);
-  scaleRms(hum);
-  Buf air = loopFilter(noise(n, rng), Pass::Band, 2500, 0.8f);
-  scaleRms(air);
-  Buf out(n);
-  for (size_t i = 0; i < n; ++i) {
-    float bend = 0.5f * sineAt(loopPhase(wob, i));
-    float p = loopPhase(whine, i);
-    out[i] = 0.6f * std::sin(kTwoPi * p + bend) + 0.25f * std::sin(2 * (kTwoPi * p + bend)) +
-             0.1f * std::sin(3 * (kTwoPi * p + bend)) + 0.3f * hum[i] + 0.08f * air[i];
-  }
-  return out;
-}
-
-Buf propeller(Rng& rng) {
-  size_t n = samplesFor(1.0f);
-  Buf air = loopFilter(noise(n, rng), Pass::Band, 650, 0.8f);
-  scaleRms(air);
-  double blades = fitHz(26, n), motor = fitHz(52, n);
-  Buf hum(n);
-  for (size_t i = 0; i < n; ++i) hum[i] = sawAt(loopPhase(motor, i), static_cast<float>(motor));
-  hum = loopFilter(hum, Pass::Low, 300, 0.7f);
-  scaleRms(hum);
-  Buf out(n);
-  for (size_t i = 0; i < n; ++i) {
-    float c = 0.5f + 0.5f * std::cos(kTwoPi * loopPhase(blades, i));
-    out[i] = air[i] * (0.2f + c * c * c * c * c * c) + 0.35f * hum[i];
-  }
-  return out;
-}
-
-Buf saucerHum(Rng& rng) {
-  size_t n = samplesFor(2.0f);
-  double a = fitHz(98, n), b = fitHz(98.5, n), c = fitHz(196, n), warble = fitHz(700, n), lfo = fitHz(3, n),
-         pulse = fitHz(2, n);
-  Buf air = loopFilter(noise(n, rng), Pass::Band, 1200, 2);
-  scaleRms(air);
-  Buf out(n);
-  for (size_t i = 0; i < n; ++i) {
-    float hum = sineAt(loopPhase(a, i)) + sineAt(loopPhase(b, i)) + 0.5f * sineAt(loopPhase(c, i));
-    // Frequency swing of about 60 Hz, written as a periodic phase offset.
-    float w = std::sin(kTwoPi * loopPhase(warble, i) + static_cast<float>(60 / lfo) * sineAt(loopPhase(lfo, i)));
-    float amp = 1 + 0.3f * sineAt(loopPhase(pulse, i));
-    out[i] = (0.5f * hum + 0.25f * w) * amp + 0.05f * air[i];
-  }
-  return out;
-}
-
-Buf chairSqueak(Rng& rng) {
-  size_t n = samplesFor(1.4f);
-  Buf out(n);
-  struct Squeak {
-    float at, from, to;
-  };
-  for (Squeak s : {Squeak{0.15f, 650, 1050}, Squeak{0.85f, 1000, 700}}) {
-    const float len = 0.22f;
-    Buf b(samplesFor(len));
-    Phase ph, stick;
-    for (size_t i = 0; i < b.size(); ++i) {
-      float t = timeOf(i);
-      float hz = expGlide(s.from, s.to, t / len);
-      float slip = stick.step(45) < 0.5f ? 1.0f : 0.4f;  // stick-slip judder of the joint
-      b[i] = sawAt(ph.step(hz), hz) * slip * hann(t, len);
-    }
-    Buf nasal = b;
-    filter(b, Pass::Band, 1400, 3);
-    filter(nasal, Pass::Band, 2600, 4);
-    mixInto(b, nasal, 0.6f);
-    addNoiseHit(b, samplesFor(0.02f), Pass::Band, 500, 1.5f, 0.02f, 0.3f, rng);  // the wooden creak under it
-    addWrapped(out, b, samplesFor(s.at));
-  }
-  return out;
-}
-
-Buf steamLoop(Rng& rng) {
-  size_t n = samplesFor(2.0f);
-  Buf dry = noise(n, rng);
-  Buf hiss = loopFilter(dry, Pass::High, 1800, 0.7f);
-  Buf jetBand = loopFilter(dry, Pass::Band, 6000, 0.7f);
-  scaleRms(hiss);
-  scaleRms(jetBand);
-  double f1 = fitHz(3, n), f2 = fitHz(7.5, n);
-  Buf out(n);
-  for (size_t i = 0; i < n; ++i) {
-    float flutter = 1 + 0.12f * sineAt(loopPhase(f1, i)) + 0.06f * sineAt(loopPhase(f2, i));
-    out[i] = (hiss[i] + 0.6f * jetBand[i]) * flutter;
-  }
-  return out;
-}
-
-Buf fuseHiss(Rng& rng) {
-  size_t n = samplesFor(1.5f);
-  Buf hiss = loopFilter(noise(n, rng), Pass::High, 3000, 0.7f);
-  scaleRms(hiss);
-  Buf wander = periodicWander(n, 12, rng);
-  Buf sparks(n);
-  for (int c = 0; c < 60; ++c) {
-    Buf click(samplesFor(0.006f));
-    float tau = rng.range(0.0006f, 0.0018f), a = rng.range(0.5f, 1.0f);
-    for (size_t i = 0; i < click.size(); ++i) click[i] = a * rng.noise() * decay(timeOf(i), tau);
-    addWrapped(sparks, click, static_cast<size_t>(rng.uniform() * n));
-  }
-  sparks = loopFilter(sparks, Pass::Band, 2000, 1);
-  scaleRms(sparks);
-  Buf out(n);
-  for (size_t i = 0; i < n; ++i) out[i] = hiss[i] * (0.75f + 0.25f * wander[i]) + 0.9f * sparks[i];
-  return out;
-}
-
-Buf sawLoop(Rng& rng) {
-  size_t n = samplesFor(1.0f);
-  double motor = fitHz(150, n), teeth = fitHz(2400, n);
-  Buf body(n);
-  for (size_t i = 0; i < n; ++i) body[i] = sawAt(loopPhase(motor, i), static_cast<float>(motor));
-  body = loopFilter(body, Pass::Band, 1200, 2);
-  scaleRms(body);
-  Buf grind = loopFilter(noise(n, rng), Pass::Band, 3500, 1);
-  scaleRms(grind);
-  Buf bite = periodicWander(n, 30, rng);
-  Buf out(n);
-  for (size_t i = 0; i < n; ++i) {
-    float whine = sineAt(loopPhase(teeth, i)) * (1 + 0.3f * sineAt(loopPhase(motor, i)));
-    out[i] = 0.8f * body[i] + 0.4f * whine + 0.5f * grind[i] * (0.6f + 0.4f * bite[i]);
-  }
-  return out;
-}
-
-/// Four calm bars at 80 beats a minute: a pad, a soft arpeggio and a bass, with a light echo.
-/// Notes that ring past the end come round to the start, so the bars join without a seam.
-Buf musicLoop(Rng& rng) {
-  const float beat = 0.75f;
-  size_t n = samplesFor(16 * beat);
-  Buf dry(n);
-  auto hz = [](int midi) { return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12); };
-  // F, D minor, B flat, C: root position triads, one bar each.
-  const int chords[4][3] = {{53, 57, 60}, {50, 53, 57}, {46, 50, 53}, {48, 52, 55}};
-  const Wavetable padWave({1.0f, 0.35f, 0.15f, 0.06f});
-  const Wavetable bellWave({1.0f, 0.0f, 0.25f, 0.0f, 0.08f});
-  auto note = [&](const Wavetable& wave, float f, float seconds, float attack, float release, float tau,
-                  float detune) {
-    Buf b(samplesFor(seconds + release));
-    Phase a, c;
-    c.step(rng.uniform() * kRate);
-    for (size_t i = 0; i < b.size(); ++i) {
-      float t = timeOf(i);
-      float env = clamp01(t / attack) * (tau > 0 ? decay(t, tau) : 1) * (t > seconds ? clamp01(1 - (t - seconds) / release) : 1);
-      b[i] = env * (wave.at(a.step(f)) + (detune != 1 ? wave.at(c.step(f * detune)) : 0));
-    }
-    return b;
-  };
-  for (int bar = 0; bar < 4; ++bar) {
-    size_t barStart = samplesFor(static_cast<float>(bar) * 4 * beat);
-    for (int k = 0; k < 3; ++k) addWrapped(dry, note(padWave, hz(chords[bar][k]), 4 * beat, 0.4f, 0.6f, 0, 1.004f), barStart, 0.12f);
-    for (int half = 0; half < 2; ++half)
-      addWrapped(dry, note(padWave, hz(chords[bar][0] - 12), 2 * beat, 0.01f, 0.2f, 0.9f, 1), barStart + samplesFor(half * 2 * beat), 0.35f);
-    // Eighth notes rising through the chord an octave up and falling back.
-    const int order[8] = {0, 1, 2, 3, 2, 1, 0, 1};
-    for (int e = 0; e < 8; ++e) {
-      int idx = order[e];
-      int midi = (idx == 3 ? chords[bar][0] + 12 : chords[bar][idx]) + 12;
-      float g = 0.16f * (e % 2 == 0 ? 1.0f : 0.75f);
-      addWrapped(dry, note(bellWave, hz(midi), 0.3f, 0.004f, 0.3f, 0.35f, 1), barStart + samplesFor(e * beat / 2), g);
-    }
-  }
-  // A dotted-eighth echo, run over the period until it has settled into it.
-  size_t delay = samplesFor(0.75f * beat);
-  std::vector<float> line(delay);
-  size_t pos = 0;
-  OnePole soften;
-  soften.set(2500);
-  Buf wet = throughLoop(
-      dry,
-      [&](float x, size_t) {
-        float echo = line[pos];
-        line[pos] = soften.lowpass(x + 0.3f * echo);
-        pos = (pos + 1) % delay;
-        return x + 0.25f * echo;
-      },
-      3);
-  return wet;
-}
-
-struct Recipe {
-  std::string_view name;
-  bool loop;
-  /// The clip's length, known without making it. A loop's recipe makes exactly this period.
-  float seconds;
-  float level;  // peak, of full scale
-  Buf (*make)(Rng&);
-};
-
-constexpr float kMotorLoop = 1.0f;
-#define MOTOR(...) [](Rng& r) { return motorLoop(r, Motor{kMotorLoop, __VA_ARGS__}); }
-
-const Recipe kRecipes[] = {
-    // Bodies and impacts.
-    {"doll_hit", false, 0.35f, 0.9f, dollHit},
-    {"doll_crack", false, 0.2f, 0.9f, dollCrack},
-    {"game_active", false, 1.0f, 0.92f, coreCrack},
-    {"doll_scream", false, 1.3f, 0.85f, scream},
-    {"doll_ouch", false, 0.45f, 0.85f, ouch},
-    {"hero_skill", false, 1.0f, 0.8f, heroSkill},
-    {"vehicle_hit", false, 0.7f, 0.9f, vehicleHit},
-    {"vehicle_crash", false, 1.2f, 0.92f, vehicleCrash},
-    {"bounce", false, 0.5f, 0.85f, bounce},
-    {"arrow_hit", false, 0.5f, 0.85f, arrowHit},
-    {"spear_hit", false, 0.57f, 0.88f, spearHit},
-    // Countdown and the end of a dismount.
-    {"count_down", false, 0.16f, 0.7f, countTick},
-    {"end_game", false, 1.15f, 0.8f, finalHorn},
-    // Blasts.
-    {"explosion", false, 2.2f, 0.95f, explosion},
-    {"firework_burst", false, 1.57f, 0.9f, fireworkBurst},
-    {"cannon_shot", false, 1.3f, 0.95f, cannonShot},
-    {"lightning", false, 2.6f, 0.95f, lightning},
-    // Traps and kits.
-    {"arrow_shoot", false, 0.46f, 0.8f, arrowShoot},
-    {"spear_shoot", false, 0.55f, 0.85f, spearShoot},
-    {"blade_fly", false, 0.9f, 0.8f, bladeFly},
-    {"rocket_sizzle", false, 1.6f, 0.7f, rocketSizzle},
-    {"pinwheel", false, 1.39f, 0.75f, pinwheel},
-    {"whoosh", false, 0.6f, 0.75f, whoosh},
-    {"saw", true, 1.0f, 0.8f, sawLoop},
-    {"steam", true, 2.0f, 0.6f, steamLoop},
-    // Vehicles.
-    {"engine_rev", false, 1.4f, 0.85f, engineRev},
-    {"bicycle_bell", false, 1.0f, 0.75f, bicycleBell},
-    {"fuse_hiss", true, 1.5f, 0.65f, fuseHiss},
-    {"saucer_hum", true, 2.0f, 0.7f, saucerHum},
-    {"chair_squeak", true, 1.4f, 0.65f, chairSqueak},
-    {"engine_electric", true, 1.0f, 0.6f, electric},
-    {"engine_hover", true, 2.0f, 0.7f, jet},
-    {"engine_propeller", true, 1.0f, 0.7f, propeller},
-    //                                            fire cyl rough  pop   Q     body hiss   clat   drive tone
-    {"engine_hatchback", true, kMotorLoop, 0.7f, MOTOR(30, 4, 0.15f, 160, 3.0f, 120, 0.25f, 0.05f, 1.6f, 1800)},
-    {"engine_roadster", true, kMotorLoop, 0.7f, MOTOR(45, 6, 0.10f, 220, 4.0f, 140, 0.20f, 0.03f, 2.0f, 2400)},
-    {"engine_racer", true, kMotorLoop, 0.7f, MOTOR(95, 4, 0.08f, 380, 3.0f, 200, 0.30f, 0.02f, 2.6f, 4000)},
-    {"engine_diesel", true, kMotorLoop, 0.7f, MOTOR(22, 6, 0.20f, 120, 2.5f, 90, 0.20f, 0.45f, 1.5f, 2200)},
-    {"engine_lorry", true, kMotorLoop, 0.7f, MOTOR(18, 6, 0.22f, 95, 2.5f, 80, 0.20f, 0.35f, 1.6f, 1600)},
-    {"engine_bus", true, kMotorLoop, 0.7f, MOTOR(20, 6, 0.18f, 110, 3.0f, 85, 0.25f, 0.30f, 1.4f, 1700)},
-    {"engine_monster", true, kMotorLoop, 0.75f, MOTOR(16, 8, 0.35f, 80, 2.0f, 70, 0.35f, 0.10f, 2.4f, 1400)},
-    {"engine_dirt", true, kMotorLoop, 0.7f, MOTOR(40, 1, 0.25f, 260, 2.0f, 150, 0.45f, 0.05f, 2.8f, 3000)},
-    {"engine_moped", true, kMotorLoop, 0.65f, MOTOR(65, 1, 0.12f, 480, 3.0f, 250, 0.40f, 0.02f, 3.0f, 4500)},
-    {"engine_vintage", true, kMotorLoop, 0.7f, MOTOR(12, 2, 0.30f, 140, 4.0f, 100, 0.20f, 0.15f, 1.4f, 1500)},
-    // Screens.
-    {"coin", false, 0.32f, 0.7f, coin},
-    {"coin_tick", false, 0.07f, 0.6f, coinTick},
-    {"button_click", false, 0.05f, 0.6f, buttonClick},
-    {"music_loop", true, 12.0f, 0.55f, musicLoop},
-};
-
-#undef MOTOR
-
-const Recipe* recipeNamed(std::string_view name) {
-  for (const Recipe& r : kRecipes)
-    if (r.name == name) return &r;
-  return nullptr;
-}
-
-/// For a name without a recipe: the recipe its words point to, most specific words first.
-const Recipe* recipeSuggestedBy(std::string_view name) {
-  static constexpr std::pair<std::string_view, std::string_view> kWords[] = {
-      {"music", "music_loop"},   {"scream", "doll_scream"}, {"ouch", "doll_ouch"},    {"crack", "doll_crack"},
-      {"bone", "doll_crack"},    {"crash", "vehicle_crash"}, {"explo", "explosion"},  {"blast", "explosion"},
-      {"burst", "firework_burst"}, {"thunder", "lightning"}, {"lightning", "lightning"}, {"cannon", "cannon_shot"},
-      {"engine", "engine_hatchback"}, {"motor", "engine_hatchback"}, {"jet", "engine_hover"},
-      {"propeller", "engine_propeller"}, {"horn", "end_game"}, {"tick", "count_down"}, {"count", "count_down"},
-      {"coin", "coin"},          {"click", "button_click"}, {"button", "button_click"}, {"bell", "bicycle_bell"},
-      {"squeak", "chair_squeak"}, {"hum", "saucer_hum"},    {"steam", "steam"},        {"hiss", "fuse_hiss"},
-      {"sizzle", "rocket_sizzle"}, {"saw", "saw"},           {"shoot", "arrow_shoot"},  {"whoosh", "whoosh"},
-      {"fly", "whoosh"},         {"swing", "whoosh"},       {"bounce", "bounce"},      {"skill", "hero_skill"},
-      {"hit", "doll_hit"},       {"thud", "doll_hit"},
-  };
-  for (auto [word, recipe] : kWords)
-    if (name.find(word) != std::string_view::npos) return recipeNamed(recipe);
-  return nullptr;
-}
-
 }  // namespace
 }  // namespace synth
 
-const std::vector<std::string>& synthClipNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> v;
-    for (const synth::Recipe& r : synth::kRecipes) v.emplace_back(r.name);
-    return v;
-  }();
-  return names;
+void ClipRecipes::add(std::string name, ClipRecipe recipe) {
+  if (name.empty() || !recipe.make || !(recipe.seconds > 0)) {
+    log::error("sound: the recipe for '{}' makes nothing", name);
+    return;
+  }
+  auto [it, fresh] = recipes_.insert_or_assign(name, std::move(recipe));
+  if (fresh) names_.push_back(std::move(name));
 }
 
-namespace {
-
-const synth::Recipe* recipeFor(std::string_view name) {
-  const synth::Recipe* r = synth::recipeNamed(name);
-  return r ? r : synth::recipeSuggestedBy(name);
+const ClipRecipe* ClipRecipes::find(std::string_view name) const {
+  auto it = recipes_.find(name);
+  return it == recipes_.end() ? nullptr : &it->second;
 }
 
-/// The recipes' own names, then `moreNames`, each once.
-std::vector<std::string> namesWanted(const std::vector<std::string>& moreNames) {
-  std::vector<std::string> out = synthClipNames();
-  for (const std::string& name : moreNames)
-    if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
-  return out;
-}
-
-void logUnmade(const std::string& name) { log::error("sound: no way to make a clip called '{}'", name); }
-
-}  // namespace
-
-std::optional<SynthClip> synthesiseClip(std::string_view name) {
-  const synth::Recipe* r = recipeFor(name);
+std::optional<SynthClip> ClipRecipes::synthesise(std::string_view name) const {
+  const ClipRecipe* r = find(name);
   if (!r) return std::nullopt;
   synth::Rng rng(synth::hashName(name));
   synth::Buf b = r->make(rng);
   size_t length = synth::samplesFor(r->seconds);
+  if (r->loop && b.size() != length) {
+    log::error("sound: the loop '{}' made {} samples for a period of {}", name, b.size(), length);
+    b.resize(length);
+  }
   return r->loop ? synth::finishLoop(std::move(b), r->level, length)
                  : synth::finishOneShot(std::move(b), r->level, length);
 }
 
-std::optional<float> synthClipLength(std::string_view name) {
-  const synth::Recipe* r = recipeFor(name);
+std::optional<float> ClipRecipes::length(std::string_view name) const {
+  const ClipRecipe* r = find(name);
   if (!r) return std::nullopt;
   return static_cast<float>(synth::samplesFor(r->seconds)) / kSynthSampleRate;
-}
-
-std::vector<std::string> registerSynthClipLengths(AudioClipLibrary& library, const std::vector<std::string>& moreNames) {
-  std::vector<std::string> missing;
-  for (const std::string& name : namesWanted(moreNames)) {
-    if (auto len = synthClipLength(name)) {
-      library.add(name, *len);
-    } else {
-      logUnmade(name);
-      missing.push_back(name);
-    }
-  }
-  return missing;
 }
 
 ClipBank& ClipBank::of(Engine& engine) {
@@ -1063,13 +99,44 @@ ClipBank& ClipBank::of(Engine& engine) {
   return engine.emplace<ClipBank>();
 }
 
-std::vector<std::string> ClipBank::synthesiseAll(AudioClipLibrary& library, const std::vector<std::string>& moreNames) {
-  std::vector<std::string> todo;
+/// The recipes' own names, then `moreNames`, each once.
+std::vector<std::string> ClipBank::namesWanted(const std::vector<std::string>& moreNames) const {
+  std::vector<std::string> out = recipes_.names();
+  for (const std::string& name : moreNames)
+    if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+  return out;
+}
+
+void ClipBank::reportMissing(const std::string& name) {
+  if (reported_.insert(name).second) log::error("sound: no recipe for a clip called '{}'", name);
+}
+
+std::vector<std::string> ClipBank::registerLengths(AudioClipLibrary& library, const std::vector<std::string>& moreNames) {
+  std::vector<std::string> missing;
   for (const std::string& name : namesWanted(moreNames)) {
-    if (const SynthClip* made = find(name))
+    if (const SynthClip* made = find(name)) {
       library.add(name, made->duration());
-    else
+    } else if (auto len = recipes_.length(name)) {
+      library.add(name, *len);
+    } else {
+      reportMissing(name);
+      missing.push_back(name);
+    }
+  }
+  return missing;
+}
+
+std::vector<std::string> ClipBank::synthesiseAll(AudioClipLibrary& library, const std::vector<std::string>& moreNames) {
+  std::vector<std::string> todo, missing;
+  for (const std::string& name : namesWanted(moreNames)) {
+    if (const SynthClip* made = find(name)) {
+      library.add(name, made->duration());
+    } else if (recipes_.find(name)) {
       todo.push_back(name);
+    } else {
+      reportMissing(name);
+      missing.push_back(name);
+    }
   }
 
   // Clips do not depend on each other, so they are made side by side; the results are the
@@ -1077,7 +144,7 @@ std::vector<std::string> ClipBank::synthesiseAll(AudioClipLibrary& library, cons
   std::vector<std::optional<SynthClip>> made(todo.size());
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < todo.size();) made[i] = synthesiseClip(todo[i]);
+    for (size_t i; (i = next.fetch_add(1)) < todo.size();) made[i] = recipes_.synthesise(todo[i]);
   };
   size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
   std::vector<std::thread> pool;
@@ -1085,13 +152,7 @@ std::vector<std::string> ClipBank::synthesiseAll(AudioClipLibrary& library, cons
   work();
   for (auto& t : pool) t.join();
 
-  std::vector<std::string> missing;
   for (size_t i = 0; i < todo.size(); ++i) {
-    if (!made[i]) {
-      logUnmade(todo[i]);
-      missing.push_back(todo[i]);
-      continue;
-    }
     library.add(todo[i], made[i]->duration());
     clips_.emplace(todo[i], std::move(*made[i]));
   }

@@ -1,14 +1,18 @@
 #pragma once
-// Every sound the game plays is made from code at start-up: hits, bone cracks, screams,
-// countdown ticks, explosions, engines, coins and a music loop. A clip is 16-bit mono at
-// 44.1 kHz and comes out the same sample for sample on every run.
+// Clips made from code at start-up by recipes registered by name. A clip is 16-bit mono at
+// 44.1 kHz and comes out the same sample for sample on every run: each recipe is seeded
+// from its clip's name.
 //
-//   ClipBank::of(engine).synthesiseAll(AudioClipLibrary::of(engine), namesTheContentUses);  // with sound
-//   registerSynthClipLengths(AudioClipLibrary::of(engine), namesTheContentUses);          // headless
+//   ClipBank& bank = ClipBank::of(engine);
+//   bank.recipes().add("beep", {false, 0.2f, 0.8f, [](synth::Rng& r) { return makeBeep(r); }});
+//   bank.synthesiseAll(AudioClipLibrary::of(engine), namesTheContentUses);  // with sound
+//   bank.registerLengths(AudioClipLibrary::of(engine), namesTheContentUses);  // headless
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +21,10 @@ namespace rf {
 
 class AudioClipLibrary;
 class Engine;
+
+namespace synth {
+class Rng;
+}
 
 inline constexpr int kSynthSampleRate = 44100;
 
@@ -28,30 +36,54 @@ struct SynthClip {
   float duration() const { return static_cast<float>(samples.size()) / kSynthSampleRate; }
 };
 
-/// The clips with a recipe of their own, in a stable order.
-const std::vector<std::string>& synthClipNames();
+/// How one clip is made: `make` fills a float buffer at kSynthSampleRate, which is then
+/// cut to `seconds`, levelled to `level` of full scale and given silent ends (one-shots) or
+/// a zero mean (loops).
+struct ClipRecipe {
+  bool loop = false;
+  /// The clip's length, known without making it. A loop's recipe makes exactly this period.
+  float seconds = 0;
+  /// Peak, of full scale.
+  float level = 0.9f;
+  std::function<std::vector<float>(synth::Rng&)> make;
+};
 
-/// Makes the clip called `name` from its own recipe or, for a name without one, from the
-/// recipe its words suggest ("engine_x" sounds like an engine). Empty when nothing fits.
-std::optional<SynthClip> synthesiseClip(std::string_view name);
+/// Recipes by clip name, in the order they were added.
+class ClipRecipes {
+ public:
+  /// Adds or replaces the recipe of `name`; a recipe without `make` or length is refused
+  /// with a log line.
+  void add(std::string name, ClipRecipe recipe);
+  const ClipRecipe* find(std::string_view name) const;
+  const std::vector<std::string>& names() const { return names_; }
+  size_t size() const { return names_.size(); }
 
-/// The length in seconds of the clip synthesiseClip(name) makes, known without making it.
-std::optional<float> synthClipLength(std::string_view name);
+  /// The clip of `name` made by its recipe; empty for a name without one.
+  std::optional<SynthClip> synthesise(std::string_view name) const;
+  /// The length in seconds of the clip synthesise(name) makes, known without making it.
+  std::optional<float> length(std::string_view name) const;
 
-/// Registers the name and length of every clip of synthClipNames() and of `moreNames` in
-/// `library` without making any: for headless runs, whose sources then end exactly when
-/// the heard ones would. Answers the names nothing could be made for, each logged once.
-std::vector<std::string> registerSynthClipLengths(AudioClipLibrary& library, const std::vector<std::string>& moreNames = {});
+ private:
+  std::map<std::string, ClipRecipe, std::less<>> recipes_;
+  std::vector<std::string> names_;
+};
 
-/// The synthesised clips of one engine, by name.
+/// The recipes and synthesised clips of one engine, by name.
 class ClipBank {
  public:
   /// The engine's bank, created empty on first use.
   static ClipBank& of(Engine& engine);
 
-  /// Makes every clip of synthClipNames() and of `moreNames` and registers each name and
-  /// length in `library`. Answers the names nothing could be made for, each logged once.
+  ClipRecipes& recipes() { return recipes_; }
+  const ClipRecipes& recipes() const { return recipes_; }
+
+  /// Makes the clip of every recipe and of `moreNames` and registers each name and length
+  /// in `library`. Answers the names without a recipe, each logged once.
   std::vector<std::string> synthesiseAll(AudioClipLibrary& library, const std::vector<std::string>& moreNames = {});
+  /// Registers the name and length of the same clips without making any: for headless
+  /// runs, whose sources then end exactly when the heard ones would. Answers the names
+  /// without a recipe, each logged once.
+  std::vector<std::string> registerLengths(AudioClipLibrary& library, const std::vector<std::string>& moreNames = {});
 
   /// Adds or replaces a clip (tests bring their own).
   void add(std::string name, SynthClip clip);
@@ -60,7 +92,12 @@ class ClipBank {
   const std::map<std::string, SynthClip, std::less<>>& all() const { return clips_; }
 
  private:
+  std::vector<std::string> namesWanted(const std::vector<std::string>& moreNames) const;
+  void reportMissing(const std::string& name);
+
+  ClipRecipes recipes_;
   std::map<std::string, SynthClip, std::less<>> clips_;
+  std::set<std::string, std::less<>> reported_;
 };
 
 }  // namespace rf

@@ -1,13 +1,16 @@
 #pragma once
-// Makes every sprite the game draws by name, at start-up, with code: the simple named
-// sprites of sprite_names.h, and icons rendered from item templates into off-screen
-// images. Each made name is added to the sprite registry.
+// Makes sprites at start-up, with code: named sprites from the recipes registered with the
+// factory, and icons rendered from item templates into off-screen images. Each made name is
+// added to the sprite registry.
 //
 //   SpriteFactory factory(renderer, library, registry);
+//   factory.addRecipe("dot", 64, 64, [](SpritePen& p) { p.fill(pen::circle({32, 32}, 30), white); });
 //   factory.generateNamed();
-//   factory.generateIcons({{"doll0", &dollTemplate}, {"level2", &levelTemplate, 320, 240}});
+//   factory.generateIcons({{"item0", &itemTemplate}, {"thumb2", &sceneTemplate, 320, 240}});
 
+#include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +24,7 @@ namespace rf {
 
 class GameObject;
 class SdlWorldRenderer;
+class SpritePen;
 class SpriteRegistry;
 
 namespace ui {
@@ -37,7 +41,7 @@ class SpriteFactory {
     int width = 256, height = 256;
     /// Filled behind the drawing; transparent by default.
     Color background{0, 0, 0, 0};
-    /// Drawings sorted below this are drawn but not framed (see sprites::kBackdropOrder).
+    /// Drawings sorted below this are drawn but not framed (a level's backdrop).
     int frameMinOrder = std::numeric_limits<int>::min();
   };
 
@@ -47,9 +51,22 @@ class SpriteFactory {
   SpriteFactory(const SpriteFactory&) = delete;
   SpriteFactory& operator=(const SpriteFactory&) = delete;
 
-  /// Draws every name of sprites::kNamed. Answers how many could not be made (each logged).
+  struct Recipe {
+    int width = 0, height = 0;
+    /// Draws in the image's pixels, y down.
+    std::function<void(SpritePen&)> draw;
+  };
+
+  /// Adds or replaces the recipe of a named sprite; a recipe without a drawing or size is
+  /// refused with a log line.
+  void addRecipe(std::string name, int width, int height, std::function<void(SpritePen&)> draw);
+  bool hasRecipe(std::string_view name) const { return recipes_.find(name) != recipes_.end(); }
+  /// The outline colour pens start with.
+  void setInk(Color ink) { ink_ = ink; }
+
+  /// Draws the sprite of every recipe. Answers how many could not be made (each logged).
   int generateNamed();
-  /// Draws one named sprite; logs and answers false for a name it does not know or a
+  /// Draws one named sprite; logs and answers false for a name without a recipe or a
   /// texture it cannot make.
   bool generate(std::string_view name);
   /// Renders each icon; answers how many could not be made (each logged).
@@ -61,6 +78,8 @@ class SpriteFactory {
   ui::TextureLibrary& library_;
   SpriteRegistry& registry_;
   std::unique_ptr<SdlWorldRenderer> world_;
+  std::map<std::string, Recipe, std::less<>> recipes_;
+  Color ink_{0, 0, 0, 1};
 };
 
 }  // namespace rf

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -22,7 +23,6 @@ using ui::Vec2;
 constexpr float kSoft = 0.6f;
 /// Thinnest outline drawn, in pixels.
 constexpr float kMinOutline = 1.4f;
-constexpr Color kInk{0.11f, 0.10f, 0.13f, 1};
 
 Vec2 v2(Vec3 v) { return {v.x, v.y}; }
 
@@ -43,58 +43,57 @@ void grow(Vec3& mn, Vec3& mx, Vec3 p) {
   mx = {std::max(mx.x, p.x), std::max(mx.y, p.y), std::max(mx.z, p.z)};
 }
 
+/// The cross-section of a flat line: at most eight bands.
+struct LineBands {
+  std::array<EdgeBand, 8> band;
+  int count = 0;
+
+  void add(float offset, Color c) { band[static_cast<size_t>(count++)] = {offset, c}; }
+};
+
 /// The bands of a flat line `w` pixels wide: soft edges, and a dark rim once it is wide
 /// enough to carry one.
-int lineBands(Color c, float w, EdgeBand* out) {
+LineBands lineBands(Color c, float w) {
+  LineBands out;
   Color clear = withAlpha(c, 0);
   float h = w * 0.5f;
   if (w < 2 * kSoft + 0.2f) {
-    out[0] = {-kSoft, clear};
-    out[1] = {0, withAlpha(c, std::clamp(w / (2 * kSoft), 0.35f, 1.0f))};
-    out[2] = {kSoft + 0.2f, clear};
-    return 3;
+    out.add(-kSoft, clear);
+    out.add(0, withAlpha(c, std::clamp(w / (2 * kSoft), 0.35f, 1.0f)));
+    out.add(kSoft + 0.2f, clear);
+    return out;
   }
   if (w < 5) {
-    out[0] = {-h - kSoft, clear};
-    out[1] = {-h + kSoft, c};
-    out[2] = {h - kSoft, c};
-    out[3] = {h + kSoft, clear};
-    return 4;
+    out.add(-h - kSoft, clear);
+    out.add(-h + kSoft, c);
+    out.add(h - kSoft, c);
+    out.add(h + kSoft, clear);
+    return out;
   }
   Color rim = shade(c, -0.55f);
   Color rimClear = withAlpha(rim, 0);
   float o = std::max(1.2f, w * 0.16f);
-  out[0] = {-h - kSoft, rimClear};
-  out[1] = {-h + kSoft, rim};
-  out[2] = {-h + o, rim};
-  out[3] = {-h + o + 1, c};
-  out[4] = {h - o - 1, c};
-  out[5] = {h - o, rim};
-  out[6] = {h - kSoft, rim};
-  out[7] = {h + kSoft, rimClear};
-  return 8;
+  out.add(-h - kSoft, rimClear);
+  out.add(-h + kSoft, rim);
+  out.add(-h + o, rim);
+  out.add(-h + o + 1, c);
+  out.add(h - o - 1, c);
+  out.add(h - o, rim);
+  out.add(h - kSoft, rim);
+  out.add(h + kSoft, rimClear);
+  return out;
 }
 
-enum class ParticleLook { Disc, Blood, Dust, Fire, Gear, Spark };
-
-ParticleLook lookOf(std::string_view effect) {
-  if (effect == "blood" || effect == "blood_spray") return ParticleLook::Blood;
-  if (effect == "dust") return ParticleLook::Dust;
-  if (effect == "explosion" || effect == "rocket_explosion" || effect == "meteor_impact" || effect == "meteor")
-    return ParticleLook::Fire;
-  if (effect == "gears") return ParticleLook::Gear;
-  if (effect == "lightning") return ParticleLook::Spark;
-  return ParticleLook::Disc;
-}
-
-/// How much bigger than its start size a particle of this look grows by age fraction t.
-float growth(ParticleLook look, float t) {
-  switch (look) {
-    case ParticleLook::Dust: return 1 + 1.5f * t;
-    case ParticleLook::Fire: return 0.25f + 1.35f * std::pow(1 - t, 0.8f);
-    case ParticleLook::Blood: return 1 - 0.5f * t;
-    default: return 1;
+/// The bands of a line of light: as lineBands, with the rim in the line's own colour.
+LineBands glowBands(Color c, float w) {
+  LineBands out = lineBands(c, w);
+  if (out.count == 8) {
+    out.band[0].color = withAlpha(c, 0);
+    out.band[1] = out.band[2] = {out.band[1].offset, c};
+    out.band[5] = out.band[6] = {out.band[6].offset, c};
+    out.band[7].color = withAlpha(c, 0);
   }
+  return out;
 }
 
 }  // namespace
@@ -445,9 +444,9 @@ void SdlWorldRenderer::drawSprite(const SpriteRenderer& s, const Affine& toPixel
 void SdlWorldRenderer::drawLine(const LineRenderer& l, const Affine& toPixels, const WorldView& view) {
   contour_.clear();
   for (Vec3 p : l.points) contour_.push_back(l.useWorldSpace ? view.worldToPixel.apply(v2(p)) : toPixels.apply(v2(p)));
-  EdgeBand bands[8];
+  const LineBands bands = lineBands(l.color, l.width * view.pixelsPerUnit);
   batch_.setTexture(nullptr);
-  batch_.strip(contour_, bands, lineBands(l.color, l.width * view.pixelsPerUnit, bands));
+  batch_.strip(contour_, bands.band.data(), bands.count);
 }
 
 void SdlWorldRenderer::drawTrail(const TrailRenderer& t, const WorldView& view) {
@@ -465,29 +464,24 @@ void SdlWorldRenderer::drawTrail(const TrailRenderer& t, const WorldView& view) 
     widths_[i] = 0.3f + 0.7f * f;
     alphas_[i] = f;
   }
-  EdgeBand bands[8];
-  int count = lineBands(t.color, t.width * view.pixelsPerUnit, bands);
-  if (count == 8) {  // no dark rim on a trail: it is light, not a thing
-    bands[0].color = withAlpha(t.color, 0);
-    bands[1] = bands[2] = {bands[1].offset, t.color};
-    bands[5] = bands[6] = {bands[6].offset, t.color};
-    bands[7].color = withAlpha(t.color, 0);
-  }
+  // No dark rim on a trail: it is light, not a thing.
+  const LineBands bands = glowBands(t.color, t.width * view.pixelsPerUnit);
   batch_.setTexture(nullptr);
-  batch_.strip(contour_, bands, count, widths_.data(), alphas_.data());
+  batch_.strip(contour_, bands.band.data(), bands.count, widths_.data(), alphas_.data());
 }
 
 void SdlWorldRenderer::drawParticles(const ParticleSystem& ps, const WorldView& view) {
-  const ParticleLook look = lookOf(ps.effect);
+  if (ps.particles().empty()) return;
+  const ParticleLook& look = effectLooks_.lookOf(ps.effect);
   const float ppu = view.pixelsPerUnit;
   batch_.setTexture(nullptr);
   for (const auto& p : ps.particles()) {
     float t = p.lifetime > 0 ? clamp01(p.age / p.lifetime) : 1;
     Vec2 c = view.worldToPixel.apply(v2(p.position));
-    float r = std::max(0.6f, p.size * 0.5f * ppu * growth(look, t));
+    float r = std::max(0.6f, p.size * 0.5f * ppu * look.growth(t));
     Color col = p.color;
-    switch (look) {
-      case ParticleLook::Blood: {
+    switch (look.shape) {
+      case ParticleShape::Droplet: {
         col = withAlpha(col, std::min(1.0f, (1 - t) / 0.5f));
         if (r >= 3) {
           contour_.clear();
@@ -503,10 +497,10 @@ void SdlWorldRenderer::drawParticles(const ParticleSystem& ps, const WorldView& 
         }
         break;
       }
-      case ParticleLook::Dust:
+      case ParticleShape::Puff:
         batch_.fillDisc(c, r, withAlpha(col, 1 - t), arcSegments(r));
         break;
-      case ParticleLook::Fire: {
+      case ParticleShape::Fireball: {
         // A white-hot core that cools to the effect's colour and then to embers, shrinking
         // as it flies: the blast reads as one fireball throwing sparks, not a haze.
         // Outlined while it burns.
@@ -523,7 +517,7 @@ void SdlWorldRenderer::drawParticles(const ParticleSystem& ps, const WorldView& 
         batch_.outlinedShape(contour_, k, rim, std::max(1.2f, r * 0.08f));
         break;
       }
-      case ParticleLook::Gear: {
+      case ParticleShape::Cog: {
         // A small cog, turning the way it flies.
         float spin = p.age * 540.0f * (p.velocity.x >= 0 ? -1.0f : 1.0f) * kDeg2Rad;
         contour_.clear();
@@ -534,23 +528,22 @@ void SdlWorldRenderer::drawParticles(const ParticleSystem& ps, const WorldView& 
           contour_.push_back(c + Vec2{std::cos(a), std::sin(a)} * rr);
         }
         Color fade = withAlpha(col, std::min(1.0f, (1 - t) / 0.25f));
-        batch_.outlinedShape(contour_, fade, withAlpha(kInk, fade.a), std::max(1.0f, r * 0.16f));
+        batch_.outlinedShape(contour_, fade, withAlpha(look.ink, fade.a), std::max(1.0f, r * 0.16f));
         batch_.fillDisc(c, r * 0.28f, withAlpha(shade(col, -0.6f), fade.a), 10);
         break;
       }
-      case ParticleLook::Spark: {
+      case ParticleShape::Streak: {
         Vec2 dir{p.velocity.x, -p.velocity.y};
         float speed = dir.length();
         dir = speed > 1e-4f ? dir / speed : Vec2{1, 0};
         float len = std::max(r * 3, speed * 0.03f * ppu);
         contour_ = {c - dir * len * 0.5f, c + dir * len * 0.5f};
-        EdgeBand bands[4];
         Color hot = mix(col, Color{1, 1, 0.9f, col.a}, 0.5f);
-        int count = lineBands(withAlpha(hot, 1 - t), std::max(1.5f, r), bands);
-        batch_.strip(contour_, bands, std::min(count, 4));
+        const LineBands bands = glowBands(withAlpha(hot, 1 - t), std::max(1.5f, r));
+        batch_.strip(contour_, bands.band.data(), bands.count);
         break;
       }
-      case ParticleLook::Disc: batch_.fillDisc(c, r, withAlpha(col, 1 - t * t), arcSegments(r)); break;
+      case ParticleShape::Disc: batch_.fillDisc(c, r, withAlpha(col, 1 - t * t), arcSegments(r)); break;
     }
   }
 }

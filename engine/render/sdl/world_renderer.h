@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/particle_look.h"
 #include "engine/render/sdl/geometry_batch.h"
 #include "engine/ui/geometry.h"
 #include "engine/ui/sdl/capture.h"
@@ -43,8 +44,7 @@ namespace ui {
 class TextureLibrary;
 }
 
-/// Where particles sit among the sorted drawings: over the dolls and their bones, under
-/// the lightning bolt.
+/// Where particles sit among the sorted drawings; the game sorts its own drawings around it.
 inline constexpr int kParticleSortingOrder = 40;
 
 /// A world-to-pixel mapping with the world box it shows.
@@ -113,6 +113,9 @@ class SdlWorldRenderer {
   /// The camera's view of a `width` x `height` viewport at (x, y).
   static WorldView cameraView(const Camera& camera, float x, float y, float width, float height);
 
+  /// The looks of particle effects by name: the game registers its own.
+  EffectLooks& effectLooks() { return effectLooks_; }
+
   /// What the last draw call did.
   const Stats& lastStats() const { return stats_; }
 
@@ -168,6 +171,7 @@ class SdlWorldRenderer {
   std::unordered_map<std::type_index, Kind> kinds_;
   std::map<std::string, Target, std::less<>> targets_;
   std::set<std::string, std::less<>> missingSprites_;
+  EffectLooks effectLooks_;
   // Scratch.
   std::vector<ui::Vec2> contour_, uvs_;
   std::vector<float> widths_, alphas_;

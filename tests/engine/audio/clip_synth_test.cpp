@@ -2,22 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <regex>
-#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/synth/blocks.h"
 #include "engine/audio/synth/wav.h"
+#include "engine/core/engine.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,231 +23,157 @@ namespace {
 
 constexpr double kFull = 32767;
 
-double rmsOf(const std::vector<int16_t>& s, size_t from, size_t to) {
-  double e = 0;
-  for (size_t i = from; i < to; ++i) e += static_cast<double>(s[i]) * s[i];
-  return std::sqrt(e / std::max<size_t>(1, to - from)) / kFull;
+/// A tone of `hz` with a touch of noise, for `seconds` (longer than asked, as recipes may be).
+ClipRecipe toneRecipe(float hz, float seconds, bool loop, float level = 0.8f) {
+  return {loop, seconds, level, [=](synth::Rng& rng) {
+            size_t n = synth::samplesFor(seconds) + (loop ? 0 : 400);
+            double f = loop ? synth::fitHz(hz, synth::samplesFor(seconds)) : hz;
+            synth::Buf b(n);
+            for (size_t i = 0; i < n; ++i) b[i] = synth::sineAt(synth::loopPhase(f, i)) + 0.02f * rng.noise() + 0.3f;
+            return b;
+          }};
 }
 
-/// Every clip made once for the whole suite: the cases below only look at them.
-class ClipSynthTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    clips_ = new std::map<std::string, SynthClip>;
-    for (const std::string& name : synthClipNames()) {
-      auto clip = synthesiseClip(name);
-      ASSERT_TRUE(clip) << name;
-      clips_->emplace(name, std::move(*clip));
-    }
-  }
-  static void TearDownTestSuite() {
-    delete clips_;
-    clips_ = nullptr;
-  }
-  static const std::map<std::string, SynthClip>& clips() { return *clips_; }
-
- private:
-  static std::map<std::string, SynthClip>* clips_;
-};
-
-std::map<std::string, SynthClip>* ClipSynthTest::clips_ = nullptr;
-
-TEST_F(ClipSynthTest, EveryClipIsAudibleWithinFullScaleAndOfAPlausibleLength) {
-  ASSERT_GE(clips().size(), 40u);
-  for (const auto& [name, clip] : clips()) {
-    SCOPED_TRACE(name);
-    const auto& s = clip.samples;
-    ASSERT_FALSE(s.empty());
-    float d = clip.duration();
-    if (name.starts_with("music"))
-      EXPECT_GE(d, 8.0f) << "a few bars";
-    else if (clip.loop)
-      EXPECT_TRUE(d >= 0.5f && d <= 4.0f) << d;
-    else
-      EXPECT_TRUE(d >= 0.03f && d <= 3.0f) << d;
-    EXPECT_EQ(synthClipLength(name), d) << "the length known without making the clip";
-    // A sample at full scale means the level was clamped rather than set.
-    auto atFull = std::count_if(s.begin(), s.end(), [](int16_t v) { return v >= 32767 || v <= -32767; });
-    EXPECT_EQ(atFull, 0);
-    int peak = 0;
-    for (int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
-    EXPECT_GT(peak, kFull * 0.25) << "peak well above silence";
-    EXPECT_GT(rmsOf(s, 0, s.size()), 0.01) << "not just a click";
-  }
+ClipRecipes smallRecipes() {
+  ClipRecipes r;
+  r.add("beep", toneRecipe(880, 0.2f, false));
+  r.add("hum", toneRecipe(110, 0.5f, true, 0.6f));
+  r.add("engine", toneRecipe(60, 1.0f, true));
+  return r;
 }
 
-TEST_F(ClipSynthTest, OneShotsStartAndEndAtSilence) {
-  for (const auto& [name, clip] : clips()) {
-    if (clip.loop) continue;
-    SCOPED_TRACE(name);
-    const auto& s = clip.samples;
-    EXPECT_LT(std::abs(s.front()), kFull * 0.02);
-    EXPECT_LT(std::abs(s.back()), kFull * 0.01);
-    // The stated length is what is heard: the last tenth is not dead silence.
-    size_t tail = s.size() - s.size() / 10;
-    EXPECT_GT(rmsOf(s, tail, s.size()), 1e-5);
-  }
+int peakOf(const std::vector<int16_t>& s) {
+  int p = 0;
+  for (int16_t v : s) p = std::max(p, std::abs(static_cast<int>(v)));
+  return p;
 }
 
-TEST_F(ClipSynthTest, LoopsJoinWithoutASeam) {
-  int loops = 0;
-  for (const auto& [name, clip] : clips()) {
-    if (!clip.loop) continue;
-    ++loops;
-    SCOPED_TRACE(name);
-    const auto& s = clip.samples;
-    const size_t n = s.size();
-    // Across the join the wave bends no more sharply than it does around it: a click stands
-    // out of its neighbourhood in the second difference even under a loud tone.
-    auto at = [&](long i) { return static_cast<int>(s[static_cast<size_t>((i % static_cast<long>(n) + n) % n)]); };
-    auto bend = [&](long i) { return std::abs(at(i + 1) - 2 * at(i) + at(i - 1)); };
-    int join = std::max(bend(0), bend(-1)), around = 0;
-    for (long i = 2; i < 256; ++i) around = std::max({around, bend(i), bend(-i)});
-    EXPECT_LE(join, around * 3 / 2 + 16) << "the bend from the last sample into the first";
-    // Nothing fades or swells into the join: the level changes across it no more than it
-    // does between any two neighbouring stretches inside the clip.
-    const size_t parts = 20, w = n / parts;
-    std::vector<double> level;
-    for (size_t k = 0; k < parts; ++k) level.push_back(rmsOf(s, k * w, (k + 1) * w) + 1e-4);
-    double lo = 1e9, hi = 0;
-    for (size_t k = 0; k + 1 < parts; ++k) {
-      lo = std::min(lo, level[k + 1] / level[k]);
-      hi = std::max(hi, level[k + 1] / level[k]);
-    }
-    double across = level.front() / level.back();
-    EXPECT_GE(across, lo / 1.1);
-    EXPECT_LE(across, hi * 1.1);
-    // And no offset that would thump at every repeat.
-    double mean = 0;
-    for (int16_t v : s) mean += v;
-    EXPECT_LT(std::abs(mean / s.size()), kFull * 0.002);
-  }
-  EXPECT_GE(loops, 15) << "engines, hums, hisses, the saw and the music";
-}
-
-TEST_F(ClipSynthTest, EngineLoopsAndTheMusicAreMarkedAsLoops) {
-  for (const auto& [name, clip] : clips())
-    if (name.starts_with("engine_") && name != "engine_rev") {
-      EXPECT_TRUE(clip.loop) << name;
-    }
-  for (const char* name : {"music_loop", "steam", "saw", "saucer_hum", "fuse_hiss"}) EXPECT_TRUE(clips().at(name).loop) << name;
-  for (const char* name : {"explosion", "doll_scream", "count_down", "end_game", "engine_rev", "bicycle_bell"})
-    EXPECT_FALSE(clips().at(name).loop) << name;
-}
-
-TEST_F(ClipSynthTest, ClipsComeOutTheSameEveryTimeAndNoTwoAreAlike) {
-  std::set<std::vector<int16_t>> distinct;
-  for (const auto& [name, clip] : clips()) {
-    auto again = synthesiseClip(name);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->samples, clip.samples) << name;
-    EXPECT_EQ(again->loop, clip.loop) << name;
-    EXPECT_TRUE(distinct.insert(clip.samples).second) << name << " is a copy of another clip";
-  }
-}
-
-TEST(ClipSynth, NamesWithoutARecipeBorrowOneByTheirWords) {
+TEST(ClipRecipes, MakeOneShotsAndLoopsOfTheirStatedLengthAndLevel) {
+  const ClipRecipes recipes = smallRecipes();
+  EXPECT_EQ(recipes.names(), (std::vector<std::string>{"beep", "hum", "engine"})) << "in the order added";
   struct Case {
     const char* name;
-    bool made;
     bool loop;
+    float seconds, level;
   };
-  const Case cases[] = {
-      {"engine_tractor", true, true},   {"big_explosion", true, false}, {"coin_bag", true, false},
-      {"menu_music", true, true},       {"glass_crash", true, false},   {"qwertz", false, false},
-  };
-  for (const Case& c : cases) {
+  for (const Case& c : {Case{"beep", false, 0.2f, 0.8f}, Case{"hum", true, 0.5f, 0.6f}}) {
     SCOPED_TRACE(c.name);
-    auto clip = synthesiseClip(c.name);
-    ASSERT_EQ(clip.has_value(), c.made);
-    if (!clip) continue;
+    auto clip = recipes.synthesise(c.name);
+    ASSERT_TRUE(clip);
     EXPECT_EQ(clip->loop, c.loop);
-    EXPECT_FALSE(clip->samples.empty());
+    EXPECT_EQ(clip->samples.size(), synth::samplesFor(c.seconds));
+    EXPECT_EQ(recipes.length(c.name), clip->duration()) << "the length known without making the clip";
+    EXPECT_NEAR(peakOf(clip->samples), c.level * kFull, 2);
+    if (c.loop) {
+      double mean = 0;
+      for (int16_t v : clip->samples) mean += v;
+      EXPECT_LT(std::abs(mean / clip->samples.size()), kFull * 0.002) << "the offset is taken away";
+    } else {
+      EXPECT_LT(std::abs(clip->samples.front()), kFull * 0.02) << "starts at silence";
+      EXPECT_LT(std::abs(clip->samples.back()), kFull * 0.01) << "ends at silence";
+    }
+    auto again = recipes.synthesise(c.name);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->samples, clip->samples) << "the same every time";
   }
 }
 
-TEST(ClipSynth, BankRegistersEveryClipWithItsRealLength) {
+TEST(ClipRecipes, EachNameSeedsItsOwnClipAndUnknownNamesMakeNothing) {
+  ClipRecipes recipes = smallRecipes();
+  recipes.add("boop", toneRecipe(880, 0.2f, false));
+  EXPECT_NE(recipes.synthesise("beep")->samples, recipes.synthesise("boop")->samples) << "the noise is seeded by name";
+  for (const char* unknown : {"beeps", "engine_tractor", ""}) {
+    EXPECT_FALSE(recipes.synthesise(unknown)) << unknown << ": no recipe is guessed from the name";
+    EXPECT_FALSE(recipes.length(unknown)) << unknown;
+  }
+}
+
+TEST(ClipRecipes, RecipesThatMakeNothingAreRefusedWithALine) {
+  ClipRecipes recipes;
+  testing::LogCapture log;
+  recipes.add("silent", ClipRecipe{false, 0.5f, 0.8f, nullptr});
+  recipes.add("instant", ClipRecipe{false, 0, 0.8f, [](synth::Rng&) { return synth::Buf(10); }});
+  EXPECT_EQ(recipes.size(), 0u);
+  ASSERT_EQ(log.errors(), 2) << log.text();
+  EXPECT_NE(log.errorLines()[0].find("silent"), std::string::npos);
+  EXPECT_NE(log.errorLines()[1].find("instant"), std::string::npos);
+
+  // A loop that makes the wrong number of samples is cut to its period, with a line.
+  recipes.add("short_loop", ClipRecipe{true, 0.5f, 0.8f, [](synth::Rng& r) { return synth::noise(100, r); }});
+  log.clear();
+  auto clip = recipes.synthesise("short_loop");
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->samples.size(), synth::samplesFor(0.5f));
+  EXPECT_EQ(log.errors(), 1) << log.text();
+}
+
+TEST(ClipBank, RegistersEveryClipWithItsRealLengthAndNamesTheMissingOnce) {
   AudioClipLibrary library;
-  library.add("doll_hit", 9.0f);  // a stand-in length from before the clips existed
+  library.add("beep", 9.0f);  // a stand-in length from before the clips existed
   ClipBank bank;
+  bank.recipes() = smallRecipes();
   testing::LogCapture log;
   const std::vector<std::string>& errors = log.errorLines();
-  auto missing = bank.synthesiseAll(library, {"engine_tractor", "qwertz", "qwertz", ""});
-  EXPECT_EQ(missing, std::vector<std::string>{"qwertz"});
-  ASSERT_EQ(errors.size(), 1u) << "one line for the name nothing fits";
-  EXPECT_NE(errors[0].find("qwertz"), std::string::npos);
+  auto missing = bank.synthesiseAll(library, {"engine_tractor", "qwertz", "qwertz", "hum", ""});
+  EXPECT_EQ(missing, (std::vector<std::string>{"engine_tractor", "qwertz"}));
+  ASSERT_EQ(errors.size(), 2u) << log.text();
+  EXPECT_NE(errors[0].find("engine_tractor"), std::string::npos);
+  EXPECT_NE(errors[1].find("qwertz"), std::string::npos);
 
-  EXPECT_EQ(bank.size(), synthClipNames().size() + 1);
+  EXPECT_EQ(bank.size(), 3u);
   for (const auto& [name, clip] : bank.all()) {
     const AudioClip* c = library.find(name);
     ASSERT_NE(c, nullptr) << name;
     EXPECT_FLOAT_EQ(c->duration, clip.duration()) << name;
   }
-  EXPECT_LT(library.find("doll_hit")->duration, 1.0f);
+  EXPECT_LT(library.find("beep")->duration, 1.0f);
 
   AudioClipLibrary other;
-  bank.synthesiseAll(other);
-  EXPECT_EQ(other.size(), synthClipNames().size()) << "a second library learns the clips already made";
+  EXPECT_EQ(bank.synthesiseAll(other, {"qwertz"}), std::vector<std::string>{"qwertz"});
+  EXPECT_EQ(other.size(), 3u) << "a second library learns the clips already made";
+  EXPECT_EQ(errors.size(), 2u) << "a missing name is logged once, not at every call";
 
   // A headless run learns the same names and lengths without making a sample.
   AudioClipLibrary headless;
+  ClipBank silent;
+  silent.recipes() = smallRecipes();
   log.clear();
-  EXPECT_EQ(registerSynthClipLengths(headless, {"engine_tractor", "qwertz"}), std::vector<std::string>{"qwertz"});
+  EXPECT_EQ(silent.registerLengths(headless, {"qwertz"}), std::vector<std::string>{"qwertz"});
   EXPECT_EQ(errors.size(), 1u);
-  ASSERT_EQ(headless.size(), library.size());
-  for (const auto& [name, clip] : library.all()) {
+  EXPECT_EQ(silent.size(), 0u);
+  ASSERT_EQ(headless.size(), 3u);
+  for (const auto& [name, clip] : bank.all()) {
     const AudioClip* c = headless.find(name);
     ASSERT_NE(c, nullptr) << name;
-    EXPECT_EQ(c->duration, clip.duration) << name;
+    EXPECT_EQ(c->duration, clip.duration()) << name;
   }
 }
 
-/// The clip names the game's content and code use, read from the data and sources as text.
-std::set<std::string> clipNamesInTheGame() {
-  const std::filesystem::path root = RAGFALL_SOURCE_DIR;
-  std::set<std::string> names;
-  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
-    if (j.is_object()) {
-      for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
-        bool clipKey = key == "clip" || key.ends_with("Clip") || key == "vehicleEngine" || key == "vehicleRev";
-        if (clipKey && it->is_string() && !it->get<std::string>().empty()) names.insert(it->get<std::string>());
-        walk(*it);
-      }
-    } else if (j.is_array()) {
-      for (const auto& e : j) walk(e);
-    }
-  };
-  for (const auto& e : std::filesystem::recursive_directory_iterator(root / "content")) {
-    if (e.path().extension() != ".json") continue;
-    std::ifstream f(e.path());
-    auto j = nlohmann::json::parse(f, nullptr, false);
-    if (!j.is_discarded()) walk(j);
-  }
-  const std::regex assigned(R"re([cC]lip\s*=\s*"([^"]+)")re");
-  for (const auto& e : std::filesystem::recursive_directory_iterator(root / "game")) {
-    auto ext = e.path().extension();
-    if (ext != ".h" && ext != ".cpp") continue;
-    std::ifstream f(e.path());
-    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    for (std::sregex_iterator m(text.begin(), text.end(), assigned), end; m != end; ++m) names.insert((*m)[1]);
-  }
-  return names;
-}
-
-TEST(ClipSynth, EveryClipTheGameNamesHasARecipeOfItsOwn) {
-  auto names = clipNamesInTheGame();
-  ASSERT_GE(names.size(), 30u) << "the scan found the content";
-  const auto& own = synthClipNames();
-  for (const std::string& name : names)
-    EXPECT_NE(std::find(own.begin(), own.end(), name), own.end()) << "'" << name << "' would borrow a recipe";
+TEST(ClipBank, EachEngineHasItsOwnRecipesEvenOnTwoThreads) {
+  Engine a, b;
+  ClipBank::of(a).recipes().add("tone", toneRecipe(440, 0.3f, false));
+  ClipBank::of(b).recipes().add("tone", toneRecipe(220, 0.6f, true));
+  std::vector<std::string> missingA, missingB;
+  std::thread ta([&] { missingA = ClipBank::of(a).synthesiseAll(AudioClipLibrary::of(a)); });
+  std::thread tb([&] { missingB = ClipBank::of(b).synthesiseAll(AudioClipLibrary::of(b)); });
+  ta.join();
+  tb.join();
+  EXPECT_TRUE(missingA.empty());
+  EXPECT_TRUE(missingB.empty());
+  const SynthClip* ca = ClipBank::of(a).find("tone");
+  const SynthClip* cb = ClipBank::of(b).find("tone");
+  ASSERT_TRUE(ca && cb);
+  EXPECT_FALSE(ca->loop);
+  EXPECT_TRUE(cb->loop);
+  EXPECT_FLOAT_EQ(AudioClipLibrary::of(a).find("tone")->duration, 0.3f);
+  EXPECT_FLOAT_EQ(AudioClipLibrary::of(b).find("tone")->duration, 0.6f);
 }
 
 TEST(ClipSynth, WavFileHoldsTheClipSampleForSample) {
   testing::TempDir dir;
-  auto clip = synthesiseClip("coin");
+  auto clip = smallRecipes().synthesise("beep");
   ASSERT_TRUE(clip);
-  auto path = dir.path() / "coin.wav";
+  auto path = dir.path() / "beep.wav";
   ASSERT_TRUE(writeWav(path, *clip));
   std::ifstream f(path, std::ios::binary);
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

@@ -16,6 +16,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/synth/blocks.h"
 #include "engine/audio/synth/clip_synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -341,6 +342,9 @@ TEST_F(OpenAlAudioTest, SoundsStartedBeforeTheDeviceOpenedAreHeard) {
 }
 
 TEST_F(OpenAlAudioTest, EveryClipOfTheBankBecomesABufferAndAClipWithoutSamplesStaysSilent) {
+  ClipBank::of(engine).recipes().add("boom", ClipRecipe{false, 0.5f, 0.9f, [](synth::Rng& r) {
+                                                        return synth::noise(synth::samplesFor(0.5f), r);
+                                                      }});
   ClipBank::of(engine).synthesiseAll(AudioClipLibrary::of(engine));
   AudioClipLibrary::of(engine).add("unmade", 1.0f);  // known to the state, never synthesised
   OpenAlAudio& audio = start();
@@ -351,12 +355,12 @@ TEST_F(OpenAlAudioTest, EveryClipOfTheBankBecomesABufferAndAClipWithoutSamplesSt
   AudioSource& s = source("S", "unmade");
   s.play();
   AudioSource& boom = source("Boom", "", false);
-  boom.playOneShot("explosion");
+  boom.playOneShot("boom");
   loop.advance(0.2);
   ASSERT_EQ(errors.size(), 1u) << "one line, not one per frame";
   EXPECT_NE(errors[0].find("unmade"), std::string::npos);
   ASSERT_EQ(audio.voices().size(), 1u);
-  EXPECT_EQ(audio.voices()[0].clip, "explosion");
+  EXPECT_EQ(audio.voices()[0].clip, "boom");
 }
 
 TEST_F(OpenAlAudioTest, ANewSceneLeavesNothingPlaying) {

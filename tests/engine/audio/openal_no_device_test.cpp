@@ -10,6 +10,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/openal/openal_audio.h"
+#include "engine/audio/synth/blocks.h"
 #include "engine/audio/synth/clip_synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -28,17 +29,21 @@ TEST(OpenAlWithoutDevice, TheDefaultDeviceMissingLogsOnceAndEverySoundStaysSilen
   Engine engine;
   HeadlessLoop loop(engine);
   ClipBank& bank = ClipBank::of(engine);
+  auto noise = [](synth::Rng& r) { return synth::noise(synth::samplesFor(2.0f), r); };
+  bank.recipes().add("music", ClipRecipe{true, 2.0f, 0.6f, noise});
+  bank.recipes().add("thud", ClipRecipe{false, 0.4f, 0.9f, noise});
+  bank.recipes().add("tick", ClipRecipe{false, 0.1f, 0.9f, noise});
   bank.synthesiseAll(AudioClipLibrary::of(engine));
 
   testing::LogCapture log;
   const std::vector<std::string>& errors = log.errorLines();
   auto& audio = engine.emplace<OpenAlAudio>(engine, bank);
   auto& music = engine.scene().createObject("Music").addComponent<AudioSource>();
-  music.clip = "music_loop";
+  music.clip = "music";
   music.loop = true;
   music.play();
   auto& fx = engine.scene().createObject("Fx").addComponent<AudioSource>();
-  for (const std::string& name : synthClipNames()) fx.playOneShot(name);
+  for (const std::string& name : bank.recipes().names()) fx.playOneShot(name);
   loop.advance(1.0);
   audio.setMasterEnabled(false);
   audio.setMasterEnabled(true);

@@ -41,6 +41,7 @@
 #include "game/ingame_ui/ingame_services.h"
 #include "game/ingame_ui/ingame_ui.h"
 #include "game/player/player_persistent_data.h"
+#include "game/presentation/presentation.h"
 #include "game/startup/catalogue_icons.h"
 #include "game/startup/game_bootstrap.h"
 
@@ -77,6 +78,7 @@ struct Gallery {
       : renderer(r), game(options(data, lang)), text(r), sprites(r), world(r, sprites), painter(r, text, &sprites) {
     ui.setWindowSize(kW, kH);
     rf::SpriteFactory factory(r, sprites, registry);
+    rf::registerPresentation({nullptr, &factory, &world.effectLooks()});
     factory.generateNamed();
     factory.generateIcons(rf::catalogueIcons(game.catalogue()));
     world.setTargetSize("minimap", 556, 356);

@@ -13,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_look.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderers.h"
 #include "engine/render/sdl/world_renderer.h"
@@ -290,7 +291,8 @@ TEST_P(WorldDraw, LinesTrailsAndParticlesDraw) {
   GameObject& fx = engine.scene().createObject("fx");
   fx.transform().setPosition({4, -1, 0});
   ParticleSystem& ps = fx.addComponent<ParticleSystem>();
-  ps.effect = "dust";
+  world->effectLooks().add("puff", ParticleLook{ParticleShape::Puff, 1, 2.5f, 1});
+  ps.effect = "puff";
   ps.playOnAwake = false;
   ps.startSpeed = 0;
   ps.startSize = 0.8f;
@@ -316,8 +318,63 @@ TEST_P(WorldDraw, LinesTrailsAndParticlesDraw) {
   EXPECT_TRUE(near(at(px, {3, 5, 0}), kGreen)) << hex(at(px, {3, 5, 0}));
   EXPECT_TRUE(near(at(px, {3, 5.4f, 0}), kSky));
   EXPECT_TRUE(near(at(px, {1, -0.5f, 0}), kBlue)) << "local points follow the object";
-  EXPECT_TRUE(near(at(px, {4, -1, 0}), kRed)) << "a fresh dust puff is its full colour";
+  EXPECT_TRUE(near(at(px, {4, -1, 0}), kRed)) << "a fresh puff is its full colour";
   EXPECT_TRUE(near(at(px, {4.8f, -1, 0}), kSky));
+}
+
+/// One still particle of `effect` at (3, 2), `size` units across.
+ParticleSystem& oneParticle(Engine& engine, const std::string& effect, float size, Color color) {
+  GameObject& fx = engine.scene().createObject("fx " + effect);
+  fx.transform().setPosition({3, 2, 0});
+  ParticleSystem& ps = fx.addComponent<ParticleSystem>();
+  ps.effect = effect;
+  ps.playOnAwake = false;
+  ps.startSpeed = 0;
+  ps.startSize = size;
+  ps.randomness = 0;
+  ps.startColor = color;
+  ps.emit(1);
+  return ps;
+}
+
+TEST_P(WorldDraw, EveryParticleShapeDrawsAtItsParticleAndNoFurther) {
+  const struct {
+    const char* what;
+    ParticleShape shape;
+  } cases[] = {{"disc", ParticleShape::Disc},         {"droplet", ParticleShape::Droplet},
+               {"puff", ParticleShape::Puff},         {"fireball", ParticleShape::Fireball},
+               {"cog", ParticleShape::Cog},           {"streak", ParticleShape::Streak}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    world->effectLooks().add(c.what, ParticleLook{c.shape});
+    ParticleSystem& ps = oneParticle(engine, c.what, 0.6f, kRed);
+    ui::Pixels px = draw();
+    EXPECT_FALSE(near(at(px, {3, 2, 0}), kSky)) << hex(at(px, {3, 2, 0}));
+    EXPECT_TRUE(near(at(px, {3, 3.5f, 0}), kSky)) << hex(at(px, {3, 3.5f, 0}));
+    engine.scene().destroy(ps.gameObject());
+    engine.scene().flushDestroys();
+  }
+}
+
+TEST_P(WorldDraw, WideSparksDrawWithTheirFullBands) {
+  // Streaks 5 pixels wide or more take the rimmed band set, the widest there is: about 10
+  // pixels here.
+  world->effectLooks().add("sparks", ParticleLook{ParticleShape::Streak});
+  oneParticle(engine, "sparks", 0.6f, kRed);
+  ui::Pixels px = draw();
+  EXPECT_FALSE(near(at(px, {3, 2, 0}), kSky)) << "the spark is drawn: " << hex(at(px, {3, 2, 0}));
+  EXPECT_FALSE(near(at(px, {3.3f, 2.1f, 0}), kSky)) << "over its length and width: " << hex(at(px, {3.3f, 2.1f, 0}));
+  EXPECT_TRUE(near(at(px, {3, 2.3f, 0}), kSky)) << "and no wider than it is: " << hex(at(px, {3, 2.3f, 0}));
+}
+
+TEST_P(WorldDraw, UnknownEffectIsLoggedOnceAndDrawnAsPlainDiscs) {
+  testing::LogCapture logs;
+  oneParticle(engine, "no_such_effect", 0.8f, kRed);
+  ui::Pixels px = draw();
+  draw();
+  EXPECT_EQ(logs.errors(), 1) << logs.text();
+  EXPECT_NE(logs.text().find("no_such_effect"), std::string::npos);
+  EXPECT_TRUE(near(at(px, {3, 2, 0}), kRed)) << hex(at(px, {3, 2, 0}));
 }
 
 TEST_P(WorldDraw, ViewportKeepsTheDrawingInsideIt) {

@@ -35,6 +35,7 @@
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
 #include "game/player/player_persistent_data.h"
+#include "game/presentation/presentation.h"
 #include "game/startup/catalogue_icons.h"
 #include "game/startup/game_bootstrap.h"
 
@@ -176,12 +177,13 @@ int main(int argc, char** argv) {
     rf::GameBootstrap game(options);
     rf::ui::TextureLibrary library(renderer);
     rf::SpriteRegistry registry;
+    rf::SdlWorldRenderer world(renderer, library);
     rf::SpriteFactory factory(renderer, library, registry);
+    rf::registerPresentation({nullptr, &factory, &world.effectLooks()});
     int failed = factory.generateNamed() + factory.generateIcons(rf::catalogueIcons(game.catalogue()));
     std::printf("%zu sprites, %d failed\n", registry.size(), failed);
     if (failed || !spriteSheet(renderer, library, registry, o.out / "sprites.png")) status = 1;
 
-    rf::SdlWorldRenderer world(renderer, library);
     Shots shots;
     shots.renderer = renderer;
     shots.frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW, kH);

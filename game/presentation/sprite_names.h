@@ -1,7 +1,7 @@
 #pragma once
-// Every sprite name the code asks for by itself. The sprite factory draws each one at
-// start-up and a test checks that all of them, the content's and the item icons' resolve:
-// a new name goes in this list first.
+// Every sprite name the code asks for by itself. Each has a recipe the sprite factory
+// draws at start-up, and a test checks that all of them, the content's and the item icons'
+// resolve: a new name goes in this list first.
 
 #include <array>
 #include <string_view>

@@ -1,4 +1,4 @@
-// rf_clip_dump OUT_DIR [NAME...]: writes the named clips (all of them without names) as WAV
+// rf_clip_dump OUT_DIR [NAME...]: writes the named game clips (all of them without names) as WAV
 // files and prints each one's length, peak and loudness, and the time synthesis took
 // (with no names, also the time the start-up bank takes to make them all).
 
@@ -12,6 +12,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/synth/clip_synth.h"
 #include "engine/audio/synth/wav.h"
+#include "game/presentation/presentation.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -21,13 +22,15 @@ int main(int argc, char** argv) {
   std::filesystem::path dir = argv[1];
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
+  rf::ClipRecipes recipes;
+  rf::registerPresentation({&recipes});
   std::vector<std::string> names(argv + 2, argv + argc);
-  if (names.empty()) names = rf::synthClipNames();
+  if (names.empty()) names = recipes.names();
   double total = 0;
   int failures = 0;
   for (const std::string& name : names) {
     auto start = std::chrono::steady_clock::now();
-    std::optional<rf::SynthClip> clip = rf::synthesiseClip(name);
+    std::optional<rf::SynthClip> clip = recipes.synthesise(name);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     total += ms;
     if (!clip) {
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
   if (argc == 2) {
     rf::AudioClipLibrary library;
     rf::ClipBank bank;
+    rf::registerPresentation({&bank.recipes()});
     auto start = std::chrono::steady_clock::now();
     bank.synthesiseAll(library);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -14,11 +14,9 @@
 #include <set>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/sdl/sprite_factory.h"
-#include "engine/render/sdl/sprite_names.h"
 #include "engine/render/sdl/world_renderer.h"
 #include "engine/render/sprite_registry.h"
 #include "engine/ui/sdl/texture_provider.h"
@@ -27,9 +25,10 @@
 #include "game/gameplay/game_types.h"
 #include "game/gameplay/instantiate_object.h"
 #include "game/gameplay/level.h"
+#include "game/presentation/presentation.h"
+#include "game/presentation/sprite_names.h"
 #include "game/startup/catalogue_icons.h"
 #include "game/startup/game_bootstrap.h"
-#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf {
@@ -71,6 +70,7 @@ class Sprites : public ::testing::Test {
     library = new ui::TextureLibrary(renderer);
     registry = new SpriteRegistry;
     SpriteFactory factory(renderer, *library, *registry);
+    registerPresentation({nullptr, &factory, nullptr});
     namedFailures = factory.generateNamed();
     iconFailures = factory.generateIcons(catalogueIcons(game->catalogue()));
   }
@@ -156,28 +156,6 @@ TEST_F(Sprites, NamesTheGameplayCodeBuildsResolve) {
   // The hero trial panel shows "doll" and a hero id from 1 to 6.
   for (int id = 1; id <= 6; ++id) EXPECT_TRUE(resolves("doll" + std::to_string(id)));
   RecordProperty("rewards", rewards);
-}
-
-TEST(SpriteFactoryTest, UnknownNamesAndEmptyIconsAreRefusedWithOneLine) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-  {
-    ui::TextureLibrary library(renderer);
-    SpriteRegistry registry;
-    SpriteFactory factory(renderer, library, registry);
-    Engine engine;
-    GameObject& bare = engine.scene().createObject("bare");
-    testing::LogCapture logs;
-    EXPECT_FALSE(factory.generate("no_such_drawing"));
-    EXPECT_FALSE(factory.renderIcon({"icon_of_nothing", &bare}));
-    EXPECT_FALSE(factory.renderIcon({"icon_of_null", nullptr}));
-    EXPECT_EQ(logs.errors(), 3) << logs.text();
-    EXPECT_EQ(registry.size(), 0u);
-    EXPECT_TRUE(factory.generate(sprites::kStar));
-    EXPECT_TRUE(registry.has(sprites::kStar));
-  }
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
 }
 
 }  // namespace
