@@ -13,7 +13,7 @@
 #include "game/doll/doll.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
-#include "game/gameplay/instantiate_object.h"
+#include "game/base/instantiate_object.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/prop_placer.h"
 #include "game/player/player_persistent_data.h"

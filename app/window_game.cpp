@@ -34,7 +34,7 @@
 #include "game/doll/doll.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
-#include "game/gameplay/instantiate_object.h"
+#include "game/base/instantiate_object.h"
 #include "game/gameplay/level.h"
 #include "game/ingame_ui/hud_notices.h"
 #include "game/ingame_ui/ingame_ui.h"

@@ -19,11 +19,10 @@
 #include "game/doll/doll_anima.h"
 #include "game/doll/doll_part.h"
 #include "game/doll/doll_skill.h"
-#include "game/gameplay/dont_go_through_things.h"
-#include "game/gameplay/game_controller.h"
-#include "game/gameplay/game_time_manager.h"
-#include "game/gameplay/ground.h"
-#include "game/gameplay/score.h"
+#include "game/base/dont_go_through_things.h"
+#include "game/base/gameplay_hooks.h"
+#include "game/base/ground.h"
+#include "game/base/score.h"
 
 namespace rf {
 
@@ -163,7 +162,6 @@ void Doll::awake() {
 }
 
 void Doll::start() {
-  gc = Ref<GameController>(GameController::instance());
   if (AudioSource* i = idle.get(); i && !idleClip.empty() && DollPart::soundSetting()) {
     i->loop = true;
     i->play();
@@ -187,8 +185,8 @@ void Doll::start() {
     for (size_t i = 0; i < colliders.size(); ++i)
       for (size_t j = i + 1; j < colliders.size(); ++j) world->ignoreCollision(*colliders[i], *colliders[j]);
   }
-  if (auto* time = GameTimeManager::instance())
-    timeSubscription_ = time->OnGameTimeChange.subscribe([this](float scale) { OnGameTimeChange(scale); });
+  if (Event<float>* changed = hooks() ? hooks()->gameTimeChanged() : nullptr)
+    timeSubscription_ = changed->subscribe([this](float scale) { OnGameTimeChange(scale); });
 }
 
 void Doll::onDestroy() {
@@ -196,10 +194,7 @@ void Doll::onDestroy() {
   timeSubscription_.reset();
 }
 
-GameController* Doll::controller() const {
-  if (GameController* c = gc.get()) return c;
-  return GameController::instance();
-}
+GameplayHooks* Doll::hooks() const { return gameplayHooks(engine()); }
 
 double Doll::now() const {
   const Time& t = const_cast<Doll*>(this)->engine().time();
@@ -215,14 +210,14 @@ bool Doll::listedTorn(std::string_view name) const {
 }
 
 void Doll::addScore(int64_t amount, SCORE_TYPE type) {
-  if (GameController* c = controller()) c->score.addScore(amount, type);
+  if (GameplayHooks* h = hooks()) h->addScore(amount, type);
 }
 
 // --- per step and per frame ------------------------------------------------------------------------
 
 void Doll::fixedUpdate() {
-  GameController* c = controller();
-  if (!c || c->State() != GAMESTATE::SIMULATING || !hip) return;
+  GameplayHooks* h = hooks();
+  if (!h || h->state() != GAMESTATE::SIMULATING || !hip) return;
   dropLostHolds();
   if (!watchEnd(now() - startSimulateTime)) return;
   measureAirAndFlips();
@@ -230,23 +225,16 @@ void Doll::fixedUpdate() {
 }
 
 bool Doll::watchEnd(double t) {
-  GameController* c = controller();
-  if (!c) return false;
+  GameplayHooks* h = hooks();
+  if (!h || !h->hasController()) return false;
   if (t > kMaxSimulateSeconds) {
-    c->endGame();
+    h->endGame();
     return false;
   }
   if (t > 1 && hip) {
     float s = hip->rigidbody ? hip->rigidbody->velocity().length() : 0;
-    if (s < kSettledSpeed) {
-      if (!c->isPressReset && !c->isPressNoThansk) c->EnablePanelReset();
-      else if (c->isPressNoThansk) c->startCountEndGame();
-      else if (GetVelocityDollPart()) c->startCountEndGame();
-      else c->stopCountEndgame();
-    } else {
-      c->DisablePanelReset();
-      c->stopCountEndgame();
-    }
+    const bool resting = s < kSettledSpeed;
+    h->dollSettling(resting, resting && GetVelocityDollPart());
   }
   return true;
 }
@@ -369,8 +357,8 @@ void Doll::updateDollBehavior(DOLL_SIMULATE_STATE newState) {
 }
 
 void Doll::update() {
-  GameController* c = controller();
-  if (!c || c->State() != GAMESTATE::SIMULATING) return;
+  GameplayHooks* h = hooks();
+  if (!h || h->state() != GAMESTATE::SIMULATING) return;
   dropLostHolds();
   if (flyingDown) {
     flyDownPhase += engine().time().deltaTime();
@@ -378,7 +366,7 @@ void Doll::update() {
     setPostureSprings(flyDownPhase < flyDownPhaseTime / 2 ? 2 : 3, springForce);
   }
   if (!holdVehicle()) {
-    if (GameObject* button = c->ejectButton.get()) button->setActive(false);
+    h->hideButton(GameButton::Eject);
     if (DollVehicle* v = holdingVehicle()) v->stopEngine();
   }
 }

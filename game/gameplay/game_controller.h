@@ -15,8 +15,9 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
-#include "game/gameplay/game_types.h"
-#include "game/gameplay/score.h"
+#include "game/base/game_types.h"
+#include "game/base/hud_label.h"
+#include "game/base/score.h"
 
 namespace rf {
 
@@ -37,23 +38,6 @@ class Transform;
 /// Which kind of dismount the gameplay scene plays; the menu and the editor set it.
 struct GameData {
   static GameMode gameMode;
-};
-
-/// A text the interface shows (countdown number, dialog text, panel labels). Holds the
-/// text as state until the screen draws it.
-class HudLabel : public Component {
- public:
-  std::string text;
-
-  static void describe(Fields<HudLabel>& f);
-
-  /// Restarts the label's pop-in tween from its beginning.
-  void restartTween() { ++tweenPlays_; }
-  /// How often the tween was started, for the screen and for tests.
-  int tweenPlays() const { return tweenPlays_; }
-
- private:
-  int tweenPlays_ = 0;
 };
 
 class GameController : public Behaviour {

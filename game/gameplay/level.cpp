@@ -5,8 +5,8 @@
 #include "engine/core/scene.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/ingame_camera.h"
-#include "game/gameplay/instantiate_object.h"
-#include "game/gameplay/level_resettable.h"
+#include "game/base/instantiate_object.h"
+#include "game/base/level_resettable.h"
 #include "game/gameplay/prop_placer.h"
 #include "game/player/player_persistent_data.h"
 

@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/gameplay/game_controller.h"
-#include "game/gameplay/instantiate_object.h"
+#include "game/base/instantiate_object.h"
 
 namespace rf {
 

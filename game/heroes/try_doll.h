@@ -11,6 +11,7 @@
 
 namespace rf {
 
+class Engine;
 class HudLabel;
 class SpriteRenderer;
 
@@ -29,8 +30,9 @@ class TryDoll : public Behaviour {
   void OnTryButton();
   void OnCloseButton();
 
-  /// The name shown for a hero: its doll template's itemName, or the built-in name.
-  static std::string heroName(int dollId);
+  /// The name shown for a hero: its doll template's itemName in the running game's
+  /// catalogue, or the built-in name.
+  static std::string heroName(Engine& engine, int dollId);
   /// The language key of a hero's description; empty for an id that is no hero.
   static std::string_view heroDescriptionKey(int dollId);
 

@@ -17,7 +17,7 @@
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
-#include "game/gameplay/score.h"
+#include "game/base/score.h"
 #include "game/ingame_ui/ingame_services.h"
 #include "game/player/player_persistent_data.h"
 

@@ -18,9 +18,7 @@
 #include "game/ingame_ui/mini_map_panel.h"
 #include "game/ingame_ui/power_bar.h"
 #include "game/ingame_ui/results_panel.h"
-#ifdef RF_HAVE_HEROES
 #include "game/heroes/try_doll.h"
-#endif
 
 namespace rf {
 
@@ -209,7 +207,6 @@ IngameUi installIngameUi(Scene& scene, ui::Widget& parent, GameController* contr
   onClick(results.replayButton, eg, &EndgameUIController::replay, hudRef);
   onClick(results.tomenuButton, eg, &EndgameUIController::toLevels, hudRef);
   onClick(results.closeMissionButton, eg, &EndgameUIController::OnCloseButton, hudRef);
-#ifdef RF_HAVE_HEROES
   if (GameObject* panelObj = gcPtr ? gcPtr->tryDollPanel.get() : nullptr) {
     if (TryDoll* trial = panelObj->getComponent<TryDoll>()) {
       Ref<TryDoll> t(trial);
@@ -218,7 +215,6 @@ IngameUi installIngameUi(Scene& scene, ui::Widget& parent, GameController* contr
       onClick(tryPanel.closeTryButton, t, &TryDoll::OnCloseButton, hudRef);
     }
   }
-#endif
   // Without the hero library (or its panel behaviour) the close button still closes.
   if (ui::Button* close = tryPanel.closeTryButton.get(); close && !close->onClick) {
     close->onClick = [gc] {

@@ -24,9 +24,7 @@
 #include "game/ingame_ui/ingame_services.h"
 #include "game/ingame_ui/power_bar.h"
 #include "game/player/player_persistent_data.h"
-#ifdef RF_HAVE_HEROES
 #include "game/heroes/try_doll.h"
-#endif
 
 namespace rf {
 
@@ -258,18 +256,16 @@ void IngameUIController::refreshItemIcons() {
 }
 
 void IngameUIController::refreshTryPanel() {
-#ifdef RF_HAVE_HEROES
   GameController* gc = gameController.get();
   GameObject* panelObj = gc ? gc->tryDollPanel.get() : nullptr;
   TryDoll* trial = panelObj ? panelObj->getComponent<TryDoll>() : nullptr;
   ui::Widget* panelWidget = tryPanel.root.get();
   if (!trial || !panelWidget || !panelWidget->visible()) return;
   if (ui::Image* img = tryPanel.dollImage.get()) img->sprite = "doll" + std::to_string(trial->dollId);
-  if (ui::Label* l = tryPanel.dollName.get()) l->setText(TryDoll::heroName(trial->dollId));
+  if (ui::Label* l = tryPanel.dollName.get()) l->setText(TryDoll::heroName(engine(), trial->dollId));
   if (ui::Label* l = tryPanel.dollInfo.get(); l && data) l->setText(data->text(TryDoll::heroDescriptionKey(trial->dollId)));
   setShown(tryPanel.freeTrial, trial->todayLeft > 0);
   setShown(tryPanel.watchFreeTrial, trial->todayLeft <= 0);
-#endif
 }
 
 void IngameUIController::refreshMiniMapCamera() {

@@ -10,7 +10,7 @@
 #include "engine/physics/rigid_body.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_part.h"
-#include "game/gameplay/layers.h"
+#include "game/base/layers.h"
 #include "game/props/bomb.h"
 #include "game/props/explosive.h"
 #include "game/props/prop_support.h"

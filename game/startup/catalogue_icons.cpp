@@ -6,7 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/sdl/sprite_names.h"
 #include "game/gameplay/game_flow_data.h"
-#include "game/gameplay/instantiate_object.h"
+#include "game/base/instantiate_object.h"
 #include "game/gameplay/level.h"
 
 namespace rf {

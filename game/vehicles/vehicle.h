@@ -12,7 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/physics/physics_types.h"
 #include "game/doll/doll_vehicle.h"
-#include "game/gameplay/instantiate_object.h"
+#include "game/base/instantiate_object.h"
 
 namespace rf {
 

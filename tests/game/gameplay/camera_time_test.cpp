@@ -13,7 +13,7 @@
 #include "engine/render/render_components.h"
 #include "game/gameplay/game_time_manager.h"
 #include "game/gameplay/ingame_camera.h"
-#include "game/gameplay/is_visible_by_cam.h"
+#include "game/base/is_visible_by_cam.h"
 #include "game/gameplay/slow_time_on_hit.h"
 
 namespace rf {

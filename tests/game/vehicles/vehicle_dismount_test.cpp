@@ -15,7 +15,7 @@
 #include "game/doll/doll.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
-#include "game/gameplay/instantiate_object.h"
+#include "game/base/instantiate_object.h"
 #include "game/gameplay/level.h"
 #include "game/player/player_persistent_data.h"
 #include "game/startup/game_bootstrap.h"
