@@ -16,13 +16,13 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/renderers.h"
-#include "game/doll/doll_anima.h"
-#include "game/doll/doll_part.h"
-#include "game/doll/doll_skill.h"
 #include "game/base/dont_go_through_things.h"
 #include "game/base/gameplay_hooks.h"
 #include "game/base/ground.h"
 #include "game/base/score.h"
+#include "game/doll/doll_anima.h"
+#include "game/doll/doll_part.h"
+#include "game/doll/doll_skill.h"
 
 namespace rf {
 

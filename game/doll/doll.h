@@ -15,9 +15,9 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "game/doll/doll_vehicle.h"
 #include "game/base/game_types.h"
 #include "game/base/instantiate_object.h"
+#include "game/doll/doll_vehicle.h"
 
 namespace rf {
 

@@ -12,9 +12,9 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/renderers.h"
-#include "game/doll/doll.h"
 #include "game/base/gameplay_hooks.h"
 #include "game/base/score.h"
+#include "game/doll/doll.h"
 #include "game/player/player_persistent_data.h"
 
 namespace rf {

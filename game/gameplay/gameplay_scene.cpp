@@ -11,11 +11,11 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderers.h"
+#include "game/base/layers.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/game_time_manager.h"
 #include "game/gameplay/ingame_camera.h"
-#include "game/base/layers.h"
 #include "game/gameplay/random_hexagon.h"
 
 namespace rf {

@@ -8,11 +8,11 @@
 #include "engine/core/log.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
+#include "game/base/is_visible_by_cam.h"
 #include "game/doll/doll.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/game_time_manager.h"
-#include "game/base/is_visible_by_cam.h"
 #include "game/gameplay/slow_time_on_hit.h"
 
 namespace rf {

@@ -6,9 +6,9 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "game/base/gameplay_hooks.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_part.h"
-#include "game/base/gameplay_hooks.h"
 #include "game/props/exploding_blade.h"
 #include "game/props/prop_support.h"
 

@@ -13,11 +13,11 @@
 #include "engine/ui/grid.h"
 #include "engine/ui/tween.h"
 #include "engine/ui/widgets.h"
+#include "game/base/score.h"
 #include "game/doll/doll.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
-#include "game/base/score.h"
 #include "game/ingame_ui/ingame_services.h"
 #include "game/player/player_persistent_data.h"
 

@@ -6,9 +6,9 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
+#include "game/base/gameplay_hooks.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_part.h"
-#include "game/base/gameplay_hooks.h"
 #include "game/props/arrow.h"
 #include "game/props/prop_support.h"
 

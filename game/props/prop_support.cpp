@@ -11,10 +11,10 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "game/doll/doll_part.h"
 #include "game/base/gameplay_hooks.h"
 #include "game/base/is_visible_by_cam.h"
 #include "game/base/layers.h"
+#include "game/doll/doll_part.h"
 #include "game/player/player_persistent_data.h"
 
 namespace rf::props {

@@ -5,8 +5,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/sdl/sprite_names.h"
-#include "game/gameplay/game_flow_data.h"
 #include "game/base/instantiate_object.h"
+#include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
 
 namespace rf {

@@ -19,18 +19,18 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_components.h"
+#include "game/base/game_setup.h"
+#include "game/base/ground.h"
+#include "game/base/is_visible_by_cam.h"
+#include "game/base/layers.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_components.h"
 #include "game/doll/doll_part.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/game_time_manager.h"
-#include "game/base/game_setup.h"
-#include "game/base/ground.h"
-#include "game/gameplay/ingame_camera.h"
-#include "game/base/is_visible_by_cam.h"
-#include "game/base/layers.h"
 #include "game/gameplay/gameplay_components.h"
+#include "game/gameplay/ingame_camera.h"
 
 namespace rf {
 namespace {
