@@ -11,6 +11,7 @@
 #include "engine/ui/widgets.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
+#include "game/heroes/try_doll.h"
 #include "game/ingame_ui/endgame_ui_controller.h"
 #include "game/ingame_ui/hud_style.h"
 #include "game/ingame_ui/ingame_multilang.h"
@@ -18,7 +19,6 @@
 #include "game/ingame_ui/mini_map_panel.h"
 #include "game/ingame_ui/power_bar.h"
 #include "game/ingame_ui/results_panel.h"
-#include "game/heroes/try_doll.h"
 
 namespace rf {
 

@@ -19,12 +19,12 @@
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
+#include "game/heroes/try_doll.h"
 #include "game/ingame_ui/endgame_ui_controller.h"
 #include "game/ingame_ui/ingame_multilang.h"
 #include "game/ingame_ui/ingame_services.h"
 #include "game/ingame_ui/power_bar.h"
 #include "game/player/player_persistent_data.h"
-#include "game/heroes/try_doll.h"
 
 namespace rf {
 
