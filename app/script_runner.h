@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/ui/geometry.h"
-#include "game/gameplay/game_types.h"
+#include "game/base/game_types.h"
 
 namespace rf::script {
 

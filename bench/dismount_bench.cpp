@@ -21,9 +21,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "game/base/instantiate_object.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
-#include "game/gameplay/instantiate_object.h"
 #include "game/startup/game_bootstrap.h"
 #include "scenarios/stairs.h"
 

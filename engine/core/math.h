@@ -42,6 +42,13 @@ constexpr Vec3 cross(Vec3 a, Vec3 b) {
 constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
 constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+/// `current` moved in a straight line toward `target` by at most `maxStep`.
+inline Vec3 moveTowards(Vec3 current, Vec3 target, float maxStep) {
+  Vec3 d = target - current;
+  float len = d.length();
+  if (len <= maxStep || len == 0) return target;
+  return current + d * (maxStep / len);
+}
 
 /// Rotates v about the z axis by `degrees` (counter-clockwise).
 inline Vec3 rotateZ(Vec3 v, float degrees) {

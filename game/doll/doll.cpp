@@ -16,15 +16,13 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/renderers.h"
+#include "game/base/dont_go_through_things.h"
+#include "game/base/gameplay_hooks.h"
+#include "game/base/ground.h"
+#include "game/base/score.h"
 #include "game/doll/doll_anima.h"
 #include "game/doll/doll_part.h"
 #include "game/doll/doll_skill.h"
-#include "game/gameplay/dont_go_through_things.h"
-#include "game/gameplay/game_controller.h"
-#include "game/gameplay/game_time_manager.h"
-#include "game/gameplay/ground.h"
-#include "game/gameplay/game_types.h"
-#include "game/gameplay/score.h"
 
 namespace rf {
 
@@ -164,7 +162,6 @@ void Doll::awake() {
 }
 
 void Doll::start() {
-  gc = Ref<GameController>(GameController::instance());
   if (AudioSource* i = idle.get(); i && !idleClip.empty() && DollPart::soundSetting()) {
     i->loop = true;
     i->play();
@@ -188,8 +185,8 @@ void Doll::start() {
     for (size_t i = 0; i < colliders.size(); ++i)
       for (size_t j = i + 1; j < colliders.size(); ++j) world->ignoreCollision(*colliders[i], *colliders[j]);
   }
-  if (auto* time = GameTimeManager::instance())
-    timeSubscription_ = time->OnGameTimeChange.subscribe([this](float scale) { OnGameTimeChange(scale); });
+  if (Event<float>* changed = hooks() ? hooks()->gameTimeChanged() : nullptr)
+    timeSubscription_ = changed->subscribe([this](float scale) { OnGameTimeChange(scale); });
 }
 
 void Doll::onDestroy() {
@@ -197,10 +194,7 @@ void Doll::onDestroy() {
   timeSubscription_.reset();
 }
 
-GameController* Doll::controller() const {
-  if (GameController* c = gc.get()) return c;
-  return GameController::instance();
-}
+GameplayHooks* Doll::hooks() const { return gameplayHooks(engine()); }
 
 double Doll::now() const {
   const Time& t = const_cast<Doll*>(this)->engine().time();
@@ -216,14 +210,14 @@ bool Doll::listedTorn(std::string_view name) const {
 }
 
 void Doll::addScore(int64_t amount, SCORE_TYPE type) {
-  if (GameController* c = controller()) c->score.addScore(amount, type);
+  if (GameplayHooks* h = hooks()) h->addScore(amount, type);
 }
 
 // --- per step and per frame ------------------------------------------------------------------------
 
 void Doll::fixedUpdate() {
-  GameController* c = controller();
-  if (!c || c->State() != GAMESTATE::SIMULATING || !hip) return;
+  GameplayHooks* h = hooks();
+  if (!h || h->state() != GAMESTATE::SIMULATING || !hip) return;
   dropLostHolds();
   if (!watchEnd(now() - startSimulateTime)) return;
   measureAirAndFlips();
@@ -231,18 +225,18 @@ void Doll::fixedUpdate() {
 }
 
 bool Doll::watchEnd(double t) {
-  GameController* c = controller();
-  if (!c) return false;
+  GameplayHooks* h = hooks();
+  if (!h || !h->hasController()) return false;
   if (t > kMaxSimulateSeconds) {
-    c->endGame();
+    h->endGame();
     return false;
   }
   if (t > 1 && hip) {
     float s = hip->rigidbody ? hip->rigidbody->velocity().length() : 0;
     if (s < kSettledSpeed) {
-      c->dollAtRest(GetVelocityDollPart());
+      h->dollAtRest(GetVelocityDollPart());
     } else {
-      c->dollMoving();
+      h->dollMoving();
     }
   }
   return true;
@@ -366,8 +360,8 @@ void Doll::updateDollBehavior(DOLL_SIMULATE_STATE newState) {
 }
 
 void Doll::update() {
-  GameController* c = controller();
-  if (!c || c->State() != GAMESTATE::SIMULATING) return;
+  GameplayHooks* h = hooks();
+  if (!h || h->state() != GAMESTATE::SIMULATING) return;
   dropLostHolds();
   if (flyingDown) {
     flyDownPhase += engine().time().deltaTime();

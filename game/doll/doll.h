@@ -15,9 +15,9 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "game/base/game_types.h"
+#include "game/base/instantiate_object.h"
 #include "game/doll/doll_vehicle.h"
-#include "game/gameplay/game_types.h"
-#include "game/gameplay/instantiate_object.h"
 
 namespace rf {
 
@@ -28,7 +28,7 @@ class DollAnima;
 class DollPart;
 class DollSkill;
 class FixedJoint;
-class GameController;
+class GameplayHooks;
 class GroundDetector;
 class SpriteRenderer;
 class Transform;
@@ -137,7 +137,8 @@ class Doll : public InstantiateObject {
   DollVehicle* holdingVehicle() const;
   /// The template of the spray shown where a part was torn off, or null.
   GameObject* tearSprayTemplate() const;
-  GameController* controller() const;
+  /// The running game's hooks, or nullptr outside a game.
+  GameplayHooks* hooks() const;
 
   /// Raised once in a flight, when the doll comes to hold no vehicle.
   Event<> OnLetGoOfVehicle;
@@ -215,7 +216,6 @@ class Doll : public InstantiateObject {
   bool flyingDown = false;
   float flyDownPhase = 0;
   DOLL_SIMULATE_STATE state = DOLL_SIMULATE_STATE::RELAX;
-  Ref<GameController> gc;
   int currentPose = 0;
   double startSimulateTime = 0;
   std::vector<Ref<Collider>> colliderArrayDollPart;

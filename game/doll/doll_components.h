@@ -3,9 +3,9 @@
 
 namespace rf {
 
-class ComponentRegistry;
+class GameSetup;
 
-/// Doll, DollAnima, DollPart, GroundDetector.
-void registerDollComponents(ComponentRegistry& registry);
+/// Doll, DollAnima, DollPart, GroundDetector, and the clips the dolls voice.
+void registerDoll(GameSetup& setup);
 
 }  // namespace rf

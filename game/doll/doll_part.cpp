@@ -12,11 +12,9 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/renderers.h"
+#include "game/base/gameplay_hooks.h"
+#include "game/base/score.h"
 #include "game/doll/doll.h"
-#include "game/gameplay/game_controller.h"
-#include "game/gameplay/game_particles_manager.h"
-#include "game/gameplay/game_time_manager.h"
-#include "game/gameplay/score.h"
 #include "game/player/player_persistent_data.h"
 
 namespace rf {
@@ -92,8 +90,6 @@ int DollPart::minDamage() const {
   return d ? d->minDamage : 0;
 }
 
-GameController* DollPart::gc() const { return GameController::instance(); }
-
 void DollPart::setAudioComponent(GameObject& audioComponent) {
   Transform& rig = audioComponent.transform();
   hitAudio = Ref<AudioSource>(rig.child(0) ? rig.child(0)->gameObject().getComponent<AudioSource>() : nullptr);
@@ -167,7 +163,7 @@ void DollPart::Damage(int damage, Vec3 position) {
   if (listed(d->listTearedPart, name) || damage <= d->minDamage) return;
   showHit();
   OnHit(damage, *this);
-  if (auto* particles = GameParticlesManager::instance()) particles->ShowHeroBloodParticle(position, d->id);
+  if (GameplayHooks* h = gameplayHooks(engine())) h->showHeroBlood(position, d->id);
   if (damage <= d->partBreakForce) return;
   if (listed(d->listTearedPart, name)) return;
   showBone();
@@ -186,10 +182,10 @@ void DollPart::showBone() {
   Doll* d = doll();
   const std::string& name = gameObject().name();
   if (d && isCorePart(name) && !listed(d->listBreakPart, name)) {
-    if (auto* time = GameTimeManager::instance()) time->slowTime(boneShowTime);
-    GameController* controller = gc();
-    AudioSource* active = controller ? controller->gameActive.get() : nullptr;
-    if (active && !active->isPlaying() && soundSetting()) active->playOneShot(controller->gameActiveClip);
+    if (GameplayHooks* h = gameplayHooks(engine())) {
+      h->slowTime(boneShowTime);
+      if (soundSetting()) h->playGameActiveCue();
+    }
   }
   stopSequence(boneShow_);
   boneShow_ = startSequence(boneDisplay(boneShowTime));
@@ -215,10 +211,10 @@ void DollPart::update() {
     partHingeJoint.reset();
     OnTear(*this);
     Doll* d = doll();
-    GameParticlesManager* particles = GameParticlesManager::instance();
+    GameplayHooks* h = gameplayHooks(engine());
     DollPart* from = connected.get();
-    if (d && particles && from) {
-      if (GameObject* spray = d->tearSprayTemplate()) particles->showTearParticle(*spray, from->gameObject());
+    if (d && h && h->hasEffects() && from) {
+      if (GameObject* spray = d->tearSprayTemplate()) h->showTear(*spray, from->gameObject());
     }
   }
   if (lerping > 0) {

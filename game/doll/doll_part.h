@@ -17,7 +17,6 @@ namespace rf {
 class AudioSource;
 class Collider;
 class Doll;
-class GameController;
 class HingeJoint;
 class RigidBody;
 
@@ -64,7 +63,6 @@ class DollPart : public GroundDetector {
 
   Doll* doll() const;
   int minDamage() const;
-  GameController* gc() const;
   /// Rotation of this part relative to its parent part, measured from the rest figure.
   float poseAngle() const;
   /// The bone display is running.

@@ -4,7 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/physics/physics_types.h"
-#include "game/gameplay/ground.h"
+#include "game/base/ground.h"
 
 namespace rf {
 

@@ -9,8 +9,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/template_library.h"
+#include "game/base/instantiate_object.h"
 #include "game/gameplay/game_flow_data.h"
-#include "game/gameplay/instantiate_object.h"
 #include "game/gameplay/level.h"
 
 namespace rf {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "game/gameplay/game_types.h"
-#include "game/player/mission_types.h"
+#include "game/base/game_types.h"
+#include "game/base/mission_types.h"
 #include "game/player/player_persistent_data.h"
 
 namespace rf {

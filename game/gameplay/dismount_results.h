@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "game/gameplay/score.h"
+#include "game/base/score.h"
 
 namespace rf {
 

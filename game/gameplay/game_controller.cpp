@@ -12,15 +12,15 @@
 #include "engine/render/particle_system.h"
 #include "engine/services/ad_mediation_bridge.h"
 #include "engine/services/tarnel_bridge.h"
+#include "game/base/instantiate_object.h"
 #include "game/doll/doll.h"
+#include "game/doll/doll_kit.h"
 #include "game/doll/ground_detector.h"
-#include "game/gameplay/doll_kit.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/game_time_manager.h"
 #include "game/gameplay/gameplay_scene.h"
 #include "game/gameplay/ingame_camera.h"
-#include "game/gameplay/instantiate_object.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/prop_placer.h"
 #include "game/gameplay/random_hexagon.h"
@@ -46,8 +46,6 @@ int64_t vehicleBreaks(InstantiateObject* v) {
 }  // namespace
 
 GameMode GameData::gameMode = GameMode::NORMAL;
-
-void HudLabel::describe(Fields<HudLabel>& f) { f("text", &HudLabel::text); }
 
 GameController::GameController()
     : score([this] { return currentState; }, [this] { return ZOR_HulkPow; }),

@@ -16,8 +16,9 @@
 #include "engine/core/object.h"
 #include "engine/core/reference_layout.h"
 #include "engine/core/sequence.h"
-#include "game/gameplay/game_types.h"
-#include "game/gameplay/score.h"
+#include "game/base/game_types.h"
+#include "game/base/hud_label.h"
+#include "game/base/score.h"
 
 namespace rf {
 
@@ -38,15 +39,6 @@ class Transform;
 /// Which kind of dismount the gameplay scene plays; the menu and the editor set it.
 struct GameData {
   static GameMode gameMode;
-};
-
-/// A text a scene behaviour hands to the interface (the hero trial panel's labels).
-/// Holds the text as state until the screen draws it.
-class HudLabel : public Component {
- public:
-  std::string text;
-
-  static void describe(Fields<HudLabel>& f);
 };
 
 class GameController : public Behaviour {

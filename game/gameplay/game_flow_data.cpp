@@ -4,8 +4,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/base/instantiate_object.h"
 #include "game/gameplay/game_achievement.h"
-#include "game/gameplay/instantiate_object.h"
 #include "game/gameplay/level.h"
 #include "game/player/player_persistent_data.h"
 

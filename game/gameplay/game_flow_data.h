@@ -19,7 +19,7 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "engine/platform/device_language.h"
-#include "game/gameplay/game_types.h"
+#include "game/base/game_types.h"
 #include "game/gameplay/language_pack.h"
 
 namespace rf {

@@ -11,11 +11,11 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderers.h"
+#include "game/base/layers.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/game_time_manager.h"
 #include "game/gameplay/ingame_camera.h"
-#include "game/gameplay/layers.h"
 #include "game/gameplay/random_hexagon.h"
 
 namespace rf {
@@ -28,14 +28,6 @@ void LoadUIAsync::LoadMenu() {
 void LoadUIAsync::LoadGameEditorMode() {
   requests_.emplace_back("gameplayeditormode");
   log::info("scene flow: the map editor is not built yet; staying in the gameplay scene");
-}
-
-void registerGameplaySceneComponents(ComponentRegistry& registry) {
-  registry.add<GameController>("GameController");
-  registry.add<HudLabel>("HudLabel");
-  registry.add<IngameCamera>("IngameCamera");
-  registry.add<GameTimeManager>("GameTimeManager");
-  registry.add<GameParticlesManager>("GameParticlesManager");
 }
 
 namespace {

@@ -10,7 +10,6 @@
 
 namespace rf {
 
-class ComponentRegistry;
 class Engine;
 class GameController;
 class GameObject;
@@ -39,9 +38,6 @@ struct GameplaySceneObjects {
   Ref<GameTimeManager> timeManager;
   Ref<GameParticlesManager> particles;
 };
-
-/// GameController, HudLabel, IngameCamera, GameTimeManager, GameParticlesManager.
-void registerGameplaySceneComponents(ComponentRegistry& registry);
 
 /// Creates the gameplay scene's objects in `scene` and wires the controller to them.
 /// The controller spawns the level chosen in the catalogue when it starts (next frame).

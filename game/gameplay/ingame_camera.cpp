@@ -8,22 +8,14 @@
 #include "engine/core/log.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
+#include "game/base/is_visible_by_cam.h"
 #include "game/doll/doll.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/game_time_manager.h"
-#include "game/gameplay/is_visible_by_cam.h"
 #include "game/gameplay/slow_time_on_hit.h"
 
 namespace rf {
-
-void registerCameraTimeComponents(ComponentRegistry& registry) {
-  registry.add<IngameCamera>("IngameCamera");
-  registry.add<GameTimeManager>("GameTimeManager");
-  registry.add<GameParticlesManager>("GameParticlesManager");
-  registry.add<IsVisibleByCam>("IsVisibleByCam");
-  registry.add<SlowTimeOnHit>("SlowTimeOnHit");
-}
 
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float dt) {
   smoothTime = std::max(0.0001f, smoothTime);
@@ -59,13 +51,6 @@ Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, flo
     velocity = {};
   }
   return result;
-}
-
-Vec3 moveTowards(Vec3 current, Vec3 target, float maxStep) {
-  Vec3 d = target - current;
-  float len = d.length();
-  if (len <= maxStep || len == 0) return target;
-  return current + d * (maxStep / len);
 }
 
 void IngameCamera::describe(Fields<IngameCamera>& f) {

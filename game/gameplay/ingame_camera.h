@@ -14,13 +14,8 @@
 namespace rf {
 
 class Camera;
-class ComponentRegistry;
 class GameController;
 class RigidBody;
-
-/// Registers IngameCamera, GameTimeManager, GameParticlesManager, IsVisibleByCam and
-/// SlowTimeOnHit: the scene behaviours that present a dismount.
-void registerCameraTimeComponents(ComponentRegistry& registry);
 
 /// Critically damped ease toward `target`; `velocity` carries the ease's state between calls.
 float smoothDamp(float current, float target, float& velocity, float smoothTime,
@@ -29,8 +24,6 @@ float smoothDamp(float current, float target, float& velocity, float smoothTime,
 /// (seen from `current`) lands on it.
 Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime,
                 float maxSpeed = std::numeric_limits<float>::infinity(), float dt = 1.0f / 60.0f);
-/// `current` moved in a straight line toward `target` by at most `maxStep`.
-Vec3 moveTowards(Vec3 current, Vec3 target, float maxStep);
 
 class IngameCamera : public Behaviour {
  public:

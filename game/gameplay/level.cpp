@@ -3,10 +3,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "game/base/instantiate_object.h"
+#include "game/base/level_resettable.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/ingame_camera.h"
-#include "game/gameplay/instantiate_object.h"
-#include "game/gameplay/level_resettable.h"
 #include "game/gameplay/prop_placer.h"
 #include "game/player/player_persistent_data.h"
 

@@ -3,8 +3,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "game/base/instantiate_object.h"
 #include "game/gameplay/game_controller.h"
-#include "game/gameplay/instantiate_object.h"
 
 namespace rf {
 

@@ -8,18 +8,16 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/renderers.h"
-#include "game/gameplay/game_controller.h"
-#include "game/gameplay/ingame_camera.h"
+#include "game/base/gameplay_hooks.h"
 
 namespace rf {
 
 namespace {
 
 /// The camera's rope (or hook) target point in world space, or nothing without one.
-std::optional<Vec3> cameraTarget(bool hook, std::string_view who) {
-  GameController* gc = GameController::instance();
-  IngameCamera* cam = gc ? gc->iCamera.get() : nullptr;
-  GameObject* point = cam ? (hook ? cam->hookTargetPoint : cam->ropeTargetPoint).get() : nullptr;
+std::optional<Vec3> cameraTarget(Engine& engine, bool hook, std::string_view who) {
+  GameplayHooks* h = gameplayHooks(engine);
+  GameObject* point = h ? h->cameraTargetPoint(hook) : nullptr;
   if (!point) {
     log::error("{}: the gameplay camera has no {} target point", who, hook ? "hook" : "rope");
     return std::nullopt;
@@ -64,7 +62,7 @@ void Grapplingg::start() {
 
 void Grapplingg::StartSkill() {
   // Without a target point the swing still runs its two seconds and shows nothing.
-  auto p = cameraTarget(false, gameObject().name());
+  auto p = cameraTarget(engine(), false, gameObject().name());
   stopSequence(swing_);
   swing_ = startSequence(swing(p.value_or(transform().position()), p.has_value()));
 }
@@ -104,7 +102,7 @@ void GrapplingHook::start() {
 }
 
 void GrapplingHook::StartSkill() {
-  auto p = cameraTarget(true, gameObject().name());
+  auto p = cameraTarget(engine(), true, gameObject().name());
   if (!p) return;
   targetPosition = Vec3{p->x, p->y, 0};
   if (LineRenderer* l = line.get()) l->setPositionCount(2);

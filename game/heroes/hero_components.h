@@ -3,9 +3,9 @@
 
 namespace rf {
 
-class ComponentRegistry;
+class GameSetup;
 
 /// Grapplingg, GrapplingHook, ExplodingBladeShower, ShieldShower, CaptainShield, TryDoll.
-void registerHeroComponents(ComponentRegistry& registry);
+void registerHeroes(GameSetup& setup);
 
 }  // namespace rf

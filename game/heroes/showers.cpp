@@ -6,10 +6,9 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "game/base/gameplay_hooks.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_part.h"
-#include "game/gameplay/game_controller.h"
-#include "game/gameplay/ingame_camera.h"
 #include "game/props/exploding_blade.h"
 #include "game/props/prop_support.h"
 
@@ -86,8 +85,8 @@ void CaptainShield::Shoot() {
 
 void CaptainShield::update() {
   GameObject* t = nullptr;
-  if (GameController* gc = GameController::instance())
-    if (Doll* d = gc->currentDoll.get())
+  if (GameplayHooks* h = gameplayHooks(engine()))
+    if (GameObject* d = h->currentDoll())
       if (Transform* first = d->transform().child(0)) t = &first->gameObject();
   target = Ref<GameObject>(t);
 

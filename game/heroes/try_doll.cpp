@@ -9,9 +9,9 @@
 #include "engine/render/renderers.h"
 #include "engine/services/ad_mediation_bridge.h"
 #include "engine/services/tarnel_bridge.h"
-#include "game/gameplay/game_controller.h"
-#include "game/gameplay/game_flow_data.h"
-#include "game/gameplay/instantiate_object.h"
+#include "game/base/gameplay_hooks.h"
+#include "game/base/hud_label.h"
+#include "game/base/instantiate_object.h"
 #include "game/player/player_keys.h"
 #include "game/player/player_persistent_data.h"
 
@@ -22,10 +22,10 @@ void TryDoll::describe(Fields<TryDoll>& f) {
       "freeTrial", &TryDoll::freeTrial)("watchFreeTrial", &TryDoll::watchFreeTrial);
 }
 
-std::string TryDoll::heroName(int id) {
+std::string TryDoll::heroName(Engine& engine, int id) {
   if (!isHero(id)) return {};
-  if (auto* data = GameFlowData::instance())
-    if (InstantiateObject* item = data->findItem(SHOP_TYPE::DOLL, id); item && !item->itemName.empty())
+  if (GameplayHooks* h = gameplayHooks(engine))
+    if (InstantiateObject* item = h->findItem(SHOP_TYPE::DOLL, id); item && !item->itemName.empty())
       return item->itemName;
   return std::string(findHero(id)->name);
 }
@@ -44,32 +44,32 @@ void TryDoll::ResetTryDoll() {
   if (GameObject* o = watchFreeTrial.get()) o->setActive(todayLeft <= 0);
   dollId = engine().random().rangeInclusive(kFirstHero, kLastHero);
   if (SpriteRenderer* s = dollImage.get()) s->sprite = "doll" + std::to_string(dollId);
-  if (HudLabel* l = dollName.get()) l->text = heroName(dollId);
+  if (HudLabel* l = dollName.get()) l->text = heroName(engine(), dollId);
   if (HudLabel* l = dollInfo.get()) {
-    auto* data = GameFlowData::instance();
-    l->text = data ? data->text(heroDescriptionKey(dollId)) : std::string();
+    GameplayHooks* h = gameplayHooks(engine());
+    l->text = h ? h->text(heroDescriptionKey(dollId)) : std::string();
   }
   OnChange();
 }
 
 void TryDoll::spawnHero(int id) {
-  GameController* gc = GameController::instance();
-  if (!gc) {
+  GameplayHooks* h = gameplayHooks(engine());
+  if (!h || !h->hasController()) {
     log::error("TryDoll: no game controller to spawn hero {}", id);
     return;
   }
-  gc->createDoll(id, /*tryDoll=*/true);
+  h->spawnTrialDoll(id);
 }
 
 void TryDoll::hidePanel() {
-  if (GameController* gc = GameController::instance()) gc->closeTryHeroPanel();
+  if (GameplayHooks* h = gameplayHooks(engine())) h->closeTryHeroPanel();
 }
 
 void TryDoll::useOneTry() {
   // Tries paid for by a video are not owed back: the day's counter stops at zero.
   if (auto* record = PlayerPersistentData::instance())
     record->setZOR_TodayFreeTrial(std::max(0, record->ZOR_TodayFreeTrial() - 1));
-  if (GameController* gc = GameController::instance()) gc->tryHeroUsed();
+  if (GameplayHooks* h = gameplayHooks(engine())) h->tryHeroUsed();
 }
 
 void TryDoll::OnTryButton() {

@@ -9,10 +9,11 @@
 #include "engine/core/event.h"
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
-#include "game/gameplay/game_types.h"
+#include "game/base/game_types.h"
 
 namespace rf {
 
+class Engine;
 class HudLabel;
 class SpriteRenderer;
 
@@ -34,8 +35,9 @@ class TryDoll : public Behaviour {
   void OnTryButton();
   void OnCloseButton();
 
-  /// The name shown for a hero: its doll template's itemName, or the built-in name.
-  static std::string heroName(int dollId);
+  /// The name shown for a hero: its doll template's itemName in the running game's
+  /// catalogue, or the built-in name.
+  static std::string heroName(Engine& engine, int dollId);
   /// The language key of a hero's description; empty for an id that is no hero.
   static std::string_view heroDescriptionKey(int dollId);
 

@@ -12,6 +12,7 @@
 #include "engine/ui/grid.h"
 #include "engine/ui/tween.h"
 #include "engine/ui/widgets.h"
+#include "game/base/score.h"
 #include "game/doll/doll.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"

@@ -12,7 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
-#include "game/gameplay/score.h"
+#include "game/base/score.h"
 #include "game/ingame_ui/hud_notices.h"
 #include "game/ingame_ui/results_panel.h"
 

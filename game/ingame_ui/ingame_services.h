@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/gameplay/game_types.h"
+#include "game/base/game_types.h"
 
 namespace rf {
 

@@ -11,6 +11,7 @@
 #include "engine/ui/widgets.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
+#include "game/heroes/try_doll.h"
 #include "game/ingame_ui/endgame_ui_controller.h"
 #include "game/ingame_ui/hud_style.h"
 #include "game/ingame_ui/ingame_multilang.h"
@@ -18,9 +19,6 @@
 #include "game/ingame_ui/mini_map_panel.h"
 #include "game/ingame_ui/power_bar.h"
 #include "game/ingame_ui/results_panel.h"
-#ifdef RF_HAVE_HEROES
-#include "game/heroes/try_doll.h"
-#endif
 
 namespace rf {
 
@@ -208,7 +206,6 @@ IngameUi installIngameUi(Scene& scene, ui::Widget& parent, GameController* contr
   onClick(results.replayButton, eg, &EndgameUIController::replay);
   onClick(results.tomenuButton, eg, &EndgameUIController::toLevels);
   onClick(results.closeMissionButton, eg, &EndgameUIController::OnCloseButton);
-#ifdef RF_HAVE_HEROES
   if (GameObject* panelObj = scene.find(kTryDollObject)) {
     if (TryDoll* trial = panelObj->getComponent<TryDoll>()) {
       Ref<TryDoll> t(trial);
@@ -218,7 +215,6 @@ IngameUi installIngameUi(Scene& scene, ui::Widget& parent, GameController* contr
       onClick(tryPanel.closeTryButton, t, &TryDoll::OnCloseButton);
     }
   }
-#endif
   // Without the hero library (or its panel behaviour) the close button still closes.
   if (ui::Button* close = tryPanel.closeTryButton.get(); close && !close->onClick)
     onClick(tryPanel.closeTryButton, gc, &GameController::closeTryHeroPanel);

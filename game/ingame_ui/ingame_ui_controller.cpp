@@ -18,15 +18,13 @@
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
+#include "game/heroes/try_doll.h"
 #include "game/ingame_ui/endgame_ui_controller.h"
 #include "game/ingame_ui/ingame_multilang.h"
 #include "game/ingame_ui/ingame_services.h"
 #include "game/ingame_ui/power_bar.h"
 #include "game/player/player_persistent_data.h"
 #include "game/presentation/sprite_names.h"
-#ifdef RF_HAVE_HEROES
-#include "game/heroes/try_doll.h"
-#endif
 
 namespace rf {
 
@@ -47,9 +45,7 @@ void IngameUIController::start() {
   subs_.push_back(gc->OnCountdownChange.subscribe([this] { ShowCountdown(); }));
   subs_.push_back(gc->OnShowInterface.subscribe([this](bool shown) { ShowInterface(shown); }));
   subs_.push_back(gc->OnLoadoutChange.subscribe([this] { ShowLoadout(); }));
-#ifdef RF_HAVE_HEROES
   if (TryDoll* trial = tryDoll.get()) subs_.push_back(trial->OnChange.subscribe([this] { ShowTryPanel(); }));
-#endif
   if (playerData) {
     subs_.push_back(playerData->OnCoinChange.subscribe([this](int balance) {
       if (ui::Label* l = notices.coinValue.get()) l->setText(std::to_string(balance));
@@ -252,16 +248,14 @@ void IngameUIController::ShowLoadout() {
 }
 
 void IngameUIController::ShowTryPanel() {
-#ifdef RF_HAVE_HEROES
   TryDoll* trial = tryDoll.get();
   ui::Widget* panelWidget = tryPanel.root.get();
   if (!trial || !panelWidget || !panelWidget->visible()) return;
   if (ui::Image* img = tryPanel.dollImage.get()) img->sprite = "doll" + std::to_string(trial->dollId);
-  if (ui::Label* l = tryPanel.dollName.get()) l->setText(TryDoll::heroName(trial->dollId));
+  if (ui::Label* l = tryPanel.dollName.get()) l->setText(TryDoll::heroName(engine(), trial->dollId));
   if (ui::Label* l = tryPanel.dollInfo.get(); l && data) l->setText(data->text(TryDoll::heroDescriptionKey(trial->dollId)));
   setShown(tryPanel.freeTrial, trial->todayLeft > 0);
   setShown(tryPanel.watchFreeTrial, trial->todayLeft <= 0);
-#endif
 }
 
 void IngameUIController::refreshMiniMapCamera() {

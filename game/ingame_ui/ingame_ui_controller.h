@@ -13,7 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "game/gameplay/game_types.h"
+#include "game/base/game_types.h"
 #include "game/ingame_ui/hero_panels.h"
 #include "game/ingame_ui/hud_notices.h"
 #include "game/ingame_ui/lightning_offer_panel.h"

@@ -16,8 +16,8 @@
 #include "engine/core/event.h"
 #include "engine/platform/json_list.h"
 #include "engine/platform/key_value_store.h"
-#include "game/gameplay/game_types.h"
-#include "game/player/mission_types.h"
+#include "game/base/game_types.h"
+#include "game/base/mission_types.h"
 #include "game/player/player_keys.h"
 
 namespace rf {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/gameplay/game_types.h"
+#include "game/base/game_types.h"
 
 namespace rf {
 

@@ -9,8 +9,8 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/physics_types.h"
+#include "game/base/level_resettable.h"
 #include "game/doll/ground_detector.h"
-#include "game/gameplay/level_resettable.h"
 
 namespace rf {
 

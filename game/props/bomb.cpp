@@ -8,8 +8,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "game/gameplay/game_particles_manager.h"
-#include "game/gameplay/ground.h"
+#include "game/base/gameplay_hooks.h"
+#include "game/base/ground.h"
 #include "game/props/prop_support.h"
 
 namespace rf {
@@ -20,7 +20,7 @@ void Bomb::describe(Fields<Bomb>& f) {
       "shakeDuration", &Bomb::shakeDuration)("explosionClip", &Bomb::explosionClip);
 }
 
-void Bomb::start() { explodeAudio = Ref<AudioSource>(props::explosionSource()); }
+void Bomb::start() { explodeAudio = Ref<AudioSource>(props::explosionSource(engine())); }
 
 int Bomb::useKit() {
   useCount -= 1;
@@ -51,8 +51,8 @@ void Bomb::BlowUp() {
   stopAllSequences();
   Vec3 center = transform().position();
   props::kitBlast(*this, center, blowForce * kPushFactor, blowRadius, rigidbody.get(), blowForce * 5);
-  props::shakeCamera(shakeDuration, 1.0f);
-  if (auto* pm = props::particles()) pm->showExplodeParticle(center);
+  props::shakeCamera(engine(), shakeDuration, 1.0f);
+  if (auto* h = props::hooks(engine())) h->showExplosion(center);
   if (soundOn()) props::playOnce(explodeAudio.get(), explosionClip);
   scene().destroy(gameObject());
 }

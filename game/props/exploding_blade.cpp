@@ -6,9 +6,9 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
+#include "game/base/gameplay_hooks.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_part.h"
-#include "game/gameplay/game_time_manager.h"
 #include "game/props/arrow.h"
 #include "game/props/prop_support.h"
 
@@ -25,7 +25,7 @@ void ExplodingBlade::awake() { collider = Ref<Collider>(gameObject().getComponen
 
 void ExplodingBlade::shoot() {
   // The whoosh plays whatever the "Sound" setting says.
-  props::playOnce(explodeAudio.get() ? explodeAudio.get() : props::explosionSource(), flyClip);
+  props::playOnce(explodeAudio.get() ? explodeAudio.get() : props::explosionSource(engine()), flyClip);
   shootVector = transform().right();
   flying = true;
   transform().setParent(nullptr, true);
@@ -73,8 +73,8 @@ Sequence ExplodingBlade::fuse() {
   FixedJoint* j = joint_.get();
   bool heldByBody = j && j->connectedBody();
   BlowUp();
-  auto* tm = GameTimeManager::instance();
-  if (heldByBody && props::slowOn() && tm) tm->slowTime(kSlowSeconds);
+  GameplayHooks* h = props::hooks(engine());
+  if (heldByBody && props::slowOn() && h) h->slowTime(kSlowSeconds);
 }
 
 }  // namespace rf

@@ -9,7 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "engine/physics/physics_types.h"
-#include "game/gameplay/level_resettable.h"
+#include "game/base/level_resettable.h"
 #include "game/props/explosive.h"
 
 namespace rf {

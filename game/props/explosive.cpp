@@ -9,9 +9,9 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "game/base/gameplay_hooks.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_part.h"
-#include "game/gameplay/game_particles_manager.h"
 #include "game/props/prop_support.h"
 
 namespace rf {
@@ -24,7 +24,7 @@ void Explosive::describe(Fields<Explosive>& f) {
 
 void Explosive::onEnable() {
   rigidbody = Ref<RigidBody>(props::ownBody(gameObject()));
-  explodeAudio = Ref<AudioSource>(props::explosionSource());
+  explodeAudio = Ref<AudioSource>(props::explosionSource(engine()));
 }
 
 int Explosive::impactStrength(const Collision& collision) {
@@ -82,13 +82,13 @@ void Explosive::BlowUp() {
     }
   }
 
-  if (auto* pm = props::particles()) {
+  if (auto* h = props::hooks(engine())) {
     if (explodingIronManRocket)
-      pm->ShowExplodeRocketParticle(center);
+      h->showRocketExplosion(center);
     else
-      pm->showExplodeParticle(center);
+      h->showExplosion(center);
   }
-  props::shakeCamera(shakeDuration, 0.5f);
+  props::shakeCamera(engine(), shakeDuration, 0.5f);
   if (props::soundOn()) props::playOnce(explodeAudio.get(), explosionClip);
   scene().destroy(gameObject());
 }

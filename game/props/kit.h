@@ -8,8 +8,8 @@
 #include "engine/core/fields.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "game/gameplay/doll_kit.h"
-#include "game/gameplay/instantiate_object.h"
+#include "game/base/instantiate_object.h"
+#include "game/doll/doll_kit.h"
 
 namespace rf {
 

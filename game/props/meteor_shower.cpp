@@ -33,7 +33,7 @@ Sequence MeteorShower::schedule(float period) {
 }
 
 void MeteorShower::spawnMeteor() {
-  if (!props::simulating()) return;
+  if (!props::simulating(engine())) return;
   GameObject* tpl = props::spawnTemplate(engine(), meteor, "MeteorShower");
   if (!tpl) return;
   Random& rnd = engine().random();

@@ -6,8 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/renderers.h"
-#include "game/gameplay/game_controller.h"
-#include "game/gameplay/game_particles_manager.h"
+#include "game/base/gameplay_hooks.h"
 #include "game/props/prop_support.h"
 
 namespace rf {
@@ -57,9 +56,10 @@ void Missile::BlowUp() {
   props::playOnce(missileSound.get(), missileExplosionClip);
   Vec3 center = transform().position();
   props::kitBlast(*this, center, blowForce, blowRadius, rigidbody.get(), blowForce * 5);
-  if (auto* pm = props::particles()) pm->showExplodeParticle(center);
-  props::shakeCamera(shakeDuration, 1.0f);
-  if (auto* gc = props::controller()) gc->kitUsedUp();
+  GameplayHooks* h = props::hooks(engine());
+  if (h) h->showExplosion(center);
+  props::shakeCamera(engine(), shakeDuration, 1.0f);
+  if (h) h->kitUsedUp();
   scene().destroy(gameObject());
 }
 

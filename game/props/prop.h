@@ -3,7 +3,7 @@
 // identity only; what it does comes from the trap behaviours on the same template.
 
 #include "engine/core/fields.h"
-#include "game/gameplay/instantiate_object.h"
+#include "game/base/instantiate_object.h"
 
 namespace rf {
 

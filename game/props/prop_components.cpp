@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/template_library.h"
+#include "game/base/game_setup.h"
 #include "game/props/arrow.h"
 #include "game/props/arrow_shower.h"
 #include "game/props/bomb.h"
@@ -29,7 +30,8 @@
 
 namespace rf {
 
-void registerPropComponents(ComponentRegistry& registry) {
+void registerProps(GameSetup& setup) {
+  ComponentRegistry& registry = setup.components();
   registry.add<Prop>("Prop");
   registry.add<ArrowTurret>("ArrowTurret");
   registry.add<Arrow>("Arrow");
@@ -48,6 +50,10 @@ void registerPropComponents(ComponentRegistry& registry) {
   registry.add<Bomb>("Bomb");
   registry.add<Missile>("Missile");
   registry.add<PinWheel>("PinWheel");
+  setup.addClipNames([](const GameObject& root, std::vector<std::string>& names) {
+    for (const std::string& clip : propClipNames(root)) names.push_back(clip);
+  });
+  setup.addTemplateLoader([](Engine& engine, const std::filesystem::path&) { loadSpawnedTemplates(engine); });
 }
 
 }  // namespace rf

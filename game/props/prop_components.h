@@ -6,13 +6,14 @@
 
 namespace rf {
 
-class ComponentRegistry;
 class Engine;
 class GameObject;
+class GameSetup;
 
 /// Prop, ArrowTurret, Arrow, BladeTurret, ExplodingBlade, Boxing, Steam, Saw, Explosive,
-/// Meteor, MeteorShower, Piston, ArrowShower, PositionTween, Kit, Bomb, Missile, PinWheel.
-void registerPropComponents(ComponentRegistry& registry);
+/// Meteor, MeteorShower, Piston, ArrowShower, PositionTween, Kit, Bomb, Missile, PinWheel;
+/// the clips they play and the templates they spawn.
+void registerProps(GameSetup& setup);
 
 }  // namespace rf
 

@@ -11,12 +11,10 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "game/base/gameplay_hooks.h"
+#include "game/base/is_visible_by_cam.h"
+#include "game/base/layers.h"
 #include "game/doll/doll_part.h"
-#include "game/gameplay/game_controller.h"
-#include "game/gameplay/game_particles_manager.h"
-#include "game/gameplay/ingame_camera.h"
-#include "game/gameplay/is_visible_by_cam.h"
-#include "game/gameplay/layers.h"
 #include "game/player/player_persistent_data.h"
 
 namespace rf::props {
@@ -31,16 +29,16 @@ bool slowOn() {
   return !record || record->Slow();
 }
 
-GameController* controller() { return GameController::instance(); }
+GameplayHooks* hooks(Engine& engine) { return gameplayHooks(engine); }
 
-bool simulating() {
-  auto* gc = controller();
-  return gc && gc->State() == GAMESTATE::SIMULATING;
+bool simulating(Engine& engine) {
+  GameplayHooks* h = hooks(engine);
+  return h && h->state() == GAMESTATE::SIMULATING;
 }
 
-AudioSource* explosionSource() {
-  auto* gc = controller();
-  return gc ? gc->explodeAudio.get() : nullptr;
+AudioSource* explosionSource(Engine& engine) {
+  GameplayHooks* h = hooks(engine);
+  return h ? h->explosionSource() : nullptr;
 }
 
 void playOnce(AudioSource* source, const std::string& clip) {
@@ -61,13 +59,9 @@ void loopWhileVisible(AudioSource* source, const IsVisibleByCam* visibility) {
   }
 }
 
-void shakeCamera(float duration, float strength) {
-  auto* gc = controller();
-  if (!gc) return;
-  if (auto* cam = gc->iCamera.get()) cam->Shake(duration, strength);
+void shakeCamera(Engine& engine, float duration, float strength) {
+  if (GameplayHooks* h = hooks(engine)) h->shakeCamera(duration, strength);
 }
-
-GameParticlesManager* particles() { return GameParticlesManager::instance(); }
 
 PhysicsWorld* physics(Engine& engine) { return engine.get<PhysicsWorld>(); }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
-#include "game/gameplay/layers.h"
+#include "game/base/layers.h"
 
 namespace rf {
 
@@ -15,9 +15,8 @@ class Collider;
 class Component;
 class DollPart;
 class Engine;
-class GameController;
 class GameObject;
-class GameParticlesManager;
+class GameplayHooks;
 class IsVisibleByCam;
 class PhysicsWorld;
 class RigidBody;
@@ -31,20 +30,19 @@ inline constexpr uint32_t kBlastMask = ~(layers::bit(layers::PropSlot) | layers:
 bool soundOn();
 /// The "Slow" setting of the player record; on when there is no record.
 bool slowOn();
-/// The live game controller, or nullptr.
-GameController* controller();
+/// The running game's hooks, or nullptr.
+GameplayHooks* hooks(Engine& engine);
 /// The controller exists and simulates a dismount.
-bool simulating();
+bool simulating(Engine& engine);
 /// The controller's shared explosion sound source, or nullptr.
-AudioSource* explosionSource();
+AudioSource* explosionSource(Engine& engine);
 /// Plays `clip` once on `source` when both exist and the clip has been made.
 void playOnce(AudioSource* source, const std::string& clip);
 /// The sound of a trap that hums while it is seen: with the "Sound" setting on and a
 /// visibility flag, it stops off camera and loops on camera; otherwise it is left alone.
 void loopWhileVisible(AudioSource* source, const IsVisibleByCam* visibility);
 /// Shakes the gameplay camera, when there is one.
-void shakeCamera(float duration, float strength);
-GameParticlesManager* particles();
+void shakeCamera(Engine& engine, float duration, float strength);
 PhysicsWorld* physics(Engine& engine);
 
 /// The rigid body on the object itself (not a parent's), or nullptr.

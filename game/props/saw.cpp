@@ -7,9 +7,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/physics/rigid_body.h"
+#include "game/base/is_visible_by_cam.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_part.h"
-#include "game/gameplay/is_visible_by_cam.h"
 #include "game/props/prop_support.h"
 
 namespace rf {

@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
-#include "game/gameplay/is_visible_by_cam.h"
+#include "game/base/is_visible_by_cam.h"
 #include "game/props/prop_support.h"
 
 namespace rf {

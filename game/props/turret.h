@@ -8,7 +8,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
-#include "game/gameplay/level_resettable.h"
+#include "game/base/level_resettable.h"
 #include "game/props/prop.h"
 
 namespace rf {

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/core/game_object.h"
+#include "game/base/instantiate_object.h"
 #include "game/gameplay/game_flow_data.h"
-#include "game/gameplay/instantiate_object.h"
 #include "game/gameplay/level.h"
 #include "game/presentation/sprite_names.h"
 

@@ -6,10 +6,11 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_components.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/synth/clip_synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/fields.h"
-#include "engine/core/log.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/template_library.h"
 #include "engine/physics/physics_world.h"
@@ -20,23 +21,19 @@
 #include "engine/services/ad_mediation_bridge.h"
 #include "engine/services/ad_provider.h"
 #include "engine/services/tarnel_bridge.h"
-#include "game/doll/doll.h"
+#include "game/base/game_setup.h"
+#include "game/base/instantiate_object.h"
+#include "game/base/layers.h"
 #include "game/doll/doll_components.h"
-#include "game/gameplay/bounce_when_hit.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/game_particles_manager.h"
-#include "game/gameplay/ingame_camera.h"
-#include "game/gameplay/instantiate_object.h"
-#include "game/gameplay/layers.h"
+#include "game/gameplay/gameplay_components.h"
 #include "game/gameplay/level.h"
-#include "game/gameplay/level_components.h"
-#include "game/player/player_persistent_data.h"
-#ifdef RF_HAVE_HEROES
 #include "game/heroes/hero_components.h"
 #include "game/heroes/try_doll.h"
+#include "game/player/player_persistent_data.h"
 #include "game/props/prop_components.h"
-#endif
 #include "engine/audio/synth/clip_synth.h"
 #include "game/presentation/presentation.h"
 #include "game/vehicles/vehicle.h"
@@ -52,24 +49,14 @@ std::filesystem::path dataRoot(const GameBootstrapOptions& o) {
 
 /// Every clip the content and the gameplay scene name, known with the length the
 /// synthesiser gives it, so headless runs time their sounds exactly as the window does.
-void registerClips(Engine& engine) {
+void registerClips(Engine& engine, const GameSetup& setup) {
   std::vector<std::string> names = {"count_down", "end_game", "game_active"};
   auto add = [&names](const std::string& name) {
     if (!name.empty()) names.push_back(name);
   };
   for (GameObject* root : engine.templates().all()) {
     for (AudioSource* source : root->getComponentsInChildren<AudioSource>(true)) add(source->clip);
-    for (Doll* doll : root->getComponentsInChildren<Doll>(true))
-      for (const std::string* clip : {&doll->ouchClip, &doll->screamClip, &doll->skillClip, &doll->idleClip})
-        add(*clip);
-    for (BounceWhenHit* b : root->getComponentsInChildren<BounceWhenHit>(true)) add(b->bounceClip);
-#ifdef RF_HAVE_HEROES
-    for (const std::string& clip : propClipNames(*root)) add(clip);
-#endif
-    for (Vehicle* v : root->getComponentsInChildren<Vehicle>(true)) {
-      add(v->vehicleEngine);
-      add(v->vehicleRev);
-    }
+    setup.clipNames(*root, names);
   }
   AudioClipLibrary& clips = AudioClipLibrary::of(engine);
   ClipBank& bank = ClipBank::of(engine);
@@ -93,19 +80,16 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
   physics_ = &e.emplace<PhysicsWorld>(e);
   layers::setupGameLayers(*physics_);
 
-  ComponentRegistry& registry = e.components();
-  registerRenderComponents(registry);
-  registerAudioComponents(registry);
-  registerLevelComponents(registry);
-  registerDollComponents(registry);
-  registerVehicleComponents(registry);
-#ifdef RF_HAVE_HEROES
-  registerPropComponents(registry);
-  registerHeroComponents(registry);
-#endif
-  // Traps carry the camera's visibility flag.
-  registerCameraTimeComponents(registry);
-  registerGameplaySceneComponents(registry);
+  registerRenderComponents(e.components());
+  registerAudioComponents(e.components());
+  // The subsystems in the order they depend on each other.
+  GameSetup setup(e);
+  registerGameBase(setup);
+  registerDoll(setup);
+  registerVehicles(setup);
+  registerProps(setup);
+  registerHeroes(setup);
+  registerGameplay(setup);
 
   services_ = &e.emplace<TarnelBridge>();
   ads_ = &e.emplace<LocalAdProvider>();
@@ -114,12 +98,8 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
 
   catalogue_ = &e.emplace<GameFlowData>(e, DeviceLanguage::choose(options.lang));
   contentReport_ = loadContent(e, *catalogue_, options.contentDir);
-  GameParticlesManager::loadEffectTemplates(e, options.contentDir.empty() ? std::filesystem::path{}
-                                                                          : options.contentDir / "effects");
-#ifdef RF_HAVE_HEROES
-  loadSpawnedTemplates(e);
-#endif
-  registerClips(e);
+  setup.loadTemplates(options.contentDir);
+  registerClips(e, setup);
 }
 
 GameBootstrap::~GameBootstrap() {
@@ -131,7 +111,6 @@ GameplaySceneObjects GameBootstrap::enterGameplay(Level& level) {
   catalogue_->levelTemplate = &level;
   Scene& scene = engine_->loadScene("gameplay");
   gameplay_ = buildGameplayScene(scene);
-#ifdef RF_HAVE_HEROES
   // The try-a-hero panel's behaviour lives with the heroes, which the scene builder does not
   // see. Its object is active while the controller shows the panel.
   if (GameController* gc = gameplay_.controller.get()) {
@@ -148,7 +127,6 @@ GameplaySceneObjects GameBootstrap::enterGameplay(Level& level) {
       if (t && c) t->gameObject().setActive(c->tryHeroPanelShown());
     });
   }
-#endif
   // One blood effect per doll id of the pool: the heroes bleed like the stick doll.
   if (GameParticlesManager* pm = gameplay_.particles.get()) {
     size_t ids = pm->heroBloodParticleTemplates.size();

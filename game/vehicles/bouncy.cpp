@@ -3,7 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigid_body.h"
-#include "game/gameplay/ground.h"
+#include "game/base/ground.h"
 
 namespace rf {
 

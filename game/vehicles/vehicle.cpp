@@ -5,8 +5,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/rigid_body.h"
+#include "game/base/gameplay_hooks.h"
 #include "game/doll/doll_part.h"
-#include "game/gameplay/game_time_manager.h"
 #include "game/vehicles/vehicle_part.h"
 #include "game/vehicles/vehicle_wheel.h"
 
@@ -57,8 +57,9 @@ void Vehicle::awake() {
 void Vehicle::start() {
   for (auto& p : parts)
     if (VehiclePart* part = p.get()) part->setVehiclePart(breakForce, breakTorque, *this);
-  if (GameTimeManager* tm = GameTimeManager::instance())
-    timeSubscription_ = tm->OnGameTimeChange.subscribe([this](float s) { OnGameTimeChange(s); });
+  GameplayHooks* h = gameplayHooks(engine());
+  if (Event<float>* changed = h ? h->gameTimeChanged() : nullptr)
+    timeSubscription_ = changed->subscribe([this](float s) { OnGameTimeChange(s); });
 }
 
 void Vehicle::onDestroy() { timeSubscription_.reset(); }

@@ -11,8 +11,8 @@
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "engine/physics/physics_types.h"
+#include "game/base/instantiate_object.h"
 #include "game/doll/doll_vehicle.h"
-#include "game/gameplay/instantiate_object.h"
 
 namespace rf {
 

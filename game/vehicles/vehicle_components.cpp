@@ -1,6 +1,11 @@
 #include "game/vehicles/vehicle_components.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/core/fields.h"
+#include "engine/core/game_object.h"
+#include "game/base/game_setup.h"
 #include "game/vehicles/bouncy.h"
 #include "game/vehicles/bouncy_ball.h"
 #include "game/vehicles/canon.h"
@@ -12,7 +17,8 @@
 
 namespace rf {
 
-void registerVehicleComponents(ComponentRegistry& registry) {
+void registerVehicles(GameSetup& setup) {
+  ComponentRegistry& registry = setup.components();
   registry.add<Vehicle>("Vehicle");
   registry.add<VehiclePart>("VehiclePart");
   registry.add<VehicleWheel>("VehicleWheel");
@@ -21,6 +27,11 @@ void registerVehicleComponents(ComponentRegistry& registry) {
   registry.add<Canon>("Canon");
   registry.add<FireworkMissile>("FireworkMissile");
   registry.add<UFO>("UFO");
+  setup.addClipNames([](const GameObject& root, std::vector<std::string>& names) {
+    for (Vehicle* v : root.getComponentsInChildren<Vehicle>(true))
+      for (const std::string* clip : {&v->vehicleEngine, &v->vehicleRev})
+        if (!clip->empty()) names.push_back(*clip);
+  });
 }
 
 }  // namespace rf

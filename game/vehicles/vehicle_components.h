@@ -3,9 +3,10 @@
 
 namespace rf {
 
-class ComponentRegistry;
+class GameSetup;
 
-/// Vehicle, VehiclePart, VehicleWheel, BouncyBall, Bouncy, Canon, FireworkMissile, UFO.
-void registerVehicleComponents(ComponentRegistry& registry);
+/// Vehicle, VehiclePart, VehicleWheel, BouncyBall, Bouncy, Canon, FireworkMissile, UFO, and
+/// the engine clips of the vehicles.
+void registerVehicles(GameSetup& setup);
 
 }  // namespace rf

@@ -6,8 +6,8 @@
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/renderers.h"
-#include "game/gameplay/game_controller.h"
-#include "game/gameplay/game_particles_manager.h"
+#include "game/base/gameplay_hooks.h"
+#include "game/base/score.h"
 #include "game/vehicles/vehicle.h"
 
 namespace rf {
@@ -65,11 +65,12 @@ void VehiclePart::onJointBreak(float breakForce) {
   if (!v) return;  // not set up yet: the vehicle has not started
   if (corePart) v->stopEngine();
   v->totalBreaks += 1;
-  if (GameParticlesManager* particles = GameParticlesManager::instance())
-    particles->showGearParticle(transform().position());
-  if (GameController* gc = GameController::instance()) {
-    RigidBody* rb = rigidbody.get();
-    gc->score.addScore(breakAward(breakForce, rb ? rb->mass() : 0.0f), SCORE_TYPE::VEHICLE);
+  if (GameplayHooks* h = gameplayHooks(engine())) {
+    h->showGear(transform().position());
+    if (h->hasController()) {
+      RigidBody* rb = rigidbody.get();
+      h->addScore(breakAward(breakForce, rb ? rb->mass() : 0.0f), SCORE_TYPE::VEHICLE);
+    }
   }
   if (v->allowSound && soundSettingOn()) playKnownClip(crashAudio.get());
 }

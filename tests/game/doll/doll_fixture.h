@@ -18,6 +18,9 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/render_components.h"
+#include "game/base/game_setup.h"
+#include "game/base/ground.h"
+#include "game/base/layers.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_anima.h"
 #include "game/doll/doll_components.h"
@@ -25,12 +28,10 @@
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/game_time_manager.h"
-#include "game/gameplay/ground.h"
-#include "game/gameplay/layers.h"
-#include "game/gameplay/level_components.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/key_value_store.h"
 #include "engine/physics/joint.h"
+#include "game/gameplay/gameplay_components.h"
 #include "game/player/player_persistent_data.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -60,8 +61,10 @@ struct DollWorld {
     layers::setupGameLayers(physics);
     registerRenderComponents(engine.components());
     registerAudioComponents(engine.components());
-    registerLevelComponents(engine.components());
-    registerDollComponents(engine.components());
+    GameSetup setup(engine);
+    registerGameBase(setup);
+    registerDoll(setup);
+    registerGameplay(setup);
     GameParticlesManager::loadEffectTemplates(engine);
     TemplateResult r = engine.templates().loadFile(contentPath("dolls/doll0.json"));
     EXPECT_TRUE(r) << r.error;

@@ -19,17 +19,18 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_components.h"
+#include "game/base/game_setup.h"
+#include "game/base/ground.h"
+#include "game/base/is_visible_by_cam.h"
+#include "game/base/layers.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_components.h"
 #include "game/doll/doll_part.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/game_time_manager.h"
-#include "game/gameplay/ground.h"
+#include "game/gameplay/gameplay_components.h"
 #include "game/gameplay/ingame_camera.h"
-#include "game/gameplay/is_visible_by_cam.h"
-#include "game/gameplay/layers.h"
-#include "game/gameplay/level_components.h"
 
 namespace rf {
 namespace {
@@ -41,9 +42,10 @@ class GameplayFixture : public ::testing::Test {
     layers::setupGameLayers(physics);
     registerRenderComponents(engine.components());
     registerAudioComponents(engine.components());
-    registerLevelComponents(engine.components());
-    registerDollComponents(engine.components());
-    registerCameraTimeComponents(engine.components());
+    GameSetup setup(engine);
+    registerGameBase(setup);
+    registerDoll(setup);
+    registerGameplay(setup);
     ASSERT_TRUE(GameParticlesManager::loadEffectTemplates(engine));
     TemplateResult r = engine.templates().loadFile(std::string(RAGFALL_SOURCE_DIR) + "/content/dolls/doll0.json");
     ASSERT_TRUE(r) << r.error;

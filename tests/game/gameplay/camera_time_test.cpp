@@ -11,9 +11,9 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_components.h"
+#include "game/base/is_visible_by_cam.h"
 #include "game/gameplay/game_time_manager.h"
 #include "game/gameplay/ingame_camera.h"
-#include "game/gameplay/is_visible_by_cam.h"
 #include "game/gameplay/slow_time_on_hit.h"
 
 namespace rf {

@@ -16,10 +16,11 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/key_value_store.h"
 #include "engine/render/render_components.h"
+#include "game/base/game_setup.h"
+#include "game/base/layers.h"
 #include "game/doll/doll_components.h"
 #include "game/gameplay/game_flow_data.h"
-#include "game/gameplay/layers.h"
-#include "game/gameplay/level_components.h"
+#include "game/gameplay/gameplay_components.h"
 #include "game/player/player_persistent_data.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -32,8 +33,10 @@ class CatalogueTest : public ::testing::Test {
     layers::setupGameLayers(physics);
     registerRenderComponents(engine.components());
     registerAudioComponents(engine.components());
-    registerDollComponents(engine.components());
-    registerLevelComponents(engine.components());
+    GameSetup setup(engine);
+    registerGameBase(setup);
+    registerDoll(setup);
+    registerGameplay(setup);
   }
   ~CatalogueTest() override { PlayerPersistentData::clearInstance(); }
 

@@ -14,14 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/template_library.h"
+#include "game/base/ground.h"
+#include "game/base/instantiate_object.h"
 #include "game/startup/game_bootstrap.h"
 #include "game/gameplay/bounce_when_hit.h"
 #include "game/gameplay/content_loader.h"
 #include "game/doll/doll.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_achievement.h"
-#include "game/gameplay/ground.h"
-#include "game/gameplay/instantiate_object.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/prop_placer.h"
 #include "game/gameplay/random_hexagon.h"

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/engine.h"
 #include "game/heroes/try_doll.h"
 
 namespace rf::testing {
@@ -88,7 +89,8 @@ TEST_P(HeroContent, SameBodyAndPosesAsTheStickDollWithItsOwnLook) {
     EXPECT_EQ(field(stick, "Doll", tuning), field(hero, "Doll", tuning)) << tuning;
 
   EXPECT_EQ(field(hero, "Doll", "id"), id);
-  EXPECT_EQ(field(hero, "Doll", "itemName"), TryDoll::heroName(id)) << "the name shown is the hero's own";
+  Engine noGame;
+  EXPECT_EQ(field(hero, "Doll", "itemName"), TryDoll::heroName(noGame, id)) << "the name shown is the hero's own";
   EXPECT_NE(field(hero, "Doll", "mainColor"), field(stick, "Doll", "mainColor"));
   EXPECT_FALSE(field(hero, "Doll", "skillClip").get<std::string>().empty());
   for (int other = 1; other <= 6; ++other) {

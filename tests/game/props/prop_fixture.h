@@ -21,14 +21,15 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/render_components.h"
+#include "game/base/game_setup.h"
+#include "game/base/ground.h"
+#include "game/base/layers.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_components.h"
 #include "game/doll/doll_part.h"
 #include "game/gameplay/game_particles_manager.h"
-#include "game/gameplay/ground.h"
+#include "game/gameplay/gameplay_components.h"
 #include "game/gameplay/ingame_camera.h"
-#include "game/gameplay/layers.h"
-#include "game/gameplay/level_components.h"
 #include "game/heroes/hero_components.h"
 #include "game/props/prop_components.h"
 #include "tests/support/log_capture.h"
@@ -47,14 +48,14 @@ struct PropWorld {
 
   PropWorld() {
     layers::setupGameLayers(physics);
-    ComponentRegistry& r = engine.components();
-    registerRenderComponents(r);
-    registerAudioComponents(r);
-    registerLevelComponents(r);
-    registerDollComponents(r);
-    registerCameraTimeComponents(r);
-    registerPropComponents(r);
-    registerHeroComponents(r);
+    registerRenderComponents(engine.components());
+    registerAudioComponents(engine.components());
+    GameSetup setup(engine);
+    registerGameBase(setup);
+    registerDoll(setup);
+    registerProps(setup);
+    registerHeroes(setup);
+    registerGameplay(setup);
     EXPECT_TRUE(GameParticlesManager::loadEffectTemplates(engine));
     EXPECT_TRUE(loadSpawnedTemplates(engine));
     TemplateResult doll = engine.templates().loadFile(contentFile("dolls/doll0.json"));

@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/physics/joint.h"
+#include "game/base/game_setup.h"
 #include "game/props/prop_components.h"
 #include "game/vehicles/vehicle.h"
 #include "game/vehicles/vehicle_components.h"
@@ -24,8 +25,9 @@ struct VehicleWorld {
   GameController& gc = w.addController();
 
   VehicleWorld() {
-    registerVehicleComponents(w.engine.components());
-    registerPropComponents(w.engine.components());
+    GameSetup setup(w.engine);
+    registerProps(setup);
+    registerVehicles(setup);
     for (const char* clip : {"test_engine", "test_rev", "test_hit", "test_crash", "cannon_shot"})
       AudioClipLibrary::of(w.engine).add(clip, 0.5f);
   }

@@ -1,7 +1,7 @@
-#include "game/gameplay/ground.h"
+#include "game/base/ground.h"
 
 #include "engine/physics/rigid_body.h"
-#include "game/gameplay/game_particles_manager.h"
+#include "game/base/gameplay_hooks.h"
 
 namespace rf {
 
@@ -15,7 +15,7 @@ int Ground::impactStrength(const Collision& c) {
 void Ground::dustIfAtLeast(const Collision& c, float threshold) {
   int s = impactStrength(c);
   if (s < 0 || static_cast<float>(s) < threshold || c.contacts.empty()) return;
-  if (auto* particles = GameParticlesManager::instance()) particles->showDustParticle(c.contacts.front().point);
+  if (GameplayHooks* h = gameplayHooks(engine())) h->showDust(c.contacts.front().point);
 }
 
 void Ground::onCollisionEnter(const Collision& c) { dustIfAtLeast(c, minForceToParticle); }

@@ -1,4 +1,4 @@
-#include "game/gameplay/layers.h"
+#include "game/base/layers.h"
 
 #include "engine/physics/physics_world.h"
 

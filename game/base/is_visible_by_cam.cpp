@@ -1,19 +1,18 @@
-#include "game/gameplay/is_visible_by_cam.h"
+#include "game/base/is_visible_by_cam.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
-#include "game/gameplay/game_controller.h"
-#include "game/gameplay/ingame_camera.h"
+#include "game/base/gameplay_hooks.h"
 
 namespace rf {
 
 void IsVisibleByCam::describe(Fields<IsVisibleByCam>& f) { f("go", &IsVisibleByCam::go); }
 
 void IsVisibleByCam::start() {
-  GameController* gc = GameController::instance();
-  if (gc && gc->iCamera && gc->iCamera->cam) cam = gc->iCamera->cam;
+  GameplayHooks* h = gameplayHooks(engine());
+  if (Camera* c = h ? h->camera() : nullptr) cam = Ref<Camera>(c);
 }
 
 void IsVisibleByCam::update() {

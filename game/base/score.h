@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "engine/core/event.h"
-#include "game/gameplay/game_types.h"
+#include "game/base/game_types.h"
 
 namespace rf {
 

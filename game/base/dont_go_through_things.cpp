@@ -1,4 +1,4 @@
-#include "game/gameplay/dont_go_through_things.h"
+#include "game/base/dont_go_through_things.h"
 
 #include <algorithm>
 

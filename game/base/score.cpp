@@ -1,4 +1,4 @@
-#include "game/gameplay/score.h"
+#include "game/base/score.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,129 @@
+#include "game/gameplay/controller_hooks.h"
+
+#include <memory>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "game/base/gameplay_hooks.h"
+#include "game/doll/doll.h"
+#include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_flow_data.h"
+#include "game/gameplay/game_particles_manager.h"
+#include "game/gameplay/game_time_manager.h"
+#include "game/gameplay/ingame_camera.h"
+
+namespace rf {
+namespace {
+
+class ControllerHooks final : public GameplayHooks {
+ public:
+  bool hasController() const override { return gc() != nullptr; }
+  GAMESTATE state() const override {
+    GameController* c = gc();
+    return c ? c->State() : GAMESTATE::JUST_LOADED;
+  }
+  void addScore(int64_t amount, SCORE_TYPE type) override {
+    if (GameController* c = gc()) c->score.addScore(amount, type);
+  }
+  void endGame() override {
+    if (GameController* c = gc()) c->endGame();
+  }
+  void dollAtRest(bool partsStill) override {
+    if (GameController* c = gc()) c->dollAtRest(partsStill);
+  }
+  void dollMoving() override {
+    if (GameController* c = gc()) c->dollMoving();
+  }
+  void kitUsedUp() override {
+    if (GameController* c = gc()) c->kitUsedUp();
+  }
+  void tryHeroUsed() override {
+    if (GameController* c = gc()) c->tryHeroUsed();
+  }
+  void closeTryHeroPanel() override {
+    if (GameController* c = gc()) c->closeTryHeroPanel();
+  }
+  GameObject* currentDoll() const override {
+    GameController* c = gc();
+    Doll* d = c ? c->currentDoll.get() : nullptr;
+    return d ? &d->gameObject() : nullptr;
+  }
+  void spawnTrialDoll(int id) override {
+    if (GameController* c = gc()) c->createDoll(id, /*tryDoll=*/true);
+  }
+  AudioSource* explosionSource() const override {
+    GameController* c = gc();
+    return c ? c->explodeAudio.get() : nullptr;
+  }
+  void playGameActiveCue() override {
+    GameController* c = gc();
+    AudioSource* active = c ? c->gameActive.get() : nullptr;
+    if (active && !active->isPlaying()) active->playOneShot(c->gameActiveClip);
+  }
+
+  Camera* camera() const override {
+    IngameCamera* cam = ingameCamera();
+    return cam ? cam->cam.get() : nullptr;
+  }
+  void shakeCamera(float duration, float strength) override {
+    if (IngameCamera* cam = ingameCamera()) cam->Shake(duration, strength);
+  }
+  GameObject* cameraTargetPoint(bool hook) const override {
+    IngameCamera* cam = ingameCamera();
+    return cam ? (hook ? cam->hookTargetPoint : cam->ropeTargetPoint).get() : nullptr;
+  }
+
+  void slowTime(float seconds) override {
+    if (GameTimeManager* tm = GameTimeManager::instance()) tm->slowTime(seconds);
+  }
+  Event<float>* gameTimeChanged() override {
+    GameTimeManager* tm = GameTimeManager::instance();
+    return tm ? &tm->OnGameTimeChange : nullptr;
+  }
+
+  bool hasEffects() const override { return GameParticlesManager::instance() != nullptr; }
+  void showHeroBlood(Vec3 position, int dollId) override {
+    if (auto* p = GameParticlesManager::instance()) p->ShowHeroBloodParticle(position, dollId);
+  }
+  void showDust(Vec3 position) override {
+    if (auto* p = GameParticlesManager::instance()) p->showDustParticle(position);
+  }
+  void showGear(Vec3 position) override {
+    if (auto* p = GameParticlesManager::instance()) p->showGearParticle(position);
+  }
+  void showMeteor(Vec3 position) override {
+    if (auto* p = GameParticlesManager::instance()) p->showMeteorParticle(position);
+  }
+  void showExplosion(Vec3 position) override {
+    if (auto* p = GameParticlesManager::instance()) p->showExplodeParticle(position);
+  }
+  void showRocketExplosion(Vec3 position) override {
+    if (auto* p = GameParticlesManager::instance()) p->ShowExplodeRocketParticle(position);
+  }
+  void showTear(const GameObject& particle, const GameObject& part) override {
+    if (auto* p = GameParticlesManager::instance()) p->showTearParticle(particle, part);
+  }
+
+  InstantiateObject* findItem(SHOP_TYPE type, int id) const override {
+    GameFlowData* data = GameFlowData::instance();
+    return data ? data->findItem(type, id) : nullptr;
+  }
+  std::string text(std::string_view key) const override {
+    GameFlowData* data = GameFlowData::instance();
+    return data ? data->text(key) : std::string();
+  }
+
+ private:
+  static GameController* gc() { return GameController::instance(); }
+  static IngameCamera* ingameCamera() {
+    GameController* c = gc();
+    return c ? c->iCamera.get() : nullptr;
+  }
+};
+
+}  // namespace
+
+void registerControllerHooks(Engine& engine) { setGameplayHooks(engine, std::make_unique<ControllerHooks>()); }
+
+}  // namespace rf
