@@ -381,9 +381,9 @@ void WindowGame::pushMouse(ui::Vec2 reference, bool down) {
 }
 
 void WindowGame::afterFrame() {
-  // The menu is not built yet: leaving the gameplay scene comes back to it on the same level.
+  // The window has only the gameplay scene: leaving it comes back to it on the same level.
   if (game_.sceneLoader().requests().size() != sceneRequests_) {
-    log::info("window: no menu yet; starting level {} again", level_);
+    log::info("window: no menu scene; starting level {} again", level_);
     startLevel(level_);
   }
   window_->setTextInput(ui_.wantsTextInput());

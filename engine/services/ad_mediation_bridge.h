@@ -22,7 +22,7 @@ class AdMediationBridge {
   bool ShowRewarAdsIron(Action onCompleted, Action onFailed);
   bool isReadyRewardedVideo() const { return provider_->isRewardedReady(); }
 
-  /// Interstitials are not available on this build yet: always false.
+  /// No provider of this build serves interstitials: always false.
   bool ShowInterAdsIron(Action onClose);
   bool isReadyInter() const { return provider_->isInterstitialReady(); }
 

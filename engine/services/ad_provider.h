@@ -47,7 +47,7 @@ class LocalAdProvider : public AdProvider {
   bool isRewardedReady() const override;
   bool showRewardedVideo(Action onCompleted, Action onFailed) override;
 
-  // No local interstitials yet: never ready, never shown.
+  // The local provider has no interstitials: never ready, never shown.
   bool isInterstitialReady() const override { return false; }
   bool showInterstitial(Action onClose) override;
 

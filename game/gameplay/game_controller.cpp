@@ -347,7 +347,6 @@ void GameController::leave(bool levelsList, bool backToCurrentMap, bool editorWh
     return;
   }
   if (editorWhenEditing && editorMode()) {
-    // The editor's own "back to the current map" flag arrives with the editor.
     if (backToCurrentMap) log::info("scene flow: returning to the map being edited");
     loader->LoadGameEditorMode();
   } else {
@@ -385,8 +384,8 @@ InstantiateObject* GameController::getTemplate(const std::vector<Ref<Instantiate
 void GameController::spawnLevel() {
   if (IngameCamera* cam = iCamera.get()) cam->loadedPropPlacers.clear();
   if (editorMode()) {
-    // Custom maps are built by the map builder, which arrives with the editor.
-    log::error("game controller: custom maps cannot be played yet; no level spawned");
+    // This build has no map builder, so a custom map has no level to spawn.
+    log::error("game controller: custom maps cannot be played in this build; no level spawned");
     currentLevel.reset();
     setOffered(propsOffered_, false);
     return;

@@ -22,12 +22,12 @@ namespace rf {
 
 void LoadUIAsync::LoadMenu() {
   requests_.emplace_back("menu");
-  log::info("scene flow: the menu is not built yet; staying in the gameplay scene");
+  log::info("scene flow: this build has no menu scene; staying in the gameplay scene");
 }
 
 void LoadUIAsync::LoadGameEditorMode() {
   requests_.emplace_back("gameplayeditormode");
-  log::info("scene flow: the map editor is not built yet; staying in the gameplay scene");
+  log::info("scene flow: this build has no map editor scene; staying in the gameplay scene");
 }
 
 namespace {

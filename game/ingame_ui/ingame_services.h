@@ -75,7 +75,7 @@ class CustomMaps {
   virtual bool writeBestScore(int mapId, int64_t score) = 0;
 };
 
-/// No custom maps exist yet: no record, so no best score.
+/// The local provider keeps no custom maps: no record, so no best score.
 class LocalCustomMaps : public CustomMaps {
  public:
   int currentMapId() const override { return 0; }

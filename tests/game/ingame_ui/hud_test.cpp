@@ -365,7 +365,7 @@ TEST_F(HudTest, PanelButtonsCallTheirControllerOperations) {
   ASSERT_TRUE(tap("poseButton"));
   EXPECT_NE(gc().currentDoll->currentPose, pose);
 
-  // The choose buttons ask for the item list, which is not there yet: a toast says so.
+  // The choose buttons ask for the item list, which this build does not serve: a toast says so.
   ASSERT_TRUE(tap("dollButton"));
   frame();
   EXPECT_TRUE(shown("toast"));
