@@ -82,7 +82,7 @@ GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
     dst.tag_ = src.tag_;
     dst.layer_ = src.layer_;
     dst.activeSelf_ = src.activeSelf_;
-    GameObject::hierarchyChanged();
+    engine_->hierarchyChanged();
     if (dstParent) dst.transform().setParent(dstParent, false);
     dst.transform().setLocalPosition(src.transform().localPosition());
     dst.transform().setLocalRotation(src.transform().localRotation());
@@ -95,6 +95,7 @@ GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
         continue;
       }
       auto copy = type->create();
+      copy->moveTo(engine_->objects());
       copy->gameObject_ = &dst;
       copy->enabled_ = c->enabled_;
       ctx.map[c->objectId()] = copy->objectId();
@@ -121,10 +122,10 @@ GameObject& Scene::instantiate(const GameObject& original, Vec3 position, float 
   // Place before waking so awake() already sees the final pose.
   bool wasActive = original.activeSelf();
   const_cast<GameObject&>(original).activeSelf_ = false;
-  GameObject::hierarchyChanged();
+  engine_->hierarchyChanged();
   GameObject& obj = instantiate(original, parent);
   const_cast<GameObject&>(original).activeSelf_ = wasActive;
-  GameObject::hierarchyChanged();
+  engine_->hierarchyChanged();
   obj.transform().setPositionAndRotation(position, rotation);
   obj.setActive(wasActive);
   return obj;
@@ -302,7 +303,7 @@ void Scene::forEachLive(uint8_t hook, F&& f) {
 void Scene::runStarts() {
   if (templateStorage_) return;
   // Nothing becomes ready to start without being woken, enabled or (re)activated.
-  const uint64_t version = GameObject::hierarchyVersion();
+  const uint64_t version = engine_->hierarchyVersion();
   if (!startsPending_ && version == startsCheckedAt_) return;
   startsPending_ = false;
   startsCheckedAt_ = version;

@@ -22,6 +22,7 @@ namespace rf {
 
 class AudioSource;
 class Doll;
+class Engine;
 class DollVehicle;
 class GameFlowData;
 class GameParticlesManager;
@@ -34,9 +35,13 @@ class PropPlacer;
 class RandomHexagon;
 class Transform;
 
-/// Which kind of dismount the gameplay scene plays; the menu and the editor set it.
+/// Which kind of dismount the gameplay scene plays; the menu and the editor set it. One
+/// per engine, so each game in a process has its own.
 struct GameData {
-  static GameMode gameMode;
+  GameMode gameMode = GameMode::NORMAL;
+
+  /// The game data of `engine`, made on first use.
+  static GameData& of(Engine& engine);
 };
 
 /// A text the interface shows (countdown number, dialog text, panel labels). Holds the
@@ -66,8 +71,10 @@ class GameController : public Behaviour {
 
   static void describe(Fields<GameController>& f);
 
-  /// The live controller of the gameplay scene, or nullptr.
+  /// The live controller of the current engine's gameplay scene, or nullptr.
   static GameController* instance();
+  /// The live controller of `engine`'s gameplay scene, or nullptr.
+  static GameController* instance(Engine& engine);
 
   // Lifecycle.
   void awake() override;

@@ -15,7 +15,7 @@ int Ground::impactStrength(const Collision& c) {
 void Ground::dustIfAtLeast(const Collision& c, float threshold) {
   int s = impactStrength(c);
   if (s < 0 || static_cast<float>(s) < threshold || c.contacts.empty()) return;
-  if (auto* particles = GameParticlesManager::instance()) particles->showDustParticle(c.contacts.front().point);
+  if (auto* particles = GameParticlesManager::instance(engine())) particles->showDustParticle(c.contacts.front().point);
 }
 
 void Ground::onCollisionEnter(const Collision& c) { dustIfAtLeast(c, minForceToParticle); }

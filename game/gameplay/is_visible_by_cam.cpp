@@ -12,7 +12,7 @@ namespace rf {
 void IsVisibleByCam::describe(Fields<IsVisibleByCam>& f) { f("go", &IsVisibleByCam::go); }
 
 void IsVisibleByCam::start() {
-  GameController* gc = GameController::instance();
+  GameController* gc = GameController::instance(engine());
   if (gc && gc->iCamera && gc->iCamera->cam) cam = gc->iCamera->cam;
 }
 

@@ -48,7 +48,7 @@ int32_t toInt32(int64_t v) {
 
 GameController* EndgameUIController::gc() const { return GameController::instance(); }
 
-bool EndgameUIController::editorMode() const { return GameData::gameMode == GameMode::EDITOR; }
+bool EndgameUIController::editorMode() const { return GameData::of(engine()).gameMode == GameMode::EDITOR; }
 
 int EndgameUIController::levelID() const {
   Level* level = currentLevel.get();
