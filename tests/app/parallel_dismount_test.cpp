@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <latch>
-#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,6 +29,25 @@ struct Game {
   std::optional<int> vehicle, kit;
   bool takeBonus = false;
   std::optional<float> ejectAt;
+
+  Game(int levelId, int dollId, float powerFill, uint64_t seedValue)
+      : level(levelId), doll(dollId), power(powerFill), seed(seedValue) {}
+  Game& withVehicle(int id) {
+    vehicle = id;
+    return *this;
+  }
+  Game& withKit(int id) {
+    kit = id;
+    return *this;
+  }
+  Game& takingTheBonus() {
+    takeBonus = true;
+    return *this;
+  }
+  Game& ejectingAt(float seconds) {
+    ejectAt = seconds;
+    return *this;
+  }
 
   DismountRequest request(const std::filesystem::path& dataDir) const {
     DismountRequest r;
@@ -86,12 +105,9 @@ TEST_F(ParallelDismounts, TwoThreadsPrintWhatTwoProcessesPrint) {
   // thread's second game follows its first in the same thread. Levels, dolls and seeds
   // differ across each pair.
   const std::vector<std::vector<Game>> columns = {
-      {{.level = 0, .doll = 0, .power = 1, .seed = 1},
-       {.level = 2, .doll = 2, .power = 0.6f, .seed = 9, .takeBonus = true},
-       {.level = 4, .doll = 3, .power = 0.9f, .seed = 3, .kit = 1}},
-      {{.level = 3, .doll = 1, .power = 0.8f, .seed = 5, .vehicle = 1},
-       {.level = 1, .doll = 4, .power = 0.7f, .seed = 11, .vehicle = 2, .ejectAt = 1.5f},
-       {.level = 0, .doll = 5, .power = 0.95f, .seed = 2}},
+      {Game(0, 0, 1, 1), Game(2, 2, 0.6f, 9).takingTheBonus(), Game(4, 3, 0.9f, 3).withKit(1)},
+      {Game(3, 1, 0.8f, 5).withVehicle(1), Game(1, 4, 0.7f, 11).withVehicle(2).ejectingAt(1.5f),
+       Game(0, 5, 0.95f, 2)},
   };
 
   std::vector<std::vector<std::string>> expected(columns.size());
