@@ -8,8 +8,44 @@
 
 namespace rf {
 
+namespace {
+/// The engines made on this thread and still alive, oldest first.
+thread_local std::vector<Engine*> tLive;
+/// The engine this thread works for; see Engine::current().
+thread_local Engine* tCurrent = nullptr;
+}  // namespace
+
+Engine* Engine::current() { return tCurrent; }
+
+Engine::Scope::Scope(Engine& engine) : previous_(tCurrent) { tCurrent = &engine; }
+
+Engine::Scope::~Scope() {
+  // The engine current before may have gone meanwhile; the newest live one stands in.
+  const bool alive = std::find(tLive.begin(), tLive.end(), previous_) != tLive.end();
+  tCurrent = previous_ && !alive ? (tLive.empty() ? nullptr : tLive.back()) : previous_;
+}
+
+Engine::OnThread::OnThread(Engine* e) : engine(e) {
+  tLive.push_back(e);
+  tCurrent = e;
+}
+
+Engine::OnThread::~OnThread() {
+  std::erase(tLive, engine);
+  if (tCurrent == engine) tCurrent = tLive.empty() ? nullptr : tLive.back();
+}
+
+void Engine::replaceSystem(System* old, System* replacement) {
+  auto it = std::find(systems_.begin(), systems_.end(), old);
+  if (it != systems_.end())
+    *it = replacement;
+  else
+    systems_.push_back(replacement);
+}
+
 Engine::Engine(EngineConfig config)
-    : random_(config.seed),
+    : onThread_(this),
+      random_(config.seed),
       sequencer_(time_),
       components_(std::make_unique<ComponentRegistry>()),
       templates_(std::make_unique<TemplateLibrary>(*this)),
@@ -18,6 +54,7 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
+  Scope scope(*this);
   // Scene objects unregister from systems (physics) while those still exist.
   for (auto* s : systems_) s->sceneUnloading(*scene_);
   scene_.reset();
@@ -28,6 +65,7 @@ Engine::~Engine() {
 }
 
 Scene& Engine::loadScene(std::string name) {
+  Scope scope(*this);
   for (auto* s : systems_) s->sceneUnloading(*scene_);
   scene_.reset();
   scene_ = std::make_unique<Scene>(*this, std::move(name));
@@ -46,6 +84,7 @@ void Engine::fixedStep() {
 }
 
 void Engine::frame(float realDeltaSeconds) {
+  Scope scope(*this);
   if (realDeltaSeconds < 0) realDeltaSeconds = 0;
   ++time_.frameCount_;
   time_.unscaledDeltaTime_ = realDeltaSeconds;
@@ -72,6 +111,9 @@ void Engine::frame(float realDeltaSeconds) {
   scene_->flushDestroys();
 }
 
-void Engine::applicationPause(bool paused) { scene_->applicationPause(paused); }
+void Engine::applicationPause(bool paused) {
+  Scope scope(*this);
+  scene_->applicationPause(paused);
+}
 
 }  // namespace rf

@@ -1,7 +1,5 @@
 #include "engine/core/game_object.h"
 
-#include <atomic>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -42,7 +40,8 @@ void Component::stopAllSequences() { engine().sequencer().stopAll(objectId()); }
 // --- GameObject ---
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+    : Object(scene.engine().objects()),
+      scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -58,20 +57,12 @@ void GameObject::setLayer(int layer) {
   layer_ = layer;
 }
 
-namespace {
-// Process-wide, as a parent may sit in another scene than its child. Starts above the
-// version a fresh object claims to know.
-std::atomic<uint64_t> gHierarchyVersion{1};
-}  // namespace
-
-void GameObject::hierarchyChanged() { gHierarchyVersion.fetch_add(1, std::memory_order_relaxed); }
-
-uint64_t GameObject::hierarchyVersion() { return gHierarchyVersion.load(std::memory_order_relaxed); }
-
 bool GameObject::activeInHierarchy() const {
   // Every frame phase asks this of every object and component; the walk up the parents
-  // is done again only after something in some hierarchy changed.
-  const uint64_t now = hierarchyVersion();
+  // is done again only after something in some hierarchy of this engine changed (the
+  // engine's version, as a parent may sit in another scene than its child; it starts
+  // above the version a fresh object claims to know).
+  const uint64_t now = engine().hierarchyVersion();
   if (activeKnownAt_ != now) {
     const Transform* parent = transform_.parent();
     activeKnown_ = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy());
@@ -84,7 +75,7 @@ void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   bool parentActive = !transform_.parent() || transform_.parent()->gameObject().activeInHierarchy();
   activeSelf_ = active;
-  hierarchyChanged();
+  engine().hierarchyChanged();
   if (!parentActive || scene_->isTemplateStorage()) return;
   if (active)
     scene_->awakeTree(*this);
@@ -94,6 +85,8 @@ void GameObject::setActive(bool active) {
 
 Component& GameObject::addComponent(std::unique_ptr<Component> c) {
   Component& ref = *c;
+  // A component made while another engine was current joins this object's engine.
+  ref.moveTo(engine().objects());
   ref.gameObject_ = this;
   hooks_ |= ref.hooks_;
   components_.push_back(std::move(c));

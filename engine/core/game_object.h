@@ -34,11 +34,6 @@ class GameObject : public Object {
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
-  /// Called wherever an object's active flag or a transform's parent changes, so the
-  /// answers activeInHierarchy() keeps are worked out again.
-  static void hierarchyChanged();
-  /// Advances with every hierarchyChanged().
-  static uint64_t hierarchyVersion();
   /// Shows or hides the object and its subtree, raising awake/onEnable/onDisable.
   void setActive(bool active);
   bool destroyRequested() const { return destroyRequested_; }

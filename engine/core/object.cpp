@@ -1,59 +1,59 @@
 #include "engine/core/object.h"
 
-#include <vector>
+#include "engine/core/engine.h"
 
 namespace rf {
-namespace {
 
-// One process-wide slot table: each slot's generation grows when its object dies, so a
-// stale id never resolves, even to a newer object in the same slot.
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
-
-struct Registry {
-  std::vector<Slot> slots{Slot{}};  // slot 0 stays unused
-  std::vector<uint32_t> free;
-  uint64_t nextSerial = 1;
-};
-
-Registry& registry() {
-  static Registry r;
-  return r;
+ObjectRegistry& ObjectRegistry::current() {
+  if (Engine* e = Engine::current()) return e->objects();
+  // Objects made with no engine on the thread (plain unit tests) still get working ids.
+  thread_local ObjectRegistry own;
+  return own;
 }
 
-}  // namespace
-
-Object::Object() {
-  Registry& r = registry();
+ObjectId ObjectRegistry::add(Object& o) {
   uint32_t index;
-  if (!r.free.empty()) {
-    index = r.free.back();
-    r.free.pop_back();
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
   } else {
-    index = static_cast<uint32_t>(r.slots.size());
-    r.slots.push_back(Slot{});
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.push_back(Slot{});
   }
-  r.slots[index].object = this;
-  id_ = ObjectId{index, r.slots[index].generation};
-  serial_ = r.nextSerial++;
+  slots_[index].object = &o;
+  return ObjectId{index, slots_[index].generation};
 }
 
-Object::~Object() {
-  Registry& r = registry();
-  Slot& s = r.slots[id_.index];
+void ObjectRegistry::remove(ObjectId id) {
+  Slot& s = slots_[id.index];
   s.object = nullptr;
   if (++s.generation == 0) s.generation = 1;
-  r.free.push_back(id_.index);
+  free_.push_back(id.index);
 }
 
-Object* Object::resolve(ObjectId id) {
-  if (!id) return nullptr;
-  Registry& r = registry();
-  if (id.index >= r.slots.size()) return nullptr;
-  const Slot& s = r.slots[id.index];
+Object* ObjectRegistry::resolve(ObjectId id) const {
+  if (!id || id.index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[id.index];
   return s.generation == id.generation ? s.object : nullptr;
 }
+
+Object::Object() : Object(ObjectRegistry::current()) {}
+
+Object::Object(ObjectRegistry& registry) : registry_(&registry) {
+  id_ = registry_->add(*this);
+  serial_ = registry_->nextSerial_++;
+}
+
+Object::~Object() { registry_->remove(id_); }
+
+void Object::moveTo(ObjectRegistry& to) {
+  if (&to == registry_) return;
+  registry_->remove(id_);
+  registry_ = &to;
+  id_ = to.add(*this);
+  serial_ = to.nextSerial_++;
+}
+
+Object* Object::resolve(ObjectId id) { return ObjectRegistry::current().resolve(id); }
 
 }  // namespace rf

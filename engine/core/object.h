@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace rf {
 
@@ -18,9 +19,43 @@ struct ObjectId {
   }
 };
 
+class Object;
+
+/// The slot table behind ObjectIds: each slot's generation grows when its object dies, so
+/// a stale id never resolves, even to a newer object in the same slot. Every Engine owns
+/// one, so ids, serials and their reuse in one game never depend on another game in the
+/// same process. Objects register in the table of the thread's current engine.
+class ObjectRegistry {
+ public:
+  ObjectRegistry() = default;
+  ObjectRegistry(const ObjectRegistry&) = delete;
+  ObjectRegistry& operator=(const ObjectRegistry&) = delete;
+
+  /// The live object with this id in this table, or nullptr.
+  Object* resolve(ObjectId id) const;
+  /// The table of the engine current on this thread; with none, a table of the thread's own.
+  static ObjectRegistry& current();
+
+ private:
+  friend class Object;
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+  };
+  ObjectId add(Object& o);
+  void remove(ObjectId id);
+
+  std::vector<Slot> slots_{Slot{}};  // slot 0 stays unused
+  std::vector<uint32_t> free_;
+  uint64_t nextSerial_ = 1;
+  uint64_t nextTicket_ = 1;
+};
+
 class Object {
  public:
+  /// Registers in the table of the thread's current engine.
   Object();
+  explicit Object(ObjectRegistry& registry);
   virtual ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
@@ -29,10 +64,22 @@ class Object {
   /// Creation order number: unique, increasing, never reused. Gives stable orderings.
   uint64_t serial() const { return serial_; }
 
-  /// The live object with this id, or nullptr.
+  /// The live object with this id in the current engine's table, or nullptr.
   static Object* resolve(ObjectId id);
 
+ protected:
+  /// A number from this object's table that grows with every call, for orderings that
+  /// are taken again later (sibling order among widgets).
+  uint64_t takeTicket() { return registry_->nextTicket_++; }
+
  private:
+  friend class GameObject;
+  friend class Scene;
+  /// Moves this object into `to` under a fresh id (an object made while another engine
+  /// was current joins the engine of the scene it is attached to).
+  void moveTo(ObjectRegistry& to);
+
+  ObjectRegistry* registry_;
   ObjectId id_;
   uint64_t serial_;
 };

@@ -70,6 +70,8 @@ class CloneMap final : public RefContext {
 }  // namespace
 
 GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
+  // Hooks run and handles resolve for this scene's engine, whichever engine the caller has current.
+  Engine::Scope scope(*engine_);
   CloneMap ctx;
   std::vector<std::pair<const Component*, Component*>> pairs;
   const ComponentRegistry& registry = engine_->components();
@@ -82,7 +84,7 @@ GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
     dst.tag_ = src.tag_;
     dst.layer_ = src.layer_;
     dst.activeSelf_ = src.activeSelf_;
-    GameObject::hierarchyChanged();
+    engine_->hierarchyChanged();
     if (dstParent) dst.transform().setParent(dstParent, false);
     dst.transform().setLocalPosition(src.transform().localPosition());
     dst.transform().setLocalRotation(src.transform().localRotation());
@@ -95,6 +97,7 @@ GameObject& Scene::instantiate(const GameObject& original, Transform* parent) {
         continue;
       }
       auto copy = type->create();
+      copy->moveTo(engine_->objects());
       copy->gameObject_ = &dst;
       copy->enabled_ = c->enabled_;
       ctx.map[c->objectId()] = copy->objectId();
@@ -121,10 +124,10 @@ GameObject& Scene::instantiate(const GameObject& original, Vec3 position, float 
   // Place before waking so awake() already sees the final pose.
   bool wasActive = original.activeSelf();
   const_cast<GameObject&>(original).activeSelf_ = false;
-  GameObject::hierarchyChanged();
+  engine_->hierarchyChanged();
   GameObject& obj = instantiate(original, parent);
   const_cast<GameObject&>(original).activeSelf_ = wasActive;
-  GameObject::hierarchyChanged();
+  engine_->hierarchyChanged();
   obj.transform().setPositionAndRotation(position, rotation);
   obj.setActive(wasActive);
   return obj;
@@ -133,6 +136,7 @@ GameObject& Scene::instantiate(const GameObject& original, Vec3 position, float 
 // --- lifecycle ---
 
 void Scene::awakeComponent(Component& c) {
+  Engine::Scope scope(*engine_);
   if (c.awoken_ || c.destroyed_) return;
   c.awoken_ = true;
   startsPending_ = true;
@@ -144,6 +148,7 @@ void Scene::awakeComponent(Component& c) {
 }
 
 void Scene::setComponentEnabled(Component& c, bool enabled) {
+  Engine::Scope scope(*engine_);
   if (enabled) startsPending_ = true;
   if (enabled && !c.enabledCalled_) {
     c.enabledCalled_ = true;
@@ -155,6 +160,7 @@ void Scene::setComponentEnabled(Component& c, bool enabled) {
 }
 
 void Scene::awakeTree(GameObject& root) {
+  Engine::Scope scope(*engine_);
   if (!root.activeInHierarchy() || root.destroyRequested_) return;
   // Index loops: hooks may add components or children.
   for (size_t i = 0; i < root.components_.size(); ++i) {
@@ -169,6 +175,7 @@ void Scene::awakeTree(GameObject& root) {
 }
 
 void Scene::enableTree(GameObject& root, bool enable) {
+  Engine::Scope scope(*engine_);
   if (enable) {
     awakeTree(root);
     return;
@@ -197,11 +204,12 @@ void Scene::destroy(Component& c) {
 }
 
 void Scene::flushDestroys() {
+  Engine::Scope scope(*engine_);
   while (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()) {
     auto comps = std::move(pendingComponentDestroys_);
     pendingComponentDestroys_.clear();
     for (ObjectId id : comps) {
-      auto* c = static_cast<Component*>(Object::resolve(id));
+      auto* c = static_cast<Component*>(engine_->objects().resolve(id));
       if (!c) continue;
       engine_->sequencer().stopAll(id);
       if (c->enabledCalled_) {
@@ -218,7 +226,7 @@ void Scene::flushDestroys() {
     pendingObjectDestroys_.clear();
     std::unordered_set<GameObject*> doomed;
     for (ObjectId id : objs) {
-      auto* root = static_cast<GameObject*>(Object::resolve(id));
+      auto* root = static_cast<GameObject*>(engine_->objects().resolve(id));
       if (!root || doomed.count(root)) continue;
       // The whole subtree goes: hooks first (parents before children), then memory.
       std::vector<GameObject*> subtree;
@@ -302,7 +310,7 @@ void Scene::forEachLive(uint8_t hook, F&& f) {
 void Scene::runStarts() {
   if (templateStorage_) return;
   // Nothing becomes ready to start without being woken, enabled or (re)activated.
-  const uint64_t version = GameObject::hierarchyVersion();
+  const uint64_t version = engine_->hierarchyVersion();
   if (!startsPending_ && version == startsCheckedAt_) return;
   startsPending_ = false;
   startsCheckedAt_ = version;

@@ -81,8 +81,14 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 // --- construction ---
 
 WorldImpl::WorldImpl(PhysicsWorld& o) : owner(o), engine(o.engine()) {
-  gCalculateCombinedFrictionCallback = &averageFriction;
-  gCalculateCombinedRestitutionCallback = &averageRestitution;
+  // Bullet's mixing rules are hooks of the whole process; every world wants the same ones,
+  // so they are set once, before the first world, and never written again.
+  static const bool mixingRulesSet = [] {
+    gCalculateCombinedFrictionCallback = &averageFriction;
+    gCalculateCombinedRestitutionCallback = &averageRestitution;
+    return true;
+  }();
+  (void)mixingRulesSet;
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
   broadphase = std::make_unique<btDbvtBroadphase>();

@@ -7,11 +7,10 @@
 #include "engine/ui/ui_root.h"
 
 namespace rf::ui {
-namespace {
-uint64_t nextOrder = 1;
-}  // namespace
 
-Widget::Widget(std::string name) : name_(std::move(name)), order_(nextOrder++) {}
+// Sibling order comes from the object table's ticket counter, which belongs to the engine
+// the widget was made for, so no counter is shared between games.
+Widget::Widget(std::string name) : name_(std::move(name)), order_(takeTicket()) {}
 
 Widget::~Widget() {
   // Children first, while their parent chain is still whole. Pointer and focus state in
@@ -24,7 +23,7 @@ Widget& Widget::addChild(std::unique_ptr<Widget> child) {
   assert(!child->parent_ && "a widget has one parent");
   assert(child.get() != this);
   child->parent_ = this;
-  child->order_ = nextOrder++;
+  child->order_ = child->takeTicket();
   Widget& ref = *child;
   children_.push_back(std::move(child));
   childrenChanged();
@@ -169,7 +168,7 @@ std::vector<Widget*> Widget::drawOrder() const {
   return out;
 }
 
-void Widget::bringToFront() { order_ = nextOrder++; }
+void Widget::bringToFront() { order_ = takeTicket(); }
 
 Tween& Widget::addTween(TweenProperty property) {
   tweens_.push_back(std::make_unique<Tween>(*this, property));

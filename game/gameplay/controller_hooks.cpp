@@ -18,6 +18,8 @@ namespace {
 
 class ControllerHooks final : public GameplayHooks {
  public:
+  explicit ControllerHooks(Engine& engine) : engine_(engine) {}
+
   bool hasController() const override { return gc() != nullptr; }
   GAMESTATE state() const override {
     GameController* c = gc();
@@ -75,55 +77,57 @@ class ControllerHooks final : public GameplayHooks {
   }
 
   void slowTime(float seconds) override {
-    if (GameTimeManager* tm = GameTimeManager::instance()) tm->slowTime(seconds);
+    if (GameTimeManager* tm = GameTimeManager::instance(engine_)) tm->slowTime(seconds);
   }
   Event<float>* gameTimeChanged() override {
-    GameTimeManager* tm = GameTimeManager::instance();
+    GameTimeManager* tm = GameTimeManager::instance(engine_);
     return tm ? &tm->OnGameTimeChange : nullptr;
   }
 
-  bool hasEffects() const override { return GameParticlesManager::instance() != nullptr; }
+  bool hasEffects() const override { return GameParticlesManager::instance(engine_) != nullptr; }
   void showHeroBlood(Vec3 position, int dollId) override {
-    if (auto* p = GameParticlesManager::instance()) p->ShowHeroBloodParticle(position, dollId);
+    if (auto* p = GameParticlesManager::instance(engine_)) p->ShowHeroBloodParticle(position, dollId);
   }
   void showDust(Vec3 position) override {
-    if (auto* p = GameParticlesManager::instance()) p->showDustParticle(position);
+    if (auto* p = GameParticlesManager::instance(engine_)) p->showDustParticle(position);
   }
   void showGear(Vec3 position) override {
-    if (auto* p = GameParticlesManager::instance()) p->showGearParticle(position);
+    if (auto* p = GameParticlesManager::instance(engine_)) p->showGearParticle(position);
   }
   void showMeteor(Vec3 position) override {
-    if (auto* p = GameParticlesManager::instance()) p->showMeteorParticle(position);
+    if (auto* p = GameParticlesManager::instance(engine_)) p->showMeteorParticle(position);
   }
   void showExplosion(Vec3 position) override {
-    if (auto* p = GameParticlesManager::instance()) p->showExplodeParticle(position);
+    if (auto* p = GameParticlesManager::instance(engine_)) p->showExplodeParticle(position);
   }
   void showRocketExplosion(Vec3 position) override {
-    if (auto* p = GameParticlesManager::instance()) p->ShowExplodeRocketParticle(position);
+    if (auto* p = GameParticlesManager::instance(engine_)) p->ShowExplodeRocketParticle(position);
   }
   void showTear(const GameObject& particle, const GameObject& part) override {
-    if (auto* p = GameParticlesManager::instance()) p->showTearParticle(particle, part);
+    if (auto* p = GameParticlesManager::instance(engine_)) p->showTearParticle(particle, part);
   }
 
   InstantiateObject* findItem(SHOP_TYPE type, int id) const override {
-    GameFlowData* data = GameFlowData::instance();
+    GameFlowData* data = GameFlowData::instance(engine_);
     return data ? data->findItem(type, id) : nullptr;
   }
   std::string text(std::string_view key) const override {
-    GameFlowData* data = GameFlowData::instance();
+    GameFlowData* data = GameFlowData::instance(engine_);
     return data ? data->text(key) : std::string();
   }
 
  private:
-  static GameController* gc() { return GameController::instance(); }
-  static IngameCamera* ingameCamera() {
+  GameController* gc() const { return GameController::instance(engine_); }
+  IngameCamera* ingameCamera() const {
     GameController* c = gc();
     return c ? c->iCamera.get() : nullptr;
   }
+
+  Engine& engine_;
 };
 
 }  // namespace
 
-void registerControllerHooks(Engine& engine) { setGameplayHooks(engine, std::make_unique<ControllerHooks>()); }
+void registerControllerHooks(Engine& engine) { setGameplayHooks(engine, std::make_unique<ControllerHooks>(engine)); }
 
 }  // namespace rf

@@ -30,7 +30,6 @@
 namespace rf {
 
 namespace {
-GameController* gInstance = nullptr;
 
 /// The rate dialog comes at the end of every this many dismounts.
 constexpr int kRateEvery = 5;
@@ -45,17 +44,20 @@ int64_t vehicleBreaks(InstantiateObject* v) {
 
 }  // namespace
 
-GameMode GameData::gameMode = GameMode::NORMAL;
+GameData& GameData::of(Engine& engine) {
+  if (GameData* d = engine.get<GameData>()) return *d;
+  return engine.emplace<GameData>();
+}
 
 GameController::GameController()
     : score([this] { return currentState; }, [this] { return ZOR_HulkPow; }),
       randomDirect{{-1, 1, 0}, {1, 1, 0}, {1, 3.73f, 0}, {-1, 3.73f, 0}, {0, 1, 0}} {}
 
-GameController::~GameController() {
-  if (gInstance == this) gInstance = nullptr;
-}
+GameController::~GameController() = default;
 
-GameController* GameController::instance() { return gInstance; }
+GameController* GameController::instance() { return Engine::currentInstance<GameController>(); }
+
+GameController* GameController::instance(Engine& engine) { return engine.instances().get<GameController>(); }
 
 void GameController::describe(Fields<GameController>& f) {
   f("iCamera", &GameController::iCamera)("gameParticles", &GameController::gameParticles)(
@@ -71,25 +73,19 @@ void GameController::describe(Fields<GameController>& f) {
 // --- lifecycle ------------------------------------------------------------------------------
 
 void GameController::awake() {
-  gFData = GameFlowData::instance();
-  if (gInstance && gInstance != this) {
-    scene().destroy(gameObject());
-    return;
-  }
-  gInstance = this;
+  gFData = GameFlowData::instance(engine());
+  if (!engine().instances().claim(*this)) scene().destroy(gameObject());
 }
 
 void GameController::start() {
-  if (gInstance != this) return;
+  if (instance(engine()) != this) return;
   if (auto* services = engine().get<TarnelBridge>()) services->HidePromotion();
   spawnLevel();
   startNewGame();
   // The target frame rate (60) belongs to the window's loop; headless runs pick their own.
 }
 
-void GameController::onDestroy() {
-  if (gInstance == this) gInstance = nullptr;
-}
+void GameController::onDestroy() { engine().instances().release(*this); }
 
 // --- state ----------------------------------------------------------------------------------
 
@@ -114,14 +110,14 @@ void GameController::setCountdown(bool shown, int number) {
   OnCountdownChange();
 }
 
-PlayerPersistentData* GameController::record() const { return PlayerPersistentData::instance(); }
+PlayerPersistentData* GameController::record() const { return PlayerPersistentData::instance(engine()); }
 
 bool GameController::soundOn() const {
   PlayerPersistentData* r = record();
   return r && r->Sound();
 }
 
-bool GameController::editorMode() const { return GameData::gameMode == GameMode::EDITOR; }
+bool GameController::editorMode() const { return GameData::of(engine()).gameMode == GameMode::EDITOR; }
 
 void GameController::logEvent(const std::string& name) {
   if (auto* services = engine().get<TarnelBridge>()) services->LogEvent(name);
@@ -325,7 +321,7 @@ void GameController::pauseGame() {
 
 void GameController::resumeGame() {
   setState(prevPause);
-  if (GameTimeManager* tm = GameTimeManager::instance()) {
+  if (GameTimeManager* tm = GameTimeManager::instance(engine())) {
     tm->normalTime();
   } else {
     engine().time().setTimeScale(1);
@@ -339,7 +335,7 @@ void GameController::endGameToLevels() { leave(true, false, true); }
 void GameController::toMenu() { leave(false, false, false); }
 
 void GameController::leave(bool levelsList, bool backToCurrentMap, bool editorWhenEditing) {
-  if (GameTimeManager* tm = GameTimeManager::instance()) tm->normalTime();
+  if (GameTimeManager* tm = GameTimeManager::instance(engine())) tm->normalTime();
   if (gFData) gFData->loadLevelsList = levelsList;
   LoadUIAsync* loader = engine().get<LoadUIAsync>();
   if (!loader) {
@@ -410,7 +406,7 @@ void GameController::startNewGame() {
   // The mini-map camera (with its overview points) comes with the menu presentation.
   setOffered(viewMapOffered_, true);
   ZOR_HulkPow = false;
-  if (GameTimeManager* tm = GameTimeManager::instance()) tm->normalTime();
+  if (GameTimeManager* tm = GameTimeManager::instance(engine())) tm->normalTime();
   if (GameParticlesManager* pm = gameParticles.get()) pm->ResetParticles();
   if (Level* level = currentLevel.get()) level->ResetLevel();
 

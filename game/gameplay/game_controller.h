@@ -24,6 +24,7 @@ namespace rf {
 
 class AudioSource;
 class Doll;
+class Engine;
 class DollVehicle;
 class GameFlowData;
 class GameParticlesManager;
@@ -36,9 +37,13 @@ class PropPlacer;
 class RandomHexagon;
 class Transform;
 
-/// Which kind of dismount the gameplay scene plays; the menu and the editor set it.
+/// Which kind of dismount the gameplay scene plays; the menu and the editor set it. One
+/// per engine, so each game in a process has its own.
 struct GameData {
-  static GameMode gameMode;
+  GameMode gameMode = GameMode::NORMAL;
+
+  /// The game data of `engine`, made on first use.
+  static GameData& of(Engine& engine);
 };
 
 class GameController : public Behaviour {
@@ -51,8 +56,10 @@ class GameController : public Behaviour {
 
   static void describe(Fields<GameController>& f);
 
-  /// The live controller of the gameplay scene, or nullptr.
+  /// The live controller of the current engine's gameplay scene, or nullptr.
   static GameController* instance();
+  /// The live controller of `engine`'s gameplay scene, or nullptr.
+  static GameController* instance(Engine& engine);
 
   // Lifecycle.
   void awake() override;

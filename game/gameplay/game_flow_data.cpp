@@ -11,13 +11,9 @@
 
 namespace rf {
 
-namespace {
-GameFlowData* gInstance = nullptr;
-}
-
 GameFlowData::GameFlowData(Engine& engine, DeviceLanguage language)
     : engine_(engine), language_(std::move(language)) {
-  if (!gInstance) gInstance = this;
+  engine_.instances().claim(*this);  // the first catalogue of an engine stays its instance
   startSeq_ = engine_.sequencer().start({}, firstFrame());
 }
 
@@ -26,11 +22,13 @@ GameFlowData::~GameFlowData() {
   seq.stop(startSeq_);
   seq.stop(onlineSeq_);
   seq.stop(frameSeq_);
-  if (wiredRecord_ && wiredRecord_ == PlayerPersistentData::instance()) wiredRecord_->setAchievementUpdater({});
-  if (gInstance == this) gInstance = nullptr;
+  if (wiredRecord_ && wiredRecord_ == PlayerPersistentData::instance(engine_)) wiredRecord_->setAchievementUpdater({});
+  engine_.instances().release(*this);
 }
 
-GameFlowData* GameFlowData::instance() { return gInstance; }
+GameFlowData* GameFlowData::instance() { return Engine::currentInstance<GameFlowData>(); }
+
+GameFlowData* GameFlowData::instance(Engine& engine) { return engine.instances().get<GameFlowData>(); }
 
 // --- catalogue ---------------------------------------------------------------------------------
 
@@ -157,7 +155,7 @@ void GameFlowData::refreshAchievementFlag() {
 
 // --- start and the online countdown ------------------------------------------------------------
 
-PlayerPersistentData* GameFlowData::record() const { return PlayerPersistentData::instance(); }
+PlayerPersistentData* GameFlowData::record() const { return PlayerPersistentData::instance(engine_); }
 
 bool GameFlowData::onlineCountdownRunning() const { return engine_.sequencer().running(onlineSeq_); }
 

@@ -38,8 +38,10 @@ class GameFlowData {
   GameFlowData(const GameFlowData&) = delete;
   GameFlowData& operator=(const GameFlowData&) = delete;
 
-  /// The registered catalogue, or nullptr.
+  /// The catalogue of the thread's current engine, or nullptr.
   static GameFlowData* instance();
+  /// The catalogue of `engine` (the first one made there), or nullptr.
+  static GameFlowData* instance(Engine& engine);
 
   // --- catalogue ----------------------------------------------------------------------------
 

@@ -11,11 +11,11 @@
 
 namespace rf {
 
-namespace {
-GameParticlesManager* gInstance = nullptr;
-}
+GameParticlesManager* GameParticlesManager::instance() { return Engine::currentInstance<GameParticlesManager>(); }
 
-GameParticlesManager* GameParticlesManager::instance() { return gInstance; }
+GameParticlesManager* GameParticlesManager::instance(Engine& engine) {
+  return engine.instances().get<GameParticlesManager>();
+}
 
 bool GameParticlesManager::loadEffectTemplates(Engine& engine, const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
@@ -50,17 +50,14 @@ void GameParticlesManager::describe(Fields<GameParticlesManager>& f) {
 }
 
 void GameParticlesManager::awake() {
-  if (gInstance && gInstance != this) {
+  if (!engine().instances().claim(*this)) {
     scene().destroy(gameObject());
     return;
   }
-  gInstance = this;
   instantiated_.clear();
 }
 
-void GameParticlesManager::onDestroy() {
-  if (gInstance == this) gInstance = nullptr;
-}
+void GameParticlesManager::onDestroy() { engine().instances().release(*this); }
 
 void GameParticlesManager::ShowHeroBloodParticle(Vec3 position, int id) {
   if (id < 0 || id >= static_cast<int>(heroBloodParticleTemplates.size())) {

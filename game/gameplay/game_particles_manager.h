@@ -30,8 +30,10 @@ class GameParticlesManager : public Behaviour {
   static constexpr float kTearStep = 0.04f;
   static constexpr float kTearDuration = 3;
 
-  /// The live manager of the gameplay scene, or nullptr.
+  /// The live manager of the current engine's gameplay scene, or nullptr.
   static GameParticlesManager* instance();
+  /// The live manager of `engine`'s gameplay scene, or nullptr.
+  static GameParticlesManager* instance(Engine& engine);
   /// Loads every effect template in `folder` (content/effects/ by default) whose file name
   /// is not yet a loaded template. Answers false when one failed to load (logged).
   static bool loadEffectTemplates(Engine& engine, const std::filesystem::path& folder = {});

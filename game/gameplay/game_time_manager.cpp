@@ -7,11 +7,9 @@
 
 namespace rf {
 
-namespace {
-GameTimeManager* gInstance = nullptr;
-}
+GameTimeManager* GameTimeManager::instance() { return Engine::currentInstance<GameTimeManager>(); }
 
-GameTimeManager* GameTimeManager::instance() { return gInstance; }
+GameTimeManager* GameTimeManager::instance(Engine& engine) { return engine.instances().get<GameTimeManager>(); }
 
 void GameTimeManager::describe(Fields<GameTimeManager>& f) {
   f("globalTime", &GameTimeManager::globalTime)("slowAmount", &GameTimeManager::slowAmount)(
@@ -19,21 +17,15 @@ void GameTimeManager::describe(Fields<GameTimeManager>& f) {
 }
 
 void GameTimeManager::awake() {
-  if (gInstance && gInstance != this) {
-    scene().destroy(gameObject());
-    return;
-  }
-  gInstance = this;
+  if (!engine().instances().claim(*this)) scene().destroy(gameObject());
 }
 
 void GameTimeManager::start() { engine().time().setFixedDeltaTime(fixedDeltaTime); }
 
-void GameTimeManager::onDestroy() {
-  if (gInstance == this) gInstance = nullptr;
-}
+void GameTimeManager::onDestroy() { engine().instances().release(*this); }
 
 bool GameTimeManager::simulating() const {
-  GameController* gc = GameController::instance();
+  GameController* gc = GameController::instance(engine());
   return gc && gc->State() == GAMESTATE::SIMULATING;
 }
 

@@ -10,10 +10,14 @@
 
 namespace rf {
 
+class Engine;
+
 class GameTimeManager : public Behaviour {
  public:
-  /// The live manager of the gameplay scene, or nullptr.
+  /// The live manager of the current engine's gameplay scene, or nullptr.
   static GameTimeManager* instance();
+  /// The live manager of `engine`'s gameplay scene, or nullptr.
+  static GameTimeManager* instance(Engine& engine);
 
   /// The normal time scale.
   float globalTime = 1;

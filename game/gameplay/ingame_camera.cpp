@@ -73,7 +73,7 @@ void IngameCamera::awake() {
 }
 
 Transform* IngameCamera::dollTarget() const {
-  GameController* gc = GameController::instance();
+  GameController* gc = GameController::instance(engine());
   if (!gc || !gc->currentDoll) return nullptr;
   return gc->currentDoll->transformToFollow();
 }
@@ -133,7 +133,7 @@ void IngameCamera::followDoll(Camera& c, float dt) {
   Transform* target = dollTarget();
   if (!target) return;
   float step = moveForwardVal * dt;
-  if (GameData::gameMode == GameMode::EDITOR) {
+  if (GameData::of(engine()).gameMode == GameMode::EDITOR) {
     RigidBody* body = rigibodySpine();
     if (body && body->velocity().length() > 100) step *= 1.7f;
   }

@@ -59,12 +59,12 @@ void Level::ResetLevel() {
   for (auto* r : resettables)
     if (!r->removedOnLevelReset()) r->onLevelReset();
 
-  if (auto* record = PlayerPersistentData::instance()) specialUnlock.doneFromStart = specialUnlock.doneMission(*record);
+  if (auto* record = PlayerPersistentData::instance(engine())) specialUnlock.doneFromStart = specialUnlock.doneMission(*record);
 }
 
 std::string Level::GetMissionDesc(const UnlockMission* um) const {
   if (!um) return {};
-  auto* data = GameFlowData::instance();
+  auto* data = GameFlowData::instance(engine());
   return um->ToString([data](std::string_view key) { return data ? data->text(key) : std::string(); });
 }
 

@@ -10,11 +10,11 @@ namespace rf {
 
 void PropPlacer::describe(Fields<PropPlacer>&) {}
 
-void PropPlacer::awake() { gameController = GameController::instance(); }
+void PropPlacer::awake() { gameController = GameController::instance(engine()); }
 
 GameController* PropPlacer::controller() {
   // The level hides its slots while it wakes, which can come before a slot's own awake.
-  if (!gameController) gameController = GameController::instance();
+  if (!gameController) gameController = GameController::instance(engine());
   return gameController.get();
 }
 

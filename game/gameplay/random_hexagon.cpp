@@ -22,7 +22,7 @@ float rangeInclusive(Random& random, float lo, float hi) {
 void RandomHexagon::describe(Fields<RandomHexagon>&) {}
 
 void RandomHexagon::Reposition() {
-  auto* gc = GameController::instance();
+  auto* gc = GameController::instance(engine());
   Level* level = gc ? gc->currentLevel.get() : nullptr;
   if (!level) {
     log::error("decorations '{}': no current level to scatter in", gameObject().name());

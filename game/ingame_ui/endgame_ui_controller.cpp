@@ -44,7 +44,7 @@ ui::Tween* firstTween(const Ref<ui::Widget>& w) {
 
 GameController* EndgameUIController::gc() const { return GameController::instance(); }
 
-bool EndgameUIController::editorMode() const { return GameData::gameMode == GameMode::EDITOR; }
+bool EndgameUIController::editorMode() const { return GameData::of(engine()).gameMode == GameMode::EDITOR; }
 
 int EndgameUIController::levelID() const {
   Level* level = currentLevel.get();

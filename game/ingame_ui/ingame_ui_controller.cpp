@@ -155,7 +155,7 @@ void IngameUIController::ShowScore(int64_t total) {
   if (ui::Label* l = lbScore.get()) l->setText(std::to_string(total));
   ui::Label* best = lbBest.get();
   if (!best) return;
-  if (GameData::gameMode == GameMode::EDITOR) {
+  if (GameData::of(engine()).gameMode == GameMode::EDITOR) {
     best->setText(std::to_string(GetBestScoreLevelEditor()));
     return;
   }

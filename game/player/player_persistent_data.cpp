@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/text.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr int kIntMin = std::numeric_limits<int>::min();
-
-PlayerPersistentData* gInstance = nullptr;
 
 int saturatingAdd(int a, int b) {
   int r;
@@ -92,19 +91,23 @@ PlayerPersistentData::PlayerPersistentData(KeyValueStore& store, DataFolder& fol
     : store_(store), folder_(folder) {}
 
 PlayerPersistentData::~PlayerPersistentData() {
-  if (gInstance == this) gInstance = nullptr;
+  if (auto slots = registeredIn_.lock()) slots->release(*this);
 }
 
-PlayerPersistentData* PlayerPersistentData::instance() { return gInstance; }
+PlayerPersistentData* PlayerPersistentData::instance() { return Engine::currentInstance<PlayerPersistentData>(); }
 
-bool PlayerPersistentData::registerInstance() {
-  if (gInstance && gInstance != this) return false;
-  gInstance = this;
+PlayerPersistentData* PlayerPersistentData::instance(Engine& engine) {
+  return engine.instances().get<PlayerPersistentData>();
+}
+
+bool PlayerPersistentData::registerInstance(Engine& engine) {
+  if (!engine.instances().claim(*this)) return false;
+  registeredIn_ = engine.instancesHandle();
   setLastTimeFreeSpin(0);
   return true;
 }
 
-void PlayerPersistentData::clearInstance() { gInstance = nullptr; }
+void PlayerPersistentData::clearInstance(Engine& engine) { engine.instances().clear<PlayerPersistentData>(); }
 
 // --- batches ------------------------------------------------------------------------------
 

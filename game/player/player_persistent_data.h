@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@
 namespace rf {
 
 class DataFolder;
+class Engine;
+class InstanceSlots;
 class Random;
 
 /// The item key of a shop category and id ("DOLL3", "LEVEL40"); "None" for NONE.
@@ -72,15 +75,18 @@ class PlayerPersistentData {
   PlayerPersistentData(const PlayerPersistentData&) = delete;
   PlayerPersistentData& operator=(const PlayerPersistentData&) = delete;
 
-  // --- the process-wide accessor ---------------------------------------------------------
+  // --- the accessor, per engine ------------------------------------------------------------
 
-  /// The registered record, or nullptr before start-up registered one.
+  /// The record registered with the thread's current engine, or nullptr.
   static PlayerPersistentData* instance();
-  /// Makes this record the instance and restarts the free-spin timer (a fresh run).
-  /// Answers false and changes nothing when another record is registered already.
-  bool registerInstance();
-  /// Forgets the registered record (tests; a destroyed record unregisters itself).
-  static void clearInstance();
+  /// The record registered with `engine`, or nullptr before start-up registered one.
+  static PlayerPersistentData* instance(Engine& engine);
+  /// Makes this record the instance of `engine` and restarts the free-spin timer (a fresh
+  /// run). Answers false and changes nothing when another record is registered there.
+  bool registerInstance(Engine& engine);
+  /// Forgets the record registered with `engine` (tests; a destroyed record unregisters
+  /// itself, and may outlive its engine).
+  static void clearInstance(Engine& engine);
 
   KeyValueStore& store() { return store_; }
   const KeyValueStore& store() const { return store_; }
@@ -330,6 +336,9 @@ class PlayerPersistentData {
 
   KeyValueStore& store_;
   DataFolder& folder_;
+  /// The instance slots of the engine this record is registered with; weak, as the
+  /// record may outlive the engine.
+  std::weak_ptr<InstanceSlots> registeredIn_;
   std::function<void(int, int64_t)> updateAchievement_;
   int batchDepth_ = 0;
   bool coinPending_ = false;

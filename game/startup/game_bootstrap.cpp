@@ -74,7 +74,7 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
       player_(std::make_unique<PlayerPersistentData>(*store_, *folder_)),
       engine_(std::make_unique<Engine>(EngineConfig{options.seed, 1.0f / 60.0f})),
       loop_(*engine_) {
-  if (!player_->registerInstance()) log::error("start-up: another player record is registered already");
+  if (!player_->registerInstance(*engine_)) log::error("start-up: another player record is registered already");
 
   Engine& e = *engine_;
   physics_ = &e.emplace<PhysicsWorld>(e);

@@ -111,7 +111,6 @@ StoredBooks storedBooks(const std::filesystem::path& dataDir, int level) {
   rf::DataFolder folder(dataDir);
   rf::PlayerPersistentData record(store, folder);
   StoredBooks books{record.Coin(), record.getBestScore(level)};
-  rf::PlayerPersistentData::clearInstance();
   return books;
 }
 

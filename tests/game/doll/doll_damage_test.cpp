@@ -14,6 +14,7 @@ namespace {
 struct DamageFixture : ::testing::Test {
   SoundOnRecord sound;
   DollWorld w;
+  bool registered = sound.record.registerInstance(w.engine);
   GameController& gc = w.addController();
   Doll& doll = w.spawnDoll({0, 1.6f, 0});
 

@@ -40,13 +40,12 @@ namespace rf::testing {
 
 inline std::string contentPath(const std::string& rel) { return std::string(RAGFALL_SOURCE_DIR) + "/content/" + rel; }
 
-/// A registered player record with the "Sound" setting on (its default).
+/// A player record with the "Sound" setting on (its default), for registering with a world's engine.
 struct SoundOnRecord {
   TempDir dir;
   KeyValueStore store{dir.path() / "player.db"};
   DataFolder folder{dir.path() / "data"};
   PlayerPersistentData record{store, folder};
-  SoundOnRecord() { record.registerInstance(); }
 };
 
 struct DollWorld {

@@ -38,7 +38,6 @@ namespace {
 class GameplayFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameData::gameMode = GameMode::NORMAL;
     layers::setupGameLayers(physics);
     registerRenderComponents(engine.components());
     registerAudioComponents(engine.components());
@@ -65,7 +64,6 @@ class GameplayFixture : public ::testing::Test {
     gc->iCamera = Ref<IngameCamera>(camera);
     loop.frame();  // the controller starts and readies a dismount
   }
-  void TearDown() override { GameData::gameMode = GameMode::NORMAL; }
 
   Doll& spawnDoll(Vec3 at) {
     Doll* d = engine.scene().instantiate(*dollTemplate, at, 0).getComponent<Doll>();
@@ -141,7 +139,7 @@ TEST_F(GameplayFixture, EditorModeFollowsAFastDoll1Point7TimesFaster) {
   const Case cases[] = {{GameMode::NORMAL, 150, 1}, {GameMode::EDITOR, 150, 1.7f}, {GameMode::EDITOR, 60, 1}};
   Doll& doll = spawnDoll({0, 0, 0});
   for (const Case& c : cases) {
-    GameData::gameMode = c.mode;
+    GameData::of(engine).gameMode = c.mode;
     // The whole doll flies at the same speed, far from the camera.
     for (RigidBody* b : doll.gameObject().getComponentsInChildren<RigidBody>()) {
       b->setKinematic(false);

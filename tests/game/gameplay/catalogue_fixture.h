@@ -38,7 +38,6 @@ class CatalogueTest : public ::testing::Test {
     registerDoll(setup);
     registerGameplay(setup);
   }
-  ~CatalogueTest() override { PlayerPersistentData::clearInstance(); }
 
   /// A player record on a store file in the test's folder, registered as the instance.
   PlayerPersistentData& record() {
@@ -46,7 +45,7 @@ class CatalogueTest : public ::testing::Test {
       store_ = std::make_unique<KeyValueStore>(dir.path() / "player.db");
       folder_ = std::make_unique<DataFolder>(dir.path() / "data");
       record_ = std::make_unique<PlayerPersistentData>(*store_, *folder_);
-      record_->registerInstance();
+      record_->registerInstance(engine);
     }
     return *record_;
   }

@@ -43,7 +43,6 @@ class HudTest : public ::testing::Test {
     hud = installIngameUi(engine().scene(), ui.root(), game.controller());
     EXPECT_TRUE(runUntil([this] { return gc().State() == GAMESTATE::PREGAME_READY; }, 1.0));
   }
-  ~HudTest() override { GameData::gameMode = GameMode::NORMAL; }
 
   static GameBootstrapOptions options(const TempDir& d, uint64_t seed, const std::string& lang) {
     GameBootstrapOptions o;

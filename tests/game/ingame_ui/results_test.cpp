@@ -271,7 +271,7 @@ TEST_P(CustomMapResults, ACustomMapCountsTheCategoriesButPaysNoCoins) {
   gc().score.addScore(c.points, SCORE_TYPE::DAMAGE);
   const int before = player().Coin();
   const int storedLevelBest = player().getBestScore(0);
-  GameData::gameMode = GameMode::EDITOR;
+  GameData::of(engine()).gameMode = GameMode::EDITOR;
   gc().endGame();
   frame();
   EXPECT_TRUE(shown("labelEditor"));

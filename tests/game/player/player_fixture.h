@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/key_value_store.h"
 #include "game/player/player_persistent_data.h"
@@ -14,13 +15,13 @@
 namespace rf::testing {
 
 struct PlayerFixture : ::testing::Test {
+  /// The engine a record registers with; made first, so it outlives the record.
+  Engine engine;
   TempDir dir;
   std::filesystem::path storeFile = dir.path() / "player.db";
   KeyValueStore store{storeFile};
   DataFolder folder{dir.path() / "data"};
   PlayerPersistentData record{store, folder};
-
-  void TearDown() override { PlayerPersistentData::clearInstance(); }
 };
 
 }  // namespace rf::testing

@@ -160,27 +160,44 @@ TEST_F(PlayerFixture, ErasingTheStoreReturnsEveryKeyToItsDefault) {
 
 // --- the accessor --------------------------------------------------------------------------
 
-TEST_F(PlayerFixture, OneRegisteredRecordPerRunRestartingTheFreeSpinTimer) {
-  EXPECT_EQ(Record::instance(), nullptr);
+TEST_F(PlayerFixture, OneRegisteredRecordPerEngineRestartingTheFreeSpinTimer) {
+  EXPECT_EQ(Record::instance(engine), nullptr);
   record.setLastTimeFreeSpin(300);
-  EXPECT_TRUE(record.registerInstance());
-  EXPECT_EQ(Record::instance(), &record);
+  EXPECT_TRUE(record.registerInstance(engine));
+  EXPECT_EQ(Record::instance(engine), &record);
+  EXPECT_EQ(Record::instance(), &record);  // the fixture's engine is the thread's current one
   EXPECT_EQ(record.LastTimeFreeSpin(), 0.0f);
 
   record.setLastTimeFreeSpin(40);
   {
     Record second(store, folder);
-    EXPECT_FALSE(second.registerInstance());
+    EXPECT_FALSE(second.registerInstance(engine));
     EXPECT_EQ(record.LastTimeFreeSpin(), 40.0f);  // the refused copy touched nothing
   }
-  EXPECT_EQ(Record::instance(), &record);  // the refused copy's end does not unregister
+  EXPECT_EQ(Record::instance(engine), &record);  // the refused copy's end does not unregister
   {
     auto temp = std::make_unique<Record>(store, folder);
-    Record::clearInstance();
-    EXPECT_TRUE(temp->registerInstance());
+    Record::clearInstance(engine);
+    EXPECT_TRUE(temp->registerInstance(engine));
     temp.reset();
   }
-  EXPECT_EQ(Record::instance(), nullptr);  // a destroyed record is never left registered
+  EXPECT_EQ(Record::instance(engine), nullptr);  // a destroyed record is never left registered
+}
+
+TEST_F(PlayerFixture, EachEngineHasItsOwnRecordAndARecordMayOutliveItsEngine) {
+  ASSERT_TRUE(record.registerInstance(engine));
+  auto other = std::make_unique<Engine>();
+  Record second(store, folder);
+  EXPECT_TRUE(second.registerInstance(*other));
+  EXPECT_EQ(Record::instance(*other), &second);
+  EXPECT_EQ(Record::instance(engine), &record);
+  EXPECT_EQ(Record::instance(), &second);  // the newest engine of the thread is current
+  {
+    Engine::Scope scope(engine);
+    EXPECT_EQ(Record::instance(), &record);
+  }
+  other.reset();  // `second` now outlives its engine: its end must not touch the engine
+  EXPECT_EQ(Record::instance(), &record);
 }
 
 // --- coins ---------------------------------------------------------------------------------

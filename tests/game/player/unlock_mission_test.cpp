@@ -208,7 +208,7 @@ TEST_F(UnlockMissionFixture, TheRegisteredRecordServesTheShortForms) {
     EXPECT_EQ(log.errorLines().size(), 1u);
   }
   EXPECT_EQ(m.progress(record), 0);
-  ASSERT_TRUE(record.registerInstance());
+  ASSERT_TRUE(record.registerInstance(engine));
   m.AddUnlock(0, false, 0, 0, 0, 0);
   EXPECT_TRUE(m.doneMission());
   EXPECT_TRUE(record.hasShopItem("VEHICLE8", 8));

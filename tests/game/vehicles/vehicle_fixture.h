@@ -22,6 +22,7 @@ struct VehicleWorld {
   /// Sounds play only with the player's "Sound" setting on; the record outlives the world.
   SoundOnRecord sound;
   DollWorld w;
+  bool registered = sound.record.registerInstance(w.engine);
   GameController& gc = w.addController();
 
   VehicleWorld() {
