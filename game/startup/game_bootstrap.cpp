@@ -93,7 +93,7 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
 
   services_ = &e.emplace<TarnelBridge>();
   ads_ = &e.emplace<LocalAdProvider>();
-  adBridge_ = &e.emplace<AdMediationBridge>(*ads_, services_);
+  e.emplace<AdMediationBridge>(*ads_, services_);
   loader_ = &e.emplace<LoadUIAsync>();
 
   catalogue_ = &e.emplace<GameFlowData>(e, DeviceLanguage::choose(options.lang));
@@ -139,5 +139,7 @@ GameplaySceneObjects GameBootstrap::enterGameplay(Level& level) {
 }
 
 GameController* GameBootstrap::controller() const { return gameplay_.controller.get(); }
+
+AdMediationBridge& GameBootstrap::adBridge() { return *engine_->get<AdMediationBridge>(); }
 
 }  // namespace rf

@@ -63,7 +63,8 @@ class GameBootstrap {
   PlayerPersistentData& player() { return *player_; }
   GameFlowData& catalogue() { return *catalogue_; }
   LocalAdProvider& ads() { return *ads_; }
-  AdMediationBridge& adBridge() { return *adBridge_; }
+  /// The bridge the engine holds now: tests may swap in one of their own.
+  AdMediationBridge& adBridge();
   TarnelBridge& services() { return *services_; }
   LoadUIAsync& sceneLoader() { return *loader_; }
   HeadlessLoop& loop() { return loop_; }
@@ -87,7 +88,6 @@ class GameBootstrap {
   GameFlowData* catalogue_ = nullptr;
   LocalAdProvider* ads_ = nullptr;
   TarnelBridge* services_ = nullptr;
-  AdMediationBridge* adBridge_ = nullptr;
   LoadUIAsync* loader_ = nullptr;
   ContentLoadReport contentReport_;
   GameplaySceneObjects gameplay_;

@@ -141,7 +141,8 @@ class HeldInterstitial : public LocalAdProvider {
 
 TEST_F(HudTest, WithAnInterstitialTheButtonsWaitForTheCountdownAndTheClose) {
   HeldInterstitial network;
-  engine().emplace<AdMediationBridge>(network, &game.services());
+  AdMediationBridge& swapped = engine().emplace<AdMediationBridge>(network, &game.services());
+  EXPECT_EQ(&game.adBridge(), &swapped) << "the game hands out the bridge the engine holds now";
   endWith(3000);
   ASSERT_TRUE(runUntil([this] { return results().paidCount() > 0; }, 5));
   std::vector<std::string> notices;
