@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/ui/sdl/text_renderer.h"
@@ -279,12 +280,30 @@ Vec2 SdlPainter::measureText(std::string_view utf8, float size, bool bold) {
   return {text_.width(utf8, px, bold) / es, text_.lineHeight(fontFamilyFor(utf8), px, bold) / es};
 }
 
+namespace {
+
+/// The width of the widest space-separated word.
+float widestWord(std::string_view utf8, const std::function<float(std::string_view)>& measure) {
+  float widest = 0;
+  size_t start = 0;
+  while (start < utf8.size()) {
+    size_t end = utf8.find_first_of(" \n", start);
+    if (end == std::string_view::npos) end = utf8.size();
+    if (end > start) widest = std::max(widest, measure(utf8.substr(start, end - start)));
+    start = end + 1;
+  }
+  return widest;
+}
+
+}  // namespace
+
 void SdlPainter::drawText(std::string_view utf8, const Rect& box, const TextStyle& style, Color c) {
   if (utf8.empty() || c.a <= 0) return;
   float es = toPixels().uniformScale();
   if (es <= 1e-4f) return;
   FontFamily family = fontFamilyFor(utf8);
   float size = style.size;
+  const float smallest = std::min(style.size, style.minSize > 0 ? style.minSize : style.size / 3);
   std::vector<std::string> lines;
   int px = 1;
   float lineH = 0, skip = 0;
@@ -294,12 +313,14 @@ void SdlPainter::drawText(std::string_view utf8, const Rect& box, const TextStyl
     lines = wrapText(utf8, style.wrap ? box.w : 0, measure);
     lineH = text_.lineHeight(family, px, style.bold) / es;
     skip = text_.lineSkip(family, px, style.bold) / es * style.lineSpacing;
-    if (!style.shrinkToFit || size <= style.size / 3 || attempt > 20) break;
+    if (!style.shrinkToFit || size <= smallest || attempt > 20) break;
     float widest = 0;
     for (auto& l : lines) widest = std::max(widest, measure(l));
+    // Wrapped text that only fits by splitting a word does not fit.
+    if (style.wrap) widest = std::max(widest, widestWord(utf8, measure));
     float height = lineH + skip * static_cast<float>(lines.size() - 1);
     if (widest <= box.w + 0.5f && height <= box.h + 0.5f) break;
-    size *= 0.92f;
+    size = std::max(smallest, size * 0.92f);
   }
   float blockH = lineH + skip * static_cast<float>(lines.size() - 1);
   // Text that does not fit even at the smallest size is cut at the box rather than spill.
