@@ -77,8 +77,8 @@ GameplaySceneObjects buildGameplayScene(Scene& scene) {
   // over a quarter second, and zooms out by the distance it trails.
   icam.moveForwardVal = 150;
   icam.followTime = 0.25f;
-  icam.zoomVal = 1;
-  icam._zoom = 0.15f;
+  icam.zoomVal = 1.2f;
+  icam._zoom = 0.2f;
   icam.time = 0.4f;
   icam.maxZoom = 40;
   GameObject& rope = scene.createObject("RopeTarget", &camObj.transform());

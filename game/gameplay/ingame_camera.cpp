@@ -145,6 +145,8 @@ namespace {
 constexpr float kJumpDistance = 15;
 /// Margin of the whole view kept clear around the doll and its vehicle when framed at rest.
 constexpr float kFrameMargin = 0.05f;
+/// Seconds over which the lead follows a change of the doll's velocity.
+constexpr float kLeadEase = 0.2f;
 /// The framed region: the central 70% of the view.
 constexpr float kRegionLow = 0.15f, kRegionHigh = 0.85f;
 
@@ -198,6 +200,7 @@ void IngameCamera::snapToDoll() {
   c->orthographicSize = std::min(std::max(zoomVal * _originOrtho, framingSize()), std::max(maxZoom, framingSize()));
   _orthoVelocity = 0;
   _followVelocity = {};
+  _leadVelocity = {};
   _followPosition = restingPosition(target->position(), c->orthographicSize);
   _transform->setPosition(_followPosition);
   _followed = &target->gameObject();
@@ -254,8 +257,10 @@ void IngameCamera::followDoll(Camera& c, float dt) {
   c.orthographicSize = smoothDamp(c.orthographicSize, _newOrtho, _orthoVelocity, time,
                                   std::numeric_limits<float>::infinity(), dt);
 
+  if (body) _leadVelocity = _leadVelocity + (body->velocity() - _leadVelocity) * std::min(1.0f, dt / kLeadEase);
+  Vec3 ahead = goal + _leadVelocity * leadTime;
   const float z = _followPosition.z;
-  _followPosition = smoothDamp(_followPosition, restingPosition(goal, c.orthographicSize), _followVelocity,
+  _followPosition = smoothDamp(_followPosition, restingPosition(ahead, c.orthographicSize), _followVelocity,
                                followTime, maxSpeed, dt);
   _followPosition.z = z;
   // The hip is where the doll is seen to be; kept in frame where it will be after this step.

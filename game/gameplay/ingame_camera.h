@@ -46,6 +46,9 @@ class IngameCamera : public Behaviour {
   /// Smoothing time of the follow: the camera trails a steadily moving doll by about
   /// its speed times this.
   float followTime = 0.25f;
+  /// The camera aims this many seconds ahead along the doll's path, so a flight shows
+  /// where it is going rather than where it has been.
+  float leadTime = 0.25f;
   /// Where the followed doll rests on screen, as a fraction of the view height from the
   /// top (the flight controls take the lower part).
   float dollScreenY = 0.4f;
@@ -116,6 +119,8 @@ class IngameCamera : public Behaviour {
   /// The shake offset the last step added to the position.
   Vec3 _shakeOffset;
   Vec3 _followVelocity;
+  /// The followed body's velocity, eased so the lead does not twitch with every hit.
+  Vec3 _leadVelocity;
   /// The object followed in the last step; a new one (a respawn) snaps the camera.
   Ref<GameObject> _followed;
   Vec3 _lastTarget;
