@@ -119,6 +119,23 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldCase{"FrozenWhilePaused", 30, 0, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(HudTest, TheStoredBestIsOnTheCardFromTheFirstFrame) {
+  ASSERT_TRUE(player().setBestScore(0, 4321));
+  // The level entered afresh, as when the player comes from the menu with a best stored.
+  Level* level = game.catalogue().findLevel(0);
+  ASSERT_NE(level, nullptr);
+  game.enterGameplay(*level);
+  hud = installIngameUi(engine().scene(), ui.root(), game.controller());
+  ASSERT_TRUE(runUntil([this] { return gc().State() == GAMESTATE::PREGAME_READY; }, 1.0));
+  EXPECT_EQ(text("bestValue"), "4321");
+  EXPECT_EQ(text("scoreValue"), "0");
+  // And again after a restart.
+  ASSERT_TRUE(player().setBestScore(0, 5000));
+  gc().startNewGame();
+  frame();
+  EXPECT_EQ(text("bestValue"), "5000");
+}
+
 TEST_F(HudTest, ATapLaunchesWithNoStrengthAndAHeldBarPushesTheDoll) {
   auto hipSpeed = [this] {
     Doll* d = gc().currentDoll.get();
