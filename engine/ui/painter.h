@@ -32,7 +32,8 @@ struct TextStyle {
   VAlign vAlign = VAlign::Middle;
   bool wrap = false;
   /// Shrinks the size (down to `minSize`) until the text fits the box; with `wrap`, a
-  /// size fits only when no word has to be split.
+  /// size fits only when no word has to be split (a word too wide even at `minSize` is
+  /// split as the last resort).
   bool shrinkToFit = false;
   /// Smallest size shrinking reaches, reference units; 0: a third of `size`.
   float minSize = 0;
