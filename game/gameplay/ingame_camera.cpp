@@ -253,6 +253,8 @@ void IngameCamera::followDoll(Camera& c, float dt) {
   // Before the launch the doll and its vehicle stay whole in view.
   const float floor = flying ? 0 : framingSize();
   _newOrtho = clamp(zoomVal * _originOrtho * (d * _zoom + 1), 0, std::max(maxZoom, floor));
+  if (GameTimeManager* tm = GameTimeManager::instance(engine()); flying && tm && tm->isSlowMotionRunning())
+    _newOrtho *= slowZoom;
   _newOrtho = std::max(_newOrtho, floor);
   c.orthographicSize = smoothDamp(c.orthographicSize, _newOrtho, _orthoVelocity, time,
                                   std::numeric_limits<float>::infinity(), dt);
@@ -273,7 +275,7 @@ void IngameCamera::followDoll(Camera& c, float dt) {
   keepInside(c, goal, body ? body->velocity() : Vec3{});
 
   if (_shakeStrength > 0 && engine().time().timeScale() > 0) {
-    Random& rnd = engine().random();
+    Random& rnd = _shakeRandom;
     _shakeOffset.x = rnd.range(-_shakeStrength, _shakeStrength);
     _shakeOffset.y = rnd.range(-_shakeStrength, _shakeStrength);
   }

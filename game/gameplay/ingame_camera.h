@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/math.h"
+#include "engine/core/random.h"
 #include "engine/core/sequence.h"
 
 namespace rf {
@@ -58,6 +59,9 @@ class IngameCamera : public Behaviour {
   /// Margin, as a fraction of the view, inside the framed region at which the camera
   /// pushes instead of easing, so the doll cannot leave the frame however fast it moves.
   float pushMargin = 0.05f;
+  /// Size factor while slow motion runs: the camera closes in on the doll, so the slowed
+  /// moment reads as one.
+  float slowZoom = 0.8f;
   /// Points carried by the camera at which the rope and hook heroes aim.
   Ref<GameObject> ropeTargetPoint;
   Ref<GameObject> hookTargetPoint;
@@ -124,6 +128,9 @@ class IngameCamera : public Behaviour {
   /// The object followed in the last step; a new one (a respawn) snaps the camera.
   Ref<GameObject> _followed;
   Vec3 _lastTarget;
+  /// The shake's own randomness: a shake is for the eye and must not change the
+  /// simulation's random draws.
+  Random _shakeRandom{0x5ca1e};
 };
 
 }  // namespace rf

@@ -213,6 +213,23 @@ TEST_F(GameplayFixture, EditorModeFollowsAFastDoll1Point7TimesFaster) {
   }
 }
 
+TEST_F(GameplayFixture, SlowMotionClosesTheCameraInOnTheDoll) {
+  Doll& doll = spawnDoll({0, 0, 0});
+  freeze(doll);
+  gc->setState(GAMESTATE::SIMULATING);
+  loop.advance(1);
+  const float normal = camera->newOrtho();
+  ASSERT_GT(normal, 0);
+  time->slowTime(0.5f);
+  loop.frame();
+  EXPECT_NEAR(camera->newOrtho(), normal * camera->slowZoom, 1e-3f);
+  loop.advance(0.5);
+  EXPECT_LT(cam->orthographicSize, normal * 0.9f) << "the size eases in while time is slow";
+  loop.advance(3);
+  EXPECT_FALSE(time->isSlowMotionRunning());
+  EXPECT_NEAR(camera->newOrtho(), normal, 0.02f) << "and back out after";
+}
+
 TEST_F(GameplayFixture, ShakeOffsetsEachStepWithinItsStrengthOnlyWhileRunning) {
   Doll& doll = spawnDoll({0, 0, 0});
   freeze(doll);

@@ -12,6 +12,10 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/tween.h"
 #include "game/doll/doll_part.h"
+#include "engine/render/camera.h"
+#include "game/doll/doll.h"
+#include "game/gameplay/game_time_manager.h"
+#include "game/gameplay/ingame_camera.h"
 #include "game/gameplay/language_pack.h"
 #include "game/ingame_ui/ingame_multilang.h"
 #include "game/player/player_persistent_data.h"
@@ -134,6 +138,35 @@ TEST_F(HudTest, TheStoredBestIsOnTheCardFromTheFirstFrame) {
   gc().startNewGame();
   frame();
   EXPECT_EQ(text("bestValue"), "5000");
+}
+
+TEST_F(HudTest, BigAwardsRiseFromTheDollAndSlowMotionTintsTheWorld) {
+  gc().startSimulate(1);
+  frame();
+  ASSERT_EQ(gc().State(), GAMESTATE::SIMULATING);
+  EXPECT_FALSE(shown("slowMotionTint"));
+
+  gc().score.addScore(20, SCORE_TYPE::DAMAGE);
+  EXPECT_FALSE(shown("awardFloat0")) << "small awards stay on the score card";
+  gc().score.addScore(300, SCORE_TYPE::AIR);
+  ASSERT_TRUE(shown("awardFloat0"));
+  EXPECT_EQ(text("awardFloat0"), "+300");
+  // It starts just above the doll's hip where the camera shows it, and rises.
+  Camera* cam = gc().iCamera->cam.get();
+  const Vec3 hip = cam->worldToScreen(gc().currentDoll->hip->transform().position(), 720, 1280);
+  ui::Widget* floater = widget("awardFloat0");
+  EXPECT_NEAR(floater->position().x, hip.x, 2);
+  EXPECT_NEAR(floater->position().y, hip.y - 40, 2);
+  advance(0.4);
+  EXPECT_LT(floater->position().y, hip.y - 40 - 30);
+  advance(0.7);
+  EXPECT_FALSE(shown("awardFloat0")) << "gone after its time";
+
+  GameTimeManager::instance(engine())->slowTime(0.5f);
+  frame();
+  EXPECT_TRUE(shown("slowMotionTint"));
+  advance(1.5);
+  EXPECT_FALSE(shown("slowMotionTint"));
 }
 
 TEST_F(HudTest, ATapLaunchesWithNoStrengthAndAHeldBarPushesTheDoll) {
