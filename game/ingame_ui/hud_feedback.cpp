@@ -83,7 +83,7 @@ void HudFeedback::showAward(int64_t amount) {
   ui::Label* l = floaters[nextFloater_++ % floaters.size()].get();
   if (!l) return;
   const Vec3 at = cam->worldToScreen(doll->hip->transform().position(), kReferenceWidth, kReferenceHeight);
-  const ui::Vec2 from{at.x, at.y - 40};
+  const ui::Vec2 from{at.x, at.y - kAbove};
   l->setText("+" + std::to_string(amount));
   l->setVisible(true);
   l->setAlpha(1);

@@ -25,6 +25,8 @@ class HudFeedback : public Behaviour {
   /// Reference pixels a floating award rises, and its seconds on screen.
   static constexpr float kRise = 110;
   static constexpr float kFloatSeconds = 0.9f;
+  /// Reference pixels above the hip a floating award starts, clear of the doll.
+  static constexpr float kAbove = 70;
 
   Ref<GameController> gameController;
   /// Covers the world (under the HUD's own widgets) while slow motion runs.

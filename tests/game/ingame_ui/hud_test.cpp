@@ -156,9 +156,9 @@ TEST_F(HudTest, BigAwardsRiseFromTheDollAndSlowMotionTintsTheWorld) {
   const Vec3 hip = cam->worldToScreen(gc().currentDoll->hip->transform().position(), 720, 1280);
   ui::Widget* floater = widget("awardFloat0");
   EXPECT_NEAR(floater->position().x, hip.x, 2);
-  EXPECT_NEAR(floater->position().y, hip.y - 40, 2);
+  EXPECT_NEAR(floater->position().y, hip.y - HudFeedback::kAbove, 2);
   advance(0.4);
-  EXPECT_LT(floater->position().y, hip.y - 40 - 30);
+  EXPECT_LT(floater->position().y, hip.y - HudFeedback::kAbove - 30);
   advance(0.7);
   EXPECT_FALSE(shown("awardFloat0")) << "gone after its time";
 
