@@ -17,6 +17,7 @@
 #include "game/gameplay/game_time_manager.h"
 #include "game/gameplay/ingame_camera.h"
 #include "game/gameplay/language_pack.h"
+#include "game/ingame_ui/hud_feedback.h"
 #include "game/ingame_ui/ingame_multilang.h"
 #include "game/player/player_persistent_data.h"
 #include "tests/game/ingame_ui/hud_fixture.h"
