@@ -7,6 +7,13 @@
 #include <string>
 
 #include "app/headless_dismount.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "game/doll/doll.h"
+#include "game/doll/doll_part.h"
+#include "game/gameplay/game_flow_data.h"
+#include "game/gameplay/level.h"
+#include "game/gameplay/prop_placer.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/ingame_camera.h"
 #include "game/startup/game_bootstrap.h"
@@ -58,6 +65,74 @@ TEST(DollInView, ACameraThatCannotKeepUpIsCaught) {
   });
   EXPECT_LT(r.dollInView, 0.8);
   EXPECT_GT(r.dollInView, 0) << "the launch starts in frame";
+}
+
+/// A shipped level entered as the player enters it, waiting to launch.
+class OnTheLevel : public ::testing::Test {
+ protected:
+  void enter(int level) {
+    GameBootstrapOptions o;
+    o.dataDir = dir.path();
+    game.emplace(o);
+    Level* l = game->catalogue().findLevel(level);
+    ASSERT_NE(l, nullptr);
+    game->enterGameplay(*l);
+    ASSERT_TRUE(game->loop().runUntil([&] { return gc().State() == GAMESTATE::PREGAME_READY; }, 1));
+    game->loop().frame();
+  }
+  GameController& gc() { return *game->controller(); }
+  IngameCamera& camera() { return *gc().iCamera; }
+  /// Whether a point lies in the view with a margin (world units) to its edges.
+  bool inView(Vec3 p, float margin) {
+    const Camera::Bounds b = camera().cam->viewBounds();
+    return p.x >= b.min.x + margin && p.x <= b.max.x - margin && p.y >= b.min.y + margin && p.y <= b.max.y - margin;
+  }
+
+  testing::TempDir dir;
+  std::optional<GameBootstrap> game;
+};
+
+TEST_F(OnTheLevel, ThePropsViewShowsEverySlotOfEveryLevel) {
+  int levelsWithSlots = 0;
+  for (int level = 0; level < 5; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    enter(level);
+    Level* l = gc().currentLevel.get();
+    ASSERT_NE(l, nullptr);
+    if (!l->hasPlacers()) continue;
+    ++levelsWithSlots;
+    gc().selectProps();
+    ASSERT_EQ(gc().State(), GAMESTATE::PREGAME_PROPS);
+    game->loop().advance(1);
+    for (const auto& slot : l->placers)
+      if (slot) EXPECT_TRUE(inView(slot->transform().position(), 1)) << slot->gameObject().name();
+  }
+  EXPECT_GT(levelsWithSlots, 0);
+}
+
+TEST_F(OnTheLevel, AgainFramesTheDollAndItsVehicleAtOnce) {
+  enter(0);
+  // On foot, the bus, the cannon and the container: the big ones are framed whole too.
+  for (int vehicle : {-1, 7, 3, 12}) {
+    SCOPED_TRACE("vehicle " + std::to_string(vehicle));
+    gc().createVehicle(vehicle);
+    gc().startSimulate(1);
+    game->loop().advance(3);  // flown far from the start
+    gc().startNewGame();
+    game->loop().frame();
+    Doll* doll = gc().currentDoll.get();
+    ASSERT_NE(doll, nullptr);
+    EXPECT_TRUE(camera().inFramedRegion(doll->hip->transform().position()));
+    // Every part of the doll and of its vehicle is in view.
+    std::vector<GameObject*> roots{&doll->gameObject()};
+    if (gc().currentVehicle) roots.push_back(&gc().currentVehicle->gameObject());
+    for (GameObject* root : roots)
+      for (Collider* c : root->getComponentsInChildren<Collider>()) {
+        if (c->isTrigger()) continue;
+        const Bounds b = c->bounds();
+        EXPECT_TRUE(inView(b.min(), 0) && inView(b.max(), 0)) << c->gameObject().name();
+      }
+  }
 }
 
 }  // namespace
