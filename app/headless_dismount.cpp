@@ -16,9 +16,11 @@
 #include "engine/platform/data_folder.h"
 #include "game/base/instantiate_object.h"
 #include "game/doll/doll.h"
+#include "game/doll/doll_part.h"
 #include "game/gameplay/dismount_results.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
+#include "game/gameplay/ingame_camera.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/prop_placer.h"
 #include "game/player/player_persistent_data.h"
@@ -126,6 +128,7 @@ std::string DismountResult::toJson() const {
   j["tornParts"] = tornParts;
   j["flips"] = flips;
   j["airTime"] = rounded(airTime, 4);
+  j["dollInView"] = rounded(dollInView, 4);
   return j.dump();
 }
 
@@ -213,8 +216,19 @@ std::optional<DismountResult> runHeadlessDismount(GameBootstrap& game, const Dis
                      {request.useKitAt, &GameController::useKitOffered, &GameController::UseKit},
                      {request.powerAt, &GameController::powerOffered, &GameController::ZOR_Pow}};
   const double launchedAt = game.engine().time().time();
+  // The window draws once a frame, so the hip is judged once a frame, on the camera as it
+  // stands when the frame is drawn.
+  int flightFrames = 0, framedFrames = 0;
+  bool firstCheck = true;
+  const IngameCamera* camera = gc.iCamera.get();
   const bool ended = loop.runUntil(
       [&] {
+        if (!firstCheck && gc.State() == GAMESTATE::SIMULATING) {
+          Doll* doll = gc.currentDoll.get();
+          ++flightFrames;
+          if (camera && doll && doll->hip && camera->inFramedRegion(doll->hip->transform().position())) ++framedFrames;
+        }
+        firstCheck = false;
         if (gc.State() == GAMESTATE::POSTGAME) return true;
         const double since = game.engine().time().time() - launchedAt;
         for (Press& p : presses) {
@@ -260,6 +274,7 @@ std::optional<DismountResult> runHeadlessDismount(GameBootstrap& game, const Dis
   r.vehicleScore = score.vehicleScore;
   if (auto* vehicle = dynamic_cast<Vehicle*>(gc.currentVehicle.get())) r.vehicleBreaks = vehicle->totalBreaks;
   r.dismemberScore = score.dismemberScore;
+  r.dollInView = flightFrames > 0 ? static_cast<double>(framedFrames) / flightFrames : 1.0;
   // The books the results screen keeps, with the coins paid at once rather than after
   // its count-up.
   FinishedDismount finished;

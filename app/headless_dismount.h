@@ -61,6 +61,9 @@ struct DismountResult {
   std::vector<std::string> tornParts;
   int flips = 0;
   double airTime = 0;
+  /// Fraction of the flight's frames in which the hip was in the framed region of the
+  /// gameplay camera's portrait view (see `IngameCamera::inFramedRegion`).
+  double dollInView = 0;
   /// The lightning offer appeared (and was taken or declined).
   int bonusOffers = 0;
 

@@ -127,6 +127,11 @@ std::optional<Command> parseLine(std::string_view raw, int lineNumber, std::stri
     c.text = w[1];
     if (keyKnown && !keyKnown(c.text)) return fail("unknown key '" + c.text + "'");
     i = 2;
+  } else if (verb == "focus") {
+    c.op = Op::Focus;
+    if (w.size() < 2 || (w[1] != "in" && w[1] != "out")) return fail("focus needs 'in' or 'out'");
+    c.text = w[1];
+    i = 2;
   } else if (verb == "screenshot") {
     c.op = Op::Screenshot;
     // The path is the rest of the line, spaces and all.
@@ -252,6 +257,10 @@ Runner::Status Runner::beforeFrame() {
         return status_;
       case Op::Key:
         host_.key(c.text);
+        next();
+        return status_;
+      case Op::Focus:
+        host_.focus(c.text == "in");
         next();
         return status_;
       case Op::Screenshot:

@@ -7,6 +7,7 @@
 //   tap P                  down, one frame, up
 //   hold P S               down, S seconds, up
 //   key NAME               a key pressed and released ("escape", "space", "l")
+//   focus in|out           the window gains or loses the focus (as when another covers it)
 //   screenshot PATH        the next drawn frame as PNG
 //   expect-state NAME      fail unless the game state is NAME (PREGAME_READY ...)
 //   wait-state NAME S      wait up to S seconds for that state, fail after
@@ -27,7 +28,7 @@
 
 namespace rf::script {
 
-enum class Op { Wait, Press, Release, Tap, Hold, Key, Screenshot, ExpectState, WaitState, WaitVisible, Quit };
+enum class Op { Wait, Press, Release, Tap, Hold, Key, Focus, Screenshot, ExpectState, WaitState, WaitVisible, Quit };
 
 struct Point {
   /// Empty: the reference point `at`; otherwise the centre of the shown widget of that name.
@@ -41,7 +42,7 @@ struct Command {
   int line = 0;
   Point point;
   double seconds = 0;
-  /// The key name, the screenshot path or the widget to wait for.
+  /// The key name, the screenshot path, the widget to wait for, or "in" / "out".
   std::string text;
   GAMESTATE state = GAMESTATE::JUST_LOADED;
 };
@@ -76,6 +77,8 @@ class Host {
   virtual void pointerDown(ui::Vec2 reference) = 0;
   virtual void pointerUp(ui::Vec2 reference) = 0;
   virtual void key(const std::string& name) = 0;
+  /// The window gains (true) or loses the focus.
+  virtual void focus(bool gained) = 0;
   /// Takes a PNG of the frame being drawn now, once it is drawn; answers false when the
   /// capture cannot be taken.
   virtual void screenshot(const std::string& path) = 0;

@@ -77,6 +77,8 @@ class WindowGame final : public ui::InputSink, public script::Host {
   void onText(std::string_view t) override { ui_.text(t); }
   void onResize(int w, int h) override { ui_.setWindowSize(w, h); }
   void onAppPause(bool paused) override;
+  /// The game stands still (and silent) in the background.
+  void setPaused(bool paused);
   void onQuit() override { quit_ = true; }
 
   // What a script drives.
@@ -84,6 +86,7 @@ class WindowGame final : public ui::InputSink, public script::Host {
   void pointerDown(ui::Vec2 reference) override { pushMouse(reference, true); }
   void pointerUp(ui::Vec2 reference) override { pushMouse(reference, false); }
   void key(const std::string& name) override;
+  void focus(bool gained) override;
   void screenshot(const std::string& path) override { pendingShot_ = path; }
   GAMESTATE state() const override;
   double frameSeconds() const override { return kScriptFrameSeconds; }
@@ -324,11 +327,18 @@ void WindowGame::onKey(const ui::KeyEvent& e) {
 
 void WindowGame::onAppPause(bool paused) {
   if (scripted_) {
-    // A virtual display hands focus around as it likes; a script keeps playing regardless.
+    // A virtual display hands focus around as it likes; a script keeps playing regardless
+    // (its own focus command takes the road below).
     if (!pauseNoted_) log::info("window: focus {} ignored while a script runs", paused ? "loss" : "gain");
     pauseNoted_ = true;
     return;
   }
+  setPaused(paused);
+}
+
+void WindowGame::focus(bool gained) { setPaused(!gained); }
+
+void WindowGame::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   ui_.cancelAllPointers();
@@ -423,7 +433,11 @@ int WindowGame::run(script::Runner* runner) {
     }
     if (!window_->pumpEvents(*this)) break;
     if (paused_) {
-      // In the background: no frames, no sound, nothing drawn.
+      // In the background the game stands still and is silent, but the window keeps
+      // showing its last picture: uncovered, it must not show what lay over it.
+      draw();
+      if (!pendingShot_.empty()) takeScreenshot();
+      window_->present();
       SDL_Delay(30);
       dt = 1.0 / 60.0;
       continue;

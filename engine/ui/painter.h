@@ -31,8 +31,12 @@ struct TextStyle {
   HAlign hAlign = HAlign::Centre;
   VAlign vAlign = VAlign::Middle;
   bool wrap = false;
-  /// Shrinks the size (down to a third) until the text fits the box.
+  /// Shrinks the size (down to `minSize`) until the text fits the box; with `wrap`, a
+  /// size fits only when no word has to be split (a word too wide even at `minSize` is
+  /// split as the last resort).
   bool shrinkToFit = false;
+  /// Smallest size shrinking reaches, reference units; 0: a third of `size`.
+  float minSize = 0;
   float lineSpacing = 1;
   /// Reference units; 0 draws no outline.
   float outlineWidth = 0;

@@ -1,5 +1,6 @@
 #include "game/gameplay/controller_hooks.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/audio/audio_source.h"
@@ -16,6 +17,13 @@
 namespace rf {
 namespace {
 
+/// Damage of one hit from which the camera jolts, the jolt's length, its strength per
+/// point of damage and its most.
+constexpr int64_t kHardHitDamage = 25;
+constexpr float kHitShakeSeconds = 0.18f;
+constexpr float kHitShakePerDamage = 0.006f;
+constexpr float kHitShakeMax = 0.6f;
+
 class ControllerHooks final : public GameplayHooks {
  public:
   explicit ControllerHooks(Engine& engine) : engine_(engine) {}
@@ -26,7 +34,13 @@ class ControllerHooks final : public GameplayHooks {
     return c ? c->State() : GAMESTATE::JUST_LOADED;
   }
   void addScore(int64_t amount, SCORE_TYPE type) override {
-    if (GameController* c = gc()) c->score.addScore(amount, type);
+    GameController* c = gc();
+    if (!c) return;
+    c->score.addScore(amount, type);
+    // A hard hit on the doll is felt: the harder, the stronger the jolt.
+    if (type == SCORE_TYPE::DAMAGE && amount >= kHardHitDamage && c->State() == GAMESTATE::SIMULATING)
+      if (IngameCamera* cam = ingameCamera())
+        cam->Shake(kHitShakeSeconds, std::min(kHitShakeMax, static_cast<float>(amount) * kHitShakePerDamage));
   }
   void endGame() override {
     if (GameController* c = gc()) c->endGame();

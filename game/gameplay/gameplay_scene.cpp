@@ -73,6 +73,14 @@ GameplaySceneObjects buildGameplayScene(Scene& scene) {
   auto& cam = camObj.addComponent<Camera>();
   cam.orthographicSize = 10;
   auto& icam = camObj.addComponent<IngameCamera>();
+  // A flight reaches 40 units per second and more: the camera may outrun it, eases
+  // over a quarter second, and zooms out by the distance it trails.
+  icam.moveForwardVal = 150;
+  icam.followTime = 0.25f;
+  icam.zoomVal = 1.2f;
+  icam._zoom = 0.2f;
+  icam.time = 0.4f;
+  icam.maxZoom = 40;
   GameObject& rope = scene.createObject("RopeTarget", &camObj.transform());
   rope.transform().setLocalPosition(Vec3{-6, 12, 10});
   GameObject& hook = scene.createObject("HookTarget", &camObj.transform());

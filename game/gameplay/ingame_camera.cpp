@@ -6,10 +6,12 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "game/base/is_visible_by_cam.h"
 #include "game/doll/doll.h"
+#include "game/doll/doll_part.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/game_time_manager.h"
@@ -70,6 +72,7 @@ void IngameCamera::awake() {
     return;
   }
   _originOrtho = cam->orthographicSize;
+  _followPosition = _transform->position();
 }
 
 Transform* IngameCamera::dollTarget() const {
@@ -87,10 +90,14 @@ void IngameCamera::fixedUpdate() {
   Camera* c = cam.get();
   if (!c) return;
   float dt = engine().time().fixedDeltaTime();
-  if (propsView)
+  if (propsView) {
     framePropSlots(*c, dt);
-  else
+    // Back in follow mode the camera eases from wherever the slots left it.
+    _shakeOffset = {};
+    _followVelocity = {};
+  } else {
     followDoll(*c, dt);
+  }
 }
 
 void IngameCamera::framePropSlots(Camera& c, float dt) {
@@ -124,34 +131,156 @@ void IngameCamera::framePropSlots(Camera& c, float dt) {
   // Tall layouts are framed by their height, wide ones by their width (the view is portrait).
   float s = 0.5f * (w <= h ? 1.5f * h : 0.85f * w);
   float targetSize = s >= 25 ? s : 20;
+  // Whatever the window's shape, every slot (with its margin) stays in view.
+  if (c.aspect > 0) targetSize = std::max(targetSize, std::max(0.5f * h, 0.5f * w / c.aspect));
   c.orthographicSize = smoothDamp(c.orthographicSize, targetSize, sizeVelocity, smooth, 300, dt);
   Vec3 target{(minX + maxX) * camOffset, (minY + maxY) * camOffset, -10};
   _transform->setPosition(smoothDamp(pos, target, posVelocity, smooth, 600, dt));
 }
 
+namespace {
+
+/// A followed point that moves further than this in one step was put somewhere new (a
+/// respawn or a restart), not flown there.
+constexpr float kJumpDistance = 15;
+/// Margin of the whole view kept clear around the doll and its vehicle when framed at rest.
+constexpr float kFrameMargin = 0.05f;
+/// Seconds over which the lead follows a change of the doll's velocity.
+constexpr float kLeadEase = 0.2f;
+/// The framed region: the central 70% of the view.
+constexpr float kRegionLow = 0.15f, kRegionHigh = 0.85f;
+
+}  // namespace
+
+Vec3 IngameCamera::restingPosition(Vec3 target, float ortho) const {
+  return Vec3{target.x, target.y - (1 - 2 * dollScreenY) * ortho, _followPosition.z};
+}
+
+bool IngameCamera::inFramedRegion(Vec3 world) const {
+  const Camera* c = cam.get();
+  if (!c || c->orthographicSize <= 0) return false;
+  // Screen fractions, x from the left and y from the top, of the view as drawn.
+  const Vec3 at = _transform ? _transform->position() : Vec3{};
+  const float sx = 0.5f + (world.x - at.x) / (2 * c->halfWidth());
+  const float sy = 0.5f - (world.y - at.y) / (2 * c->orthographicSize);
+  return sx >= kRegionLow && sx <= kRegionHigh && sy >= kRegionLow && sy <= std::min(kRegionHigh, controlsTop);
+}
+
+float IngameCamera::framingSize() const {
+  GameController* gc = GameController::instance(engine());
+  Transform* target = dollTarget();
+  const Camera* c = cam.get();
+  if (!gc || !target || !c || c->aspect <= 0) return 0;
+  const Vec3 spine = target->position();
+  float size = 0;
+  auto fit = [&](const Bounds& b) {
+    // Horizontally the view is centred on the spine; vertically the spine rests at
+    // `dollScreenY`, so room above and below it differ.
+    const float dx = std::max(std::fabs(b.min().x - spine.x), std::fabs(b.max().x - spine.x));
+    size = std::max(size, dx / ((1 - 2 * kFrameMargin) * c->aspect));
+    const float above = b.max().y - spine.y, below = spine.y - b.min().y;
+    if (above > 0) size = std::max(size, above / (2 * std::max(0.05f, dollScreenY - kFrameMargin)));
+    if (below > 0) size = std::max(size, below / (2 * std::max(0.05f, controlsTop - dollScreenY)));
+  };
+  std::vector<GameObject*> roots;
+  if (gc->currentDoll) roots.push_back(&gc->currentDoll->gameObject());
+  if (gc->currentVehicle) roots.push_back(&gc->currentVehicle->gameObject());
+  for (GameObject* root : roots)
+    for (Collider* col : root->getComponentsInChildren<Collider>())
+      if (!col->isTrigger()) fit(col->bounds());
+  return size;
+}
+
+void IngameCamera::snapToDoll() {
+  Transform* target = dollTarget();
+  Camera* c = cam.get();
+  if (!target || !c || !_transform) return;
+  _followPosition = _transform->position() - _shakeOffset;
+  _shakeOffset = {};
+  c->orthographicSize = std::min(std::max(zoomVal * _originOrtho, framingSize()), std::max(maxZoom, framingSize()));
+  _orthoVelocity = 0;
+  _followVelocity = {};
+  _leadVelocity = {};
+  _followPosition = restingPosition(target->position(), c->orthographicSize);
+  _transform->setPosition(_followPosition);
+  _followed = &target->gameObject();
+  _lastTarget = target->position();
+}
+
+void IngameCamera::keepInside(Camera& c, Vec3 world, Vec3 velocity) {
+  const float hw = c.halfWidth(), hh = c.orthographicSize;
+  if (hw <= 0 || hh <= 0) return;
+  const float left = kRegionLow + pushMargin, right = kRegionHigh - pushMargin;
+  const float top = kRegionLow + pushMargin, bottom = std::min(kRegionHigh, controlsTop) - pushMargin;
+  const float sx = 0.5f + (world.x - _followPosition.x) / (2 * hw);
+  const float sy = 0.5f - (world.y - _followPosition.y) / (2 * hh);
+  // Pushed, the camera takes the doll's speed in that direction, so the ease carries on
+  // from there without a jolt.
+  const float clampedX = clamp(sx, left, right), clampedY = clamp(sy, top, std::max(top, bottom));
+  if (clampedX != sx) {
+    _followPosition.x = world.x - (clampedX - 0.5f) * 2 * hw;
+    _followVelocity.x = velocity.x;
+  }
+  if (clampedY != sy) {
+    _followPosition.y = world.y - (0.5f - clampedY) * 2 * hh;
+    _followVelocity.y = velocity.y;
+  }
+}
+
 void IngameCamera::followDoll(Camera& c, float dt) {
   Transform* target = dollTarget();
   if (!target) return;
-  float step = moveForwardVal * dt;
-  if (GameData::of(engine()).gameMode == GameMode::EDITOR) {
-    RigidBody* body = rigibodySpine();
-    if (body && body->velocity().length() > 100) step *= 1.7f;
-  }
-  Vec3 pos = _transform->position();
   Vec3 goal = target->position();
-  _newPosition = moveTowards(pos, goal, step);
-  _newPosition.z = pos.z;
-  if (_shakeStrength > 0 && engine().time().timeScale() > 0) {
-    Random& rnd = engine().random();
-    _newPosition.x += rnd.range(-_shakeStrength, _shakeStrength);
-    _newPosition.y += rnd.range(-_shakeStrength, _shakeStrength);
+  // Whoever else moved the camera since the last step (a script, a test) is respected.
+  _followPosition = _transform->position() - _shakeOffset;
+  _shakeOffset = {};
+  if (_followed.get() != &target->gameObject() || std::hypot(goal.x - _lastTarget.x, goal.y - _lastTarget.y) > kJumpDistance) {
+    snapToDoll();
+    return;
   }
-  _transform->setPosition(_newPosition);
+  _lastTarget = goal;
+  float maxSpeed = moveForwardVal;
+  RigidBody* body = rigibodySpine();
+  if (GameData::of(engine()).gameMode == GameMode::EDITOR && body && body->velocity().length() > 100) maxSpeed *= 1.7f;
 
-  float d = std::hypot(goal.x - _newPosition.x, goal.y - _newPosition.y);
-  _newOrtho = clamp(zoomVal * _originOrtho * (d * _zoom + 1), 0, maxZoom);
+  // The size first: where the doll rests on screen depends on it. The zoom grows with how
+  // far the doll is from its resting place, which a moving doll is by about its speed
+  // times the follow time.
+  const Vec3 rest = restingPosition(goal, c.orthographicSize);
+  const float d = std::hypot(rest.x - _followPosition.x, rest.y - _followPosition.y);
+  GameController* gc = GameController::instance(engine());
+  const bool flying = gc && gc->State() == GAMESTATE::SIMULATING;
+  // Before the launch the doll and its vehicle stay whole in view.
+  const float floor = flying ? 0 : framingSize();
+  _newOrtho = clamp(zoomVal * _originOrtho * (d * _zoom + 1), 0, std::max(maxZoom, floor));
+  if (GameTimeManager* tm = GameTimeManager::instance(engine()); flying && tm && tm->isSlowMotionRunning())
+    _newOrtho *= slowZoom;
+  _newOrtho = std::max(_newOrtho, floor);
   c.orthographicSize = smoothDamp(c.orthographicSize, _newOrtho, _orthoVelocity, time,
                                   std::numeric_limits<float>::infinity(), dt);
+
+  if (body) _leadVelocity = _leadVelocity + (body->velocity() - _leadVelocity) * std::min(1.0f, dt / kLeadEase);
+  Vec3 ahead = goal + _leadVelocity * leadTime;
+  const float z = _followPosition.z;
+  _followPosition = smoothDamp(_followPosition, restingPosition(ahead, c.orthographicSize), _followVelocity,
+                               followTime, maxSpeed, dt);
+  _followPosition.z = z;
+  // The hip is where the doll is seen to be; kept in frame where it will be after this step.
+  GameObject* hipObj = gc && gc->currentDoll && gc->currentDoll->hip ? &gc->currentDoll->hip->gameObject() : nullptr;
+  if (hipObj) {
+    Vec3 v = body ? body->velocity() : Vec3{};
+    if (RigidBody* hipBody = hipObj->getComponent<RigidBody>()) v = hipBody->velocity();
+    keepInside(c, hipObj->transform().position() + v * dt, v);
+  }
+  keepInside(c, goal, body ? body->velocity() : Vec3{});
+
+  if (_shakeStrength > 0 && engine().time().timeScale() > 0) {
+    Random& rnd = _shakeRandom;
+    _shakeOffset.x = rnd.range(-_shakeStrength, _shakeStrength);
+    _shakeOffset.y = rnd.range(-_shakeStrength, _shakeStrength);
+  }
+  _newPosition = _followPosition + _shakeOffset;
+  _transform->setPosition(_newPosition);
 }
 
 SequenceHandle IngameCamera::Shake(float duration, float strength) {

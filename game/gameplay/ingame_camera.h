@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/math.h"
+#include "engine/core/random.h"
 #include "engine/core/sequence.h"
 
 namespace rf {
@@ -41,8 +42,26 @@ class IngameCamera : public Behaviour {
   float prefix = 3;
   /// Overall factor on the follow-mode orthographic size.
   float zoomVal = 0.7f;
-  /// Follow speed, units per second.
+  /// Top speed of the follow, units per second.
   float moveForwardVal = 5;
+  /// Smoothing time of the follow: the camera trails a steadily moving doll by about
+  /// its speed times this.
+  float followTime = 0.25f;
+  /// The camera aims this many seconds ahead along the doll's path, so a flight shows
+  /// where it is going rather than where it has been.
+  float leadTime = 0.25f;
+  /// Where the followed doll rests on screen, as a fraction of the view height from the
+  /// top (the flight controls take the lower part).
+  float dollScreenY = 0.4f;
+  /// Fraction of the view height from the top at which the flight controls begin; the
+  /// doll is kept above it.
+  float controlsTop = 0.625f;
+  /// Margin, as a fraction of the view, inside the framed region at which the camera
+  /// pushes instead of easing, so the doll cannot leave the frame however fast it moves.
+  float pushMargin = 0.05f;
+  /// Size factor while slow motion runs: the camera closes in on the doll, so the slowed
+  /// moment reads as one.
+  float slowZoom = 0.8f;
   /// Points carried by the camera at which the rope and hook heroes aim.
   Ref<GameObject> ropeTargetPoint;
   Ref<GameObject> hookTargetPoint;
@@ -70,6 +89,13 @@ class IngameCamera : public Behaviour {
   /// on the camera, so it ends even when whatever exploded is gone by then.
   SequenceHandle Shake(float duration, float strength);
 
+  /// Puts the camera at once on the doll, sized to show it and its vehicle whole.
+  void snapToDoll();
+
+  /// Whether a world point lies in the framed region of the view: the central 70% of the
+  /// view in both directions, and above the flight controls.
+  bool inFramedRegion(Vec3 world) const;
+
   float shakeStrength() const { return _shakeStrength; }
   float originOrtho() const { return _originOrtho; }
   /// The follow-mode size target of the last step.
@@ -79,6 +105,12 @@ class IngameCamera : public Behaviour {
   Sequence shakeSequence(float duration, float strength);
   void framePropSlots(Camera& c, float dt);
   void followDoll(Camera& c, float dt);
+  /// The camera position that puts `target` at its resting place on screen.
+  Vec3 restingPosition(Vec3 target, float ortho) const;
+  /// The smallest size that shows the doll and its vehicle whole.
+  float framingSize() const;
+  /// Moves the camera the least that brings `world` back inside the pushed region.
+  void keepInside(Camera& c, Vec3 world, Vec3 velocity);
 
   Transform* _transform = nullptr;
   Vec3 _newPosition;
@@ -86,6 +118,19 @@ class IngameCamera : public Behaviour {
   float _newOrtho = 0;
   float _orthoVelocity = 0;
   float _shakeStrength = 0;
+  /// The camera position without its shake, so a shake never drifts the view.
+  Vec3 _followPosition;
+  /// The shake offset the last step added to the position.
+  Vec3 _shakeOffset;
+  Vec3 _followVelocity;
+  /// The followed body's velocity, eased so the lead does not twitch with every hit.
+  Vec3 _leadVelocity;
+  /// The object followed in the last step; a new one (a respawn) snaps the camera.
+  Ref<GameObject> _followed;
+  Vec3 _lastTarget;
+  /// The shake's own randomness: a shake is for the eye and must not change the
+  /// simulation's random draws.
+  Random _shakeRandom{0x5ca1e};
 };
 
 }  // namespace rf

@@ -17,6 +17,9 @@ ui::Button& button(ui::Widget& parent, const std::string& name, const std::strin
   caption.style.outlineWidth = 3;
   caption.style.outlineColor = kInk;
   caption.setText(text);
+  // Long captions (other languages) take two lines rather than shrink out of reading.
+  caption.style.wrap = true;
+  caption.style.minSize = kReadableText;
   if (!icon.empty()) {
     auto& img = b.add<ui::Image>(name + "_icon", icon);
     img.preserveAspect = true;
@@ -46,8 +49,6 @@ ui::Button& button(ui::Widget& parent, const std::string& name, const std::strin
         caption.setPivot({1, 0.5f});
         caption.setPosition({-14, 0});
         caption.setSize({-(side + size.y * 0.22f + 24), -16});
-        // Long captions (other languages) take two lines before they shrink.
-        caption.style.wrap = true;
         break;
       }
     }
@@ -61,6 +62,7 @@ ui::Label& label(ui::Widget& parent, const std::string& name, const std::string&
   l.setColor(colour);
   l.style.bold = true;
   l.style.shrinkToFit = true;
+  l.style.minSize = std::min(size, kReadableText);
   if (outlined) {
     l.style.outlineWidth = size >= 60 ? 6 : 3;
     l.style.outlineColor = kInk;

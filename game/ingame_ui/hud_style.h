@@ -30,6 +30,9 @@ inline constexpr Color kDim = palette::kDim;
 
 /// Outline of panels and buttons, in reference units.
 inline constexpr float kOutline = 5;
+/// The smallest text size a caption shrinks to (reference units); past it a caption takes
+/// another line, and is cut only when even that does not fit.
+inline constexpr float kReadableText = 22;
 
 /// Where a button's icon goes: alone in the middle, above the caption, or left of it.
 enum class IconLayout { Alone, Above, Left };

@@ -13,6 +13,7 @@
 #include "game/gameplay/game_flow_data.h"
 #include "game/heroes/try_doll.h"
 #include "game/ingame_ui/endgame_ui_controller.h"
+#include "game/ingame_ui/hud_feedback.h"
 #include "game/ingame_ui/hud_style.h"
 #include "game/ingame_ui/ingame_multilang.h"
 #include "game/ingame_ui/ingame_ui_controller.h"
@@ -53,6 +54,7 @@ IngameUi installIngameUi(Scene& scene, ui::Widget& parent, GameController* contr
   // results and the pause panel on top.
   ui::Widget& root = hud::layer(parent, kIngameUiRoot);
   out.root = &root;
+  HudFeedbackWidgets feedbackWidgets = buildHudFeedback(root);
   PlayPanel play = buildPlayPanel(root);
   MiniMapPanel miniMap = buildMiniMapPanel(root);
   HudNotices notices = buildHudNotices(root);
@@ -76,6 +78,11 @@ IngameUi installIngameUi(Scene& scene, ui::Widget& parent, GameController* contr
   auto& multilang = obj.addComponent<IngameMultilang>();
   auto& pauseMark = obj.addComponent<PauseUIController>();
   auto& hudCtl = obj.addComponent<IngameUIController>();
+  auto& feedback = obj.addComponent<HudFeedback>();
+  feedback.gameController = gc;
+  feedback.slowTint = feedbackWidgets.slowTint;
+  feedback.floaters = feedbackWidgets.floaters;
+  out.feedback = &feedback;
   out.powerBar = &bar;
   out.endgame = &endgame;
   out.multilang = &multilang;

@@ -12,6 +12,7 @@ namespace rf {
 
 class EndgameUIController;
 class GameController;
+class HudFeedback;
 class IngameMultilang;
 class IngameUIController;
 class PauseUIController;
@@ -27,6 +28,7 @@ struct IngameUi {
   Ref<EndgameUIController> endgame;
   Ref<IngameMultilang> multilang;
   Ref<PauseUIController> pause;
+  Ref<HudFeedback> feedback;
   /// The widget everything of the in-game interface hangs under.
   Ref<ui::Widget> root;
 };

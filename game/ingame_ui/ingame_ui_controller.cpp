@@ -103,6 +103,8 @@ void IngameUIController::OnGameStateChange(GAMESTATE state) {
       setShown(simulatingGrid, false);
       setShown(buttonGrid, true);
       if (ui::Grid* g = buttonGrid.get()) g->reposition();
+      // The stored best is on the card from the first frame, not from the first points.
+      if (GameController* gc = gameController.get()) ShowScore(gc->score.totalScore);
       break;
     case GAMESTATE::PREGAME_PROPS:
       setShown(simulating, true);

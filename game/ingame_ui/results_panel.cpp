@@ -168,18 +168,29 @@ ResultsPanel buildResultsPanel(ui::Widget& parentWidget) {
   out.tryOnceMore = &tryMore.label();
   // The video note rides on the button's top edge.
   auto& ribbon = tryMore.add<ui::Panel>("watchVideoTryRibbon");
-  ribbon.place({0.5f, 0}, {0, -16}, {170, 36});
+  ribbon.place({0.5f, 0}, {0, -16}, {200, 36});
   ribbon.setColor(hud::kYellow);
   ribbon.cornerRadius = 20;
   ribbon.outlineWidth = 3;
   ribbon.setRaycastTarget(false);
   ui::Label& tryNote = hud::label(ribbon, "watchVideoTry", "", 22, hud::kInk, false);
   tryNote.stretch(8, 2, 8, 2);
+  tryNote.style.minSize = 18;  // a ribbon's note: small, but still read at a glance
   out.watchVideoTry = &tryNote;
   ui::Button& unlock =
       hud::button(row, "unlockLevelButton", "", endSize, hud::kYellow, sprite(sprites::kLock), hud::IconLayout::Above);
   out.unlockLevelButton = &unlock;
   out.lbLevelPrice = &unlock.label();
+  // The price is in coins: the coin sits before the number.
+  ui::Label& price = unlock.label();
+  price.setPosition({16, -8});
+  price.setSize({-44, -4});
+  auto& priceCoin = unlock.add<ui::Image>("unlockLevelCoin", sprite(sprites::kCoin));
+  priceCoin.preserveAspect = true;
+  priceCoin.setAnchor({0, 0.82f});
+  priceCoin.setPivot({0, 0.5f});
+  priceCoin.setPosition({12, -8});
+  priceCoin.setSize({30, 30});
   ui::Button& back =
       hud::button(row, "tomenuButton", "", endSize, hud::kBlue, sprite(sprites::kArrow), hud::IconLayout::Above);
   if (ui::Widget* icon = back.find("tomenuButton_icon")) icon->setRotation(180);

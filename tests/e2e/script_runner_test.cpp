@@ -133,6 +133,7 @@ class RecordingHost : public Host {
   void pointerDown(ui::Vec2 p) override { log.push_back(at() + "down " + str(p)); }
   void pointerUp(ui::Vec2 p) override { log.push_back(at() + "up " + str(p)); }
   void key(const std::string& name) override { log.push_back(at() + "key " + name); }
+  void focus(bool gained) override { log.push_back(at() + (gained ? "focus in" : "focus out")); }
   void screenshot(const std::string& path) override { log.push_back(at() + "shot " + path); }
   GAMESTATE state() const override { return current; }
   double frameSeconds() const override { return 0.1; }
@@ -168,14 +169,15 @@ TEST(ScriptRunner, InputAndWaitsTakeTheirFramesInOrder) {
   RecordingHost host;
   host.widgets["dismount"] = {360, 1150};
   Runner r(parsed("tap 10 20\nwait 0.3\nhold @dismount 0.2\nkey space\nscreenshot a.png\nexpect-state PREGAME_READY\n"
-                  "press 5 5\nrelease 6 6\nquit\nkey escape"),
+                  "press 5 5\nrelease 6 6\nfocus out\nfocus in\nquit\nkey escape"),
            host);
   EXPECT_EQ(runFrames(r, host, 100), Runner::Status::Done);
   const std::vector<std::string> expected = {
       "f0 down 10,20", "f1 up 10,20",          // a tap spans two frames
       "f5 down 360,1150", "f8 up 360,1150",    // three frames of wait, then a hold of two
       "f9 key space",     "f10 shot a.png",    // expect-state takes no frame
-      "f11 down 5,5",     "f12 up 6,6"};       // nothing after quit
+      "f11 down 5,5",     "f12 up 6,6",
+      "f13 focus out",    "f14 focus in"};     // nothing after quit
   EXPECT_EQ(host.log, expected);
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -86,6 +87,44 @@ RunResult runScript(const TempDir& dir, const std::string& script) {
 
 int cx(ui::Vec2 v) { return static_cast<int>(v.x); }
 int cy(ui::Vec2 v) { return static_cast<int>(v.y); }
+
+/// Share of the pixels that differ between two images of the same size (1 when the sizes differ).
+double changed(const Image& a, const Image& b) {
+  if (a.w != b.w || a.h != b.h) return 1;
+  size_t diff = 0;
+  const size_t n = static_cast<size_t>(a.w) * a.h;
+  for (size_t i = 0; i < n; ++i)
+    if (std::memcmp(a.px.get() + i * 4, b.px.get() + i * 4, 3) != 0) ++diff;
+  return n ? static_cast<double>(diff) / n : 0;
+}
+
+TEST(WindowE2E, FocusLossFreezesTheFlightButTheWindowKeepsItsPicture) {
+  TempDir dir;
+  const fs::path shots = dir.path() / "shots";
+  auto shot = [&](const char* name) { return (shots / name).string(); };
+  const std::string script = "wait-state PREGAME_READY 10\n"
+                             "hold @dismount 0.5\n"
+                             "wait 0.3\n"
+                             "focus out\n"
+                             "wait 0.2\n"
+                             "screenshot " + shot("away1.png") + "\n"
+                             "wait 1\n"
+                             "screenshot " + shot("away2.png") + "\n"
+                             "expect-state SIMULATING\n"
+                             "focus in\n"
+                             "wait 0.3\n"
+                             "screenshot " + shot("back.png") + "\n"
+                             "quit\n";
+  RunResult r = runScript(dir, script);
+  ASSERT_EQ(r.status, 0) << r.output;
+  Image away1 = Image::load(shots / "away1.png"), away2 = Image::load(shots / "away2.png");
+  Image back = Image::load(shots / "back.png");
+  ASSERT_TRUE(away1 && away2 && back);
+  // Drawn, not stale: the HUD's score card is on the picture taken in the background.
+  EXPECT_GT(away1.share(40, 40, 300, 140, hud::kWhite, 0.5f), 0.01) << "nothing drawn while away";
+  EXPECT_EQ(changed(away1, away2), 0) << "the game ran on without the focus";
+  EXPECT_GT(changed(away2, back), 0.01) << "the flight did not go on once the focus came back";
+}
 
 TEST(WindowE2E, HoldReleaseResultsAndReplayAreSeenOnScreen) {
   TempDir dir;

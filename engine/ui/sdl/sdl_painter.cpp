@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/ui/sdl/text_renderer.h"
@@ -279,28 +280,59 @@ Vec2 SdlPainter::measureText(std::string_view utf8, float size, bool bold) {
   return {text_.width(utf8, px, bold) / es, text_.lineHeight(fontFamilyFor(utf8), px, bold) / es};
 }
 
+namespace {
+
+/// The width of the widest space-separated word.
+float widestWord(std::string_view utf8, const std::function<float(std::string_view)>& measure) {
+  float widest = 0;
+  size_t start = 0;
+  while (start < utf8.size()) {
+    size_t end = utf8.find_first_of(" \n", start);
+    if (end == std::string_view::npos) end = utf8.size();
+    if (end > start) widest = std::max(widest, measure(utf8.substr(start, end - start)));
+    start = end + 1;
+  }
+  return widest;
+}
+
+}  // namespace
+
+SdlPainter::TextFit SdlPainter::fitText(std::string_view utf8, const Rect& box, const TextStyle& style) {
+  TextFit fit;
+  const float es = toPixels().uniformScale();
+  if (utf8.empty() || es <= 1e-4f) return fit;
+  FontFamily family = fontFamilyFor(utf8);
+  float size = style.size;
+  const float smallest = std::min(style.size, style.minSize > 0 ? style.minSize : style.size / 3);
+  for (int attempt = 0;; ++attempt) {
+    const int px = std::max(1, static_cast<int>(std::lround(size * es)));
+    auto measure = [&](std::string_view s) { return text_.width(s, px, style.bold) / es; };
+    fit.lines = wrapText(utf8, style.wrap ? box.w : 0, measure);
+    fit.size = size;
+    if (!style.shrinkToFit || size <= smallest || attempt > 20) break;
+    float widest = 0;
+    for (auto& l : fit.lines) widest = std::max(widest, measure(l));
+    // Wrapped text that only fits by splitting a word does not fit.
+    if (style.wrap) widest = std::max(widest, widestWord(utf8, measure));
+    const float lineH = text_.lineHeight(family, px, style.bold) / es;
+    const float skip = text_.lineSkip(family, px, style.bold) / es * style.lineSpacing;
+    const float height = lineH + skip * static_cast<float>(fit.lines.size() - 1);
+    if (widest <= box.w + 0.5f && height <= box.h + 0.5f) break;
+    size = std::max(smallest, size * 0.92f);
+  }
+  return fit;
+}
+
 void SdlPainter::drawText(std::string_view utf8, const Rect& box, const TextStyle& style, Color c) {
   if (utf8.empty() || c.a <= 0) return;
   float es = toPixels().uniformScale();
   if (es <= 1e-4f) return;
   FontFamily family = fontFamilyFor(utf8);
-  float size = style.size;
-  std::vector<std::string> lines;
-  int px = 1;
-  float lineH = 0, skip = 0;
-  for (int attempt = 0;; ++attempt) {
-    px = std::max(1, static_cast<int>(std::lround(size * es)));
-    auto measure = [&](std::string_view s) { return text_.width(s, px, style.bold) / es; };
-    lines = wrapText(utf8, style.wrap ? box.w : 0, measure);
-    lineH = text_.lineHeight(family, px, style.bold) / es;
-    skip = text_.lineSkip(family, px, style.bold) / es * style.lineSpacing;
-    if (!style.shrinkToFit || size <= style.size / 3 || attempt > 20) break;
-    float widest = 0;
-    for (auto& l : lines) widest = std::max(widest, measure(l));
-    float height = lineH + skip * static_cast<float>(lines.size() - 1);
-    if (widest <= box.w + 0.5f && height <= box.h + 0.5f) break;
-    size *= 0.92f;
-  }
+  TextFit fit = fitText(utf8, box, style);
+  std::vector<std::string>& lines = fit.lines;
+  const int px = std::max(1, static_cast<int>(std::lround(fit.size * es)));
+  const float lineH = text_.lineHeight(family, px, style.bold) / es;
+  const float skip = text_.lineSkip(family, px, style.bold) / es * style.lineSpacing;
   float blockH = lineH + skip * static_cast<float>(lines.size() - 1);
   // Text that does not fit even at the smallest size is cut at the box rather than spill.
   bool clip = false;

@@ -40,6 +40,14 @@ class SdlPainter : public Painter {
   void drawSprite(const SpriteDraw& sprite) override;
   void drawText(std::string_view utf8, const Rect& box, const TextStyle& style, Color c) override;
   Vec2 measureText(std::string_view utf8, float size, bool bold) override;
+
+  /// How `drawText` sets a text in a box: its lines and the size they are set at.
+  struct TextFit {
+    std::vector<std::string> lines;
+    float size = 0;
+  };
+  /// Needs the transform of a drawing pass (between `begin` and its end, or after `begin`).
+  TextFit fitText(std::string_view utf8, const Rect& box, const TextStyle& style);
   void pushClip(const Rect& r) override;
   void popClip() override;
 

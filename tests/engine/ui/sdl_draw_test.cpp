@@ -166,6 +166,46 @@ TEST_F(SoftwareDraw, ShrinkToFitKeepsLongTextInsideItsBox) {
     EXPECT_EQ(count(px, outside, white, 100), 0) << outside.x << "," << outside.y;
 }
 
+TEST_F(SoftwareDraw, WrappedCaptionsBreakBetweenWordsAndStayReadable) {
+  open(720, 1280);
+  struct Case {
+    const char* what;
+    const char* text;
+    Rect box;
+    float minSize;
+    std::vector<std::string> lines;
+    float smallest, largest;  // the size set
+  };
+  const Case cases[] = {
+      {"two words take two lines rather than split one", "Смотреть видео", {0, 0, 190, 110}, 22,
+       {"Смотреть", "видео"}, 22, 40},
+      {"a short caption keeps its size", "Again", {0, 0, 190, 110}, 22, {"Again"}, 40, 40},
+      {"one long word shrinks, whole", "Geschwindigkeit", {0, 0, 260, 110}, 22, {"Geschwindigkeit"}, 22, 39},
+      {"no smaller than readable, even when that does not fit", "Ein sehr langer Text der nie passt", {0, 0, 120, 40},
+       22, {}, 22, 22},
+      {"without a readable size: a third of the size", "Ein sehr langer Text der nie passt", {0, 0, 120, 40}, 0,
+       {}, 40.0f / 3, 40.0f / 3 + 0.5f},
+  };
+  painter->begin(ui.fit());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextStyle style;
+    style.size = 40;
+    style.bold = true;
+    style.wrap = true;
+    style.shrinkToFit = true;
+    style.minSize = c.minSize;
+    SdlPainter::TextFit fit = painter->fitText(c.text, c.box, style);
+    if (!c.lines.empty()) EXPECT_EQ(fit.lines, c.lines);
+    EXPECT_GE(fit.size, c.smallest - 1e-3f);
+    EXPECT_LE(fit.size, c.largest + 1e-3f);
+    // Whatever the size, every line is a run of whole words of the text.
+    const std::string padded = std::string(" ") + c.text + " ";
+    for (const std::string& line : fit.lines)
+      EXPECT_NE(padded.find(" " + line + " "), std::string::npos) << "'" << line << "' splits a word";
+  }
+}
+
 TEST_F(SoftwareDraw, TheReferenceIsLetterboxedInAWideWindow) {
   open(400, 400);  // scale 0.3125, bars 87.5 pixels wide on each side
   auto& corner = ui.add<Panel>("corner");

@@ -88,46 +88,99 @@ class GameplayFixture : public ::testing::Test {
   GameController* gc = nullptr;
 };
 
-TEST_F(GameplayFixture, FollowZoomGrowsWithTheDistanceToTheSpine) {
+TEST_F(GameplayFixture, FollowZoomGrowsWithTheDollsDistanceFromItsRestingPlace) {
   struct Case {
     float dx;
     float size;  // 0.7 x 10 x (d x 0.2 + 1), at most 40
   };
   Doll& doll = spawnDoll({0, 0, 0});
   freeze(doll);
+  gc->setState(GAMESTATE::SIMULATING);  // in flight nothing holds the size up
+  loop.frame();
   camera->moveForwardVal = 0;  // keep the distance fixed
+  camera->pushMargin = -1e6f;    // and never push
   for (Case c : {Case{10, 21}, Case{0, 7}, Case{4, 12.6f}, Case{40, 40}}) {
+    // The spine rests 0.4 of the view from the top: 0.2 x size above the centre.
     Vec3 s = spine();
-    camera->transform().setPosition({s.x - c.dx, s.y, -10});
+    camera->transform().setPosition({s.x - c.dx, s.y - 0.2f * cam->orthographicSize, -10});
     loop.frame();
     EXPECT_NEAR(camera->newOrtho(), c.size, 1e-3f) << "doll " << c.dx << " ahead";
-    loop.advance(2);
+    for (int i = 0; i < 120; ++i) {
+      Vec3 p = camera->transform().position();
+      camera->transform().setPosition({s.x - c.dx, s.y - 0.2f * cam->orthographicSize, p.z});
+      loop.frame();
+    }
     EXPECT_NEAR(cam->orthographicSize, c.size, 1e-2f) << "the size eases to its target";
   }
 }
 
-TEST_F(GameplayFixture, FollowMovesFiveUnitsASecondAlongTheLineKeepingDepth) {
-  Doll& doll = spawnDoll({0, 0, 0});
-  freeze(doll);
-  Vec3 s = spine();
-  Vec3 start{s.x - 30, s.y - 40, -10};
-  camera->transform().setPosition(start);
-  loop.frame();
-  Vec3 p = camera->transform().position();
-  EXPECT_FLOAT_EQ(p.z, -10) << "depth never changes";
-  // The move runs in 3D toward the spine (z 0) and then drops the depth part.
-  Vec3 line = s - start;
-  Vec3 expected = start + line * (5.0f / 60.0f / line.length());
-  EXPECT_NEAR(p.x, expected.x, 1e-4f);
-  EXPECT_NEAR(p.y, expected.y, 1e-4f);
+TEST_F(GameplayFixture, AFastFlightKeepsTheHipInFrameWithoutJerks) {
+  struct Case {
+    const char* what;
+    float moveForwardVal;
+    float pushMargin;
+    bool framed;
+  };
+  const Case cases[] = {
+      {"a slow follow is saved by the push", 5, 0.05f, true},
+      {"the gameplay scene's follow", 150, 0.05f, true},
+      {"a slow follow without the push loses the doll", 5, -1e6f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (Doll* old = gc->currentDoll.get()) engine.scene().destroy(old->gameObject());
+    Doll& doll = spawnDoll({0, 0, 0});
+    gc->setState(GAMESTATE::SIMULATING);
+    loop.frame();  // a new doll: the camera snaps onto it
+    camera->moveForwardVal = c.moveForwardVal;
+    camera->pushMargin = c.pushMargin;
+    for (RigidBody* b : doll.gameObject().getComponentsInChildren<RigidBody>()) {
+      b->setKinematic(false);
+      b->setVelocity({45, 25, 0});
+    }
+    const Vec3 launch = doll.hip->transform().position();
+    int framed = 0, frames = 0;
+    float worstJump = 0;
+    Vec3 hipBefore = doll.hip->transform().position(), camBefore = camera->transform().position();
+    for (int i = 0; i < 150; ++i) {
+      loop.frame();
+      ++frames;
+      Vec3 hip = doll.hip->transform().position(), at = camera->transform().position();
+      if (camera->inFramedRegion(hip)) ++framed;
+      // A jerk is a camera step well beyond the doll's own step.
+      const float camStep = std::hypot(at.x - camBefore.x, at.y - camBefore.y);
+      const float hipStep = std::hypot(hip.x - hipBefore.x, hip.y - hipBefore.y);
+      worstJump = std::max(worstJump, camStep - 1.5f * hipStep);
+      hipBefore = hip;
+      camBefore = at;
+    }
+    ASSERT_GT(doll.hip->transform().position().x - launch.x, 60) << "the doll flew";
+    if (c.framed) {
+      EXPECT_EQ(framed, frames);
+      EXPECT_LT(worstJump, 0.1f);
+    } else {
+      EXPECT_LT(framed, frames / 2);
+    }
+  }
+}
 
-  // Near the doll's plane the depth barely slows the move; within a step of the spine
-  // it lands on its x and y and keeps its own depth.
-  camera->transform().setPosition({s.x - 0.03f, s.y + 0.02f, -0.05f});
+TEST_F(GameplayFixture, ANewDollOrAJumpSnapsTheCameraOntoIt) {
+  Doll& doll = spawnDoll({30, 5, 0});
+  freeze(doll);
+  camera->transform().setPosition({-50, 0, -10});
   loop.frame();
-  EXPECT_NEAR(camera->transform().position().x, s.x, 1e-5f);
-  EXPECT_NEAR(camera->transform().position().y, s.y, 1e-5f);
-  EXPECT_FLOAT_EQ(camera->transform().position().z, -0.05f);
+  auto rests = [&] {
+    Vec3 s = spine(), p = camera->transform().position();
+    EXPECT_NEAR(p.x, s.x, 1e-3f);
+    EXPECT_NEAR(p.y, s.y - 0.2f * cam->orthographicSize, 1e-3f);
+    EXPECT_FLOAT_EQ(p.z, -10);
+    EXPECT_TRUE(camera->inFramedRegion(doll.hip->transform().position()));
+  };
+  rests();
+  // Moved far between two steps (a restart puts it back at its spawn).
+  doll.transform().setPosition({-200, 40, 0});
+  loop.frame();
+  rests();
 }
 
 TEST_F(GameplayFixture, EditorModeFollowsAFastDoll1Point7TimesFaster) {
@@ -137,36 +190,57 @@ TEST_F(GameplayFixture, EditorModeFollowsAFastDoll1Point7TimesFaster) {
     float factor;
   };
   const Case cases[] = {{GameMode::NORMAL, 150, 1}, {GameMode::EDITOR, 150, 1.7f}, {GameMode::EDITOR, 60, 1}};
-  Doll& doll = spawnDoll({0, 0, 0});
+  float base = 0;
   for (const Case& c : cases) {
     GameData::of(engine).gameMode = c.mode;
-    // The whole doll flies at the same speed, far from the camera.
+    if (Doll* old = gc->currentDoll.get()) engine.scene().destroy(old->gameObject());
+    Doll& doll = spawnDoll({0, 0, 0});
+    freeze(doll);
+    loop.frame();  // snapped, at rest
+    camera->pushMargin = -1e6f;
     for (RigidBody* b : doll.gameObject().getComponentsInChildren<RigidBody>()) {
       b->setKinematic(false);
       b->setVelocity({c.speed, 0, 0});
     }
-    Vec3 before{spine().x - 200, spine().y, -10};
+    // Far from the doll the ease is held by its top speed.
+    Vec3 before = camera->transform().position() - Vec3{200, 0, 0};
     camera->transform().setPosition(before);
     loop.frame();
-    Vec3 moved = camera->transform().position() - before;
-    // The 3D step toward the spine has length 5/60 x factor; drop the depth part of it.
-    Vec3 line = spine() - before;
-    float flat = std::hypot(line.x, line.y) / line.length();
-    EXPECT_NEAR(std::hypot(moved.x, moved.y), 5.0f / 60.0f * c.factor * flat, 2e-3f)
-        << "mode " << static_cast<int>(c.mode) << " speed " << c.speed;
+    const float moved = camera->transform().position().x - before.x;
+    ASSERT_GT(moved, 0);
+    if (base == 0) base = moved;
+    EXPECT_NEAR(moved / base, c.factor, 0.02f) << "mode " << static_cast<int>(c.mode) << " speed " << c.speed;
   }
+}
+
+TEST_F(GameplayFixture, SlowMotionClosesTheCameraInOnTheDoll) {
+  Doll& doll = spawnDoll({0, 0, 0});
+  freeze(doll);
+  gc->setState(GAMESTATE::SIMULATING);
+  loop.advance(1);
+  const float normal = camera->newOrtho();
+  ASSERT_GT(normal, 0);
+  time->slowTime(0.5f);
+  loop.frame();
+  EXPECT_NEAR(camera->newOrtho(), normal * camera->slowZoom, 1e-3f);
+  loop.advance(0.5);
+  EXPECT_LT(cam->orthographicSize, normal * 0.9f) << "the size eases in while time is slow";
+  loop.advance(3);
+  EXPECT_FALSE(time->isSlowMotionRunning());
+  EXPECT_NEAR(camera->newOrtho(), normal, 0.02f) << "and back out after";
 }
 
 TEST_F(GameplayFixture, ShakeOffsetsEachStepWithinItsStrengthOnlyWhileRunning) {
   Doll& doll = spawnDoll({0, 0, 0});
   freeze(doll);
+  loop.frame();
   camera->moveForwardVal = 0;
-  camera->transform().setPosition({spine().x, spine().y, -10});
+  const Vec3 before = camera->transform().position();
   camera->Shake(0.5f, 0.5f);
   float biggest = 0;
   for (int i = 0; i < 20; ++i) {
-    Vec3 before = camera->transform().position();
     loop.frame();  // one physics step per frame
+    // Offsets do not pile up: each step's lies within the strength of the unshaken place.
     Vec3 d = camera->transform().position() - before;
     EXPECT_LE(std::fabs(d.x), 0.5f);
     EXPECT_LE(std::fabs(d.y), 0.5f);

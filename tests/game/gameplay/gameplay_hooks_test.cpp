@@ -10,6 +10,7 @@
 #include "game/doll/doll.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/gameplay_components.h"
+#include "game/gameplay/ingame_camera.h"
 #include "tests/game/gameplay/controller_fixture.h"
 
 namespace rf::testing {
@@ -69,6 +70,33 @@ TEST_F(HooksOnTheGame, ScoreCountsOnlyWhileSimulating) {
   simulateWithoutDoll();
   hooks().addScore(50, SCORE_TYPE::AIR);
   EXPECT_EQ(gc().score.airScore, 50);
+}
+
+TEST_F(HooksOnTheGame, HardHitsOnTheDollJoltTheCamera) {
+  struct Case {
+    const char* what;
+    int64_t amount;
+    SCORE_TYPE type;
+    float strength;  // 0: no jolt
+  };
+  const Case cases[] = {
+      {"a light knock", 24, SCORE_TYPE::DAMAGE, 0},
+      {"a hard hit", 50, SCORE_TYPE::DAMAGE, 0.3f},
+      {"a huge hit jolts no more than its cap", 1000, SCORE_TYPE::DAMAGE, 0.6f},
+      {"points of another kind", 500, SCORE_TYPE::AIR, 0},
+  };
+  IngameCamera* cam = gc().iCamera.get();
+  ASSERT_NE(cam, nullptr);
+  hooks().addScore(500, SCORE_TYPE::DAMAGE);
+  EXPECT_EQ(cam->shakeStrength(), 0) << "no jolt before the launch";
+  simulateWithoutDoll();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hooks().addScore(c.amount, c.type);
+    EXPECT_NEAR(cam->shakeStrength(), c.strength, 1e-4f);
+    loop().advance(0.3);
+    EXPECT_EQ(cam->shakeStrength(), 0) << "a jolt is short";
+  }
 }
 
 TEST_F(HooksOnTheGame, TheTrialAndTheSettlingDollReachTheControllersOffers) {

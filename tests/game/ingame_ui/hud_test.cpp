@@ -12,7 +12,12 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/tween.h"
 #include "game/doll/doll_part.h"
+#include "engine/render/camera.h"
+#include "game/doll/doll.h"
+#include "game/gameplay/game_time_manager.h"
+#include "game/gameplay/ingame_camera.h"
 #include "game/gameplay/language_pack.h"
+#include "game/ingame_ui/hud_feedback.h"
 #include "game/ingame_ui/ingame_multilang.h"
 #include "game/player/player_persistent_data.h"
 #include "tests/game/ingame_ui/hud_fixture.h"
@@ -118,6 +123,52 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldCase{"HalfSpeedInSlowMotion", 18, 0.5f, 0.255f},
                       HoldCase{"FrozenWhilePaused", 30, 0, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HudTest, TheStoredBestIsOnTheCardFromTheFirstFrame) {
+  ASSERT_TRUE(player().setBestScore(0, 4321));
+  // The level entered afresh, as when the player comes from the menu with a best stored.
+  Level* level = game.catalogue().findLevel(0);
+  ASSERT_NE(level, nullptr);
+  game.enterGameplay(*level);
+  hud = installIngameUi(engine().scene(), ui.root(), game.controller());
+  ASSERT_TRUE(runUntil([this] { return gc().State() == GAMESTATE::PREGAME_READY; }, 1.0));
+  EXPECT_EQ(text("bestValue"), "4321");
+  EXPECT_EQ(text("scoreValue"), "0");
+  // And again after a restart.
+  ASSERT_TRUE(player().setBestScore(0, 5000));
+  gc().startNewGame();
+  frame();
+  EXPECT_EQ(text("bestValue"), "5000");
+}
+
+TEST_F(HudTest, BigAwardsRiseFromTheDollAndSlowMotionTintsTheWorld) {
+  gc().startSimulate(1);
+  frame();
+  ASSERT_EQ(gc().State(), GAMESTATE::SIMULATING);
+  EXPECT_FALSE(shown("slowMotionTint"));
+
+  gc().score.addScore(20, SCORE_TYPE::DAMAGE);
+  EXPECT_FALSE(shown("awardFloat0")) << "small awards stay on the score card";
+  gc().score.addScore(300, SCORE_TYPE::AIR);
+  ASSERT_TRUE(shown("awardFloat0"));
+  EXPECT_EQ(text("awardFloat0"), "+300");
+  // It starts just above the doll's hip where the camera shows it, and rises.
+  Camera* cam = gc().iCamera->cam.get();
+  const Vec3 hip = cam->worldToScreen(gc().currentDoll->hip->transform().position(), 720, 1280);
+  ui::Widget* floater = widget("awardFloat0");
+  EXPECT_NEAR(floater->position().x, hip.x, 2);
+  EXPECT_NEAR(floater->position().y, hip.y - HudFeedback::kAbove, 2);
+  advance(0.4);
+  EXPECT_LT(floater->position().y, hip.y - HudFeedback::kAbove - 30);
+  advance(0.7);
+  EXPECT_FALSE(shown("awardFloat0")) << "gone after its time";
+
+  GameTimeManager::instance(engine())->slowTime(0.5f);
+  frame();
+  EXPECT_TRUE(shown("slowMotionTint"));
+  advance(1.5);
+  EXPECT_FALSE(shown("slowMotionTint"));
+}
 
 TEST_F(HudTest, ATapLaunchesWithNoStrengthAndAHeldBarPushesTheDoll) {
   auto hipSpeed = [this] {

@@ -202,6 +202,7 @@ TEST_F(LockedLevelResults, ANotOwnedLevelOffersVideoReplayAndUnlockAtItsPrice) {
   EXPECT_TRUE(shown("buttonAdsTryMore"));
   EXPECT_TRUE(shown("unlockLevelButton"));
   EXPECT_EQ(text("unlockLevelButton_label"), "1000");
+  EXPECT_TRUE(shown("unlockLevelCoin")) << "the price is in coins";
 
   const int coins = player().Coin();
   ASSERT_LT(coins, 1000);

@@ -16,6 +16,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/render/particle_look.h"
 #include "engine/render/sdl/sprite_factory.h"
 #include "engine/render/sdl/world_renderer.h"
 #include "engine/render/sprite_registry.h"
@@ -36,17 +37,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Every string value of a "sprite" member anywhere in the JSON, with where it was found.
-void spriteFields(const nlohmann::json& j, const std::string& where, std::vector<std::pair<std::string, std::string>>& out) {
+/// Every string value of a `member` member anywhere in the JSON, with where it was found.
+void namedFields(const nlohmann::json& j, const std::string& member, const std::string& where,
+                 std::vector<std::pair<std::string, std::string>>& out) {
   if (j.is_object()) {
     for (auto it = j.begin(); it != j.end(); ++it) {
-      if (it.key() == "sprite" && it.value().is_string() && !it.value().get<std::string>().empty())
+      if (it.key() == member && it.value().is_string() && !it.value().get<std::string>().empty())
         out.emplace_back(it.value().get<std::string>(), where);
-      spriteFields(it.value(), where, out);
+      namedFields(it.value(), member, where, out);
     }
   } else if (j.is_array()) {
-    for (const auto& v : j) spriteFields(v, where, out);
+    for (const auto& v : j) namedFields(v, member, where, out);
   }
+}
+
+/// Every value of a `member` member in the content files, with the file it is in.
+std::vector<std::pair<std::string, std::string>> contentFields(const std::string& member) {
+  std::vector<std::pair<std::string, std::string>> used;
+  for (const auto& entry : fs::recursive_directory_iterator(defaultContentDir())) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << entry.path();
+    namedFields(j, member, entry.path().lexically_relative(defaultContentDir()).string(), used);
+  }
+  return used;
 }
 
 /// Share of pixels that are not fully transparent.
@@ -134,15 +149,23 @@ TEST_F(Sprites, EveryCatalogueItemHasAnIconWithSomethingOnIt) {
 }
 
 TEST_F(Sprites, EverySpriteNamedInContentResolves) {
-  std::vector<std::pair<std::string, std::string>> used;
-  for (const auto& entry : fs::recursive_directory_iterator(defaultContentDir())) {
-    if (entry.path().extension() != ".json") continue;
-    std::ifstream in(entry.path());
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_FALSE(j.is_discarded()) << entry.path();
-    spriteFields(j, entry.path().lexically_relative(defaultContentDir()).string(), used);
-  }
-  for (const auto& [name, where] : used) EXPECT_TRUE(resolves(name)) << "'" << name << "' in " << where;
+  for (const auto& [name, where] : contentFields("sprite"))
+    EXPECT_TRUE(resolves(name)) << "'" << name << "' in " << where;
+}
+
+TEST(EffectLooks, EveryEffectInContentHasItsLookAndBlastsFlashAndSmoke) {
+  EffectLooks looks;
+  registerPresentation({nullptr, nullptr, &looks});
+  const auto used = contentFields("effect");
+  ASSERT_FALSE(used.empty());
+  for (const auto& [name, where] : used) EXPECT_TRUE(looks.has(name)) << "'" << name << "' in " << where;
+  // A blast is more than its fireball: it opens with a flash and leaves smoke.
+  for (const char* blast : {"effects/ExplodeParticle.json", "effects/ExplodeRocketParticle.json"})
+    for (const char* part : {"explosion_flash", "explosion_smoke"}) {
+      bool found = false;
+      for (const auto& [name, where] : used) found = found || (name == part && where == blast);
+      EXPECT_TRUE(found) << blast << " has no " << part;
+    }
 }
 
 TEST_F(Sprites, NamesTheGameplayCodeBuildsResolve) {

@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Runs headless dismounts over every level, three powers, on foot and on every vehicle,
+and prints how much of each flight kept the doll in frame (the `dollInView` member),
+lowest first.
+
+usage: scripts/view_sweep.py [path/to/ragfall] [--jobs N] [--show N]
+"""
+import argparse
+import json
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+LEVELS = range(5)
+POWERS = (0.2, 0.6, 1.0)
+VEHICLES = [None] + list(range(18))
+
+
+def run(binary, level, power, vehicle):
+    with tempfile.TemporaryDirectory() as data:
+        cmd = [binary, "--headless", "--level", str(level), "--doll", "0", "--power", str(power),
+               "--seed", "1", "--data-dir", data]
+        if vehicle is not None:
+            cmd += ["--vehicle", str(vehicle)]
+        out = subprocess.run(cmd, capture_output=True, text=True)
+        if out.returncode != 0:
+            return (level, power, vehicle, None, out.stderr.strip())
+        line = json.loads(out.stdout.strip().splitlines()[-1])
+        return (level, power, vehicle, line["dollInView"], line["endedBy"])
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("binary", nargs="?", default="build/ragfall")
+    ap.add_argument("--jobs", type=int, default=4)
+    ap.add_argument("--show", type=int, default=10)
+    args = ap.parse_args()
+    cases = [(l, p, v) for l in LEVELS for p in POWERS for v in VEHICLES]
+    with ThreadPoolExecutor(args.jobs) as pool:
+        results = list(pool.map(lambda c: run(args.binary, *c), cases))
+    failed = [r for r in results if r[3] is None]
+    done = sorted((r for r in results if r[3] is not None), key=lambda r: r[3])
+    for level, power, vehicle, view, ended in done[:args.show]:
+        print(f"level {level} power {power} vehicle {'none' if vehicle is None else vehicle}: "
+              f"dollInView {view} ({ended})")
+    for r in failed:
+        print(f"level {r[0]} power {r[1]} vehicle {r[2]}: failed: {r[4]}")
+    if done:
+        print(f"{len(done)} runs, lowest dollInView {done[0][3]}, mean {sum(r[3] for r in done) / len(done):.4f}")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
