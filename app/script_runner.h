@@ -11,6 +11,8 @@
 //   expect-state NAME      fail unless the game state is NAME (PREGAME_READY ...)
 //   wait-state NAME S      wait up to S seconds for that state, fail after
 //   wait-visible @NAME S   wait up to S seconds for that widget to be shown, fail after
+//   expect-scene NAME      fail unless the active scene is NAME (menu, gameplay ...)
+//   wait-scene NAME S      wait up to S seconds for that scene to be active, fail after
 //   quit                   end the run (so does the end of the file)
 //
 // P is "X Y" or "@NAME". Blank lines and lines starting with '#' are skipped. A bad line
@@ -27,7 +29,7 @@
 
 namespace rf::script {
 
-enum class Op { Wait, Press, Release, Tap, Hold, Key, Screenshot, ExpectState, WaitState, WaitVisible, Quit };
+enum class Op { Wait, Press, Release, Tap, Hold, Key, Screenshot, ExpectState, WaitState, WaitVisible, ExpectScene, WaitScene, Quit };
 
 struct Point {
   /// Empty: the reference point `at`; otherwise the centre of the shown widget of that name.
@@ -41,7 +43,7 @@ struct Command {
   int line = 0;
   Point point;
   double seconds = 0;
-  /// The key name, the screenshot path or the widget to wait for.
+  /// The key name, the screenshot path, the widget or the scene to wait for.
   std::string text;
   GAMESTATE state = GAMESTATE::JUST_LOADED;
 };
@@ -80,6 +82,8 @@ class Host {
   /// capture cannot be taken.
   virtual void screenshot(const std::string& path) = 0;
   virtual GAMESTATE state() const = 0;
+  /// The active scene's name ("loading", "menu", "gameplay", "gameplayeditormode").
+  virtual std::string sceneName() const = 0;
   /// Seconds one frame stands for.
   virtual double frameSeconds() const = 0;
 };

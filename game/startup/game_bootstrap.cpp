@@ -94,7 +94,8 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
   services_ = &e.emplace<TarnelBridge>();
   ads_ = &e.emplace<LocalAdProvider>();
   adBridge_ = &e.emplace<AdMediationBridge>(*ads_, services_);
-  loader_ = &e.emplace<LoadUIAsync>();
+  loader_ = &e.emplace<LoadUIAsync>(&e);
+  network_ = &e.emplace<CheckNetwork>(e, options.network);
 
   catalogue_ = &e.emplace<GameFlowData>(e, DeviceLanguage::choose(options.lang));
   contentReport_ = loadContent(e, *catalogue_, options.contentDir);

@@ -1,0 +1,250 @@
+#include "game/menu/menu_scene.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/grid.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/tween.h"
+#include "engine/ui/widgets.h"
+#include "game/gameplay/check_network.h"
+#include "game/gameplay/game_flow_data.h"
+#include "game/ingame_ui/hud_style.h"
+#include "game/menu/menu_ui_controller.h"
+#include "game/presentation/sprite_names.h"
+
+namespace rf {
+
+bool developerBuild() {
+#ifdef RAGFALL_DEVELOPER
+  return true;
+#else
+  return false;
+#endif
+}
+
+namespace {
+
+template <class T>
+void onClick(ui::Button& button, Ref<T> target, void (T::*op)()) {
+  button.onClick = [target, op] {
+    if (T* t = target.get()) (t->*op)();
+  };
+}
+
+std::string sprite(std::string_view s) { return std::string(s); }
+
+/// A caption in the selected language, under its key.
+ui::Label& caption(ui::Widget& parent, const std::string& name, const std::string& key, float size, Color colour,
+                   const GameFlowData* catalogue) {
+  ui::Label& l = hud::label(parent, name, catalogue ? catalogue->text(key) : key, size, colour, true);
+  return l;
+}
+
+/// A button whose caption is the language text of `key`.
+ui::Button& textButton(ui::Widget& parent, const std::string& name, const std::string& key, ui::Vec2 size, Color face,
+                       const GameFlowData* catalogue, const std::string& icon = {},
+                       hud::IconLayout layout = hud::IconLayout::Left) {
+  return hud::button(parent, name, catalogue ? catalogue->text(key) : key, size, face, icon, layout);
+}
+
+/// Each button slides up into place, one after the other.
+void entrance(ui::Widget& button, float delay) {
+  ui::Tween& t = button.addTween(ui::TweenProperty::Position);
+  t.setPositions(button.position() + ui::Vec2{0, 200}, button.position());
+  t.duration = 0.5f;
+  t.delay = delay;
+  t.realTime = true;
+  t.easing = ui::Ease::OutBack;
+  t.restart();
+}
+
+LevelItemUI::Widgets levelEntry(ui::Widget& grid, int /*index*/) {
+  LevelItemUI::Widgets w;
+  // The name is set once the entry knows its id.
+  ui::Button& entry = hud::button(grid, "levelEntry", "", {300, 290}, hud::kCream);
+  w.button = &entry;
+  ui::Image& pic = entry.add<ui::Image>("levelPicture");
+  pic.place({0.5f, 0}, {0, 18}, {240, 160});
+  pic.preserveAspect = true;
+  w.picture = &pic;
+  ui::Label& name = hud::label(entry, "levelName", "", 28, hud::kInk);
+  name.place({0.5f, 0}, {0, 184}, {280, 40});
+  w.name = &name;
+  ui::Image& priceBg = entry.add<ui::Image>("levelPriceBackground");
+  priceBg.place({0.5f, 1}, {0, -14}, {200, 54});
+  priceBg.cornerRadius = 27;
+  w.priceBackground = &priceBg;
+  ui::Image& coin = priceBg.add<ui::Image>("levelCoin", sprite(sprites::kCoin));
+  coin.place({0, 0.5f}, {10, 0}, {40, 40});
+  w.coinIcon = &coin;
+  ui::Label& price = hud::label(priceBg, "levelPrice", "", 30, hud::kWhite, true);
+  price.place({0.5f, 0.5f}, {20, 0}, {150, 50});
+  w.price = &price;
+  ui::Image& lock = entry.add<ui::Image>("levelLock");
+  lock.stretch(8, 8, 8, 8);
+  lock.setColor({0.1f, 0.11f, 0.14f, 0.55f});
+  lock.cornerRadius = 20;
+  ui::Image& lockIcon = lock.add<ui::Image>("levelLockIcon", sprite(sprites::kLock));
+  lockIcon.place({0.5f, 0}, {0, 50}, {90, 90});
+  w.lockOverlay = &lock;
+  ui::Button& trial = hud::button(entry, "levelTrial", "", {220, 60}, hud::kPurple, sprite(sprites::kVideo),
+                                  hud::IconLayout::Left);
+  trial.place({0.5f, 0}, {0, 26}, {220, 60});
+  trial.setVisible(false);
+  w.trialButton = &trial;
+  w.trialCaption = &trial.label();
+  ui::Button& alert = hud::button(entry, "levelMission", "!", {56, 56}, hud::kRed);
+  alert.place({1, 0}, {-6, 6}, {56, 56});
+  w.missionAlert = &alert;
+  return w;
+}
+
+}  // namespace
+
+MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
+  MenuScene out;
+  const GameFlowData* catalogue = GameFlowData::instance(scene.engine());
+  ui::Widget& root = hud::layer(parent, kMenuUiRoot);
+  out.root = &root;
+
+  GameObject& obj = scene.createObject("MenuUIController");
+  obj.addComponent<AudioSource>();
+  obj.addComponent<CheckNetworkPause>();
+  // The controller's awake runs at once; its widgets must exist by then.
+  obj.setActive(false);
+  auto& menu = obj.addComponent<MenuUIController>();
+  out.controller = &menu;
+  Ref<MenuUIController> m(&menu);
+  MenuUIController::Widgets& w = menu.widgets;
+  w.root = &root;
+
+  // Main panel: the title, the play button, the shop and editor, the toggles.
+  ui::Widget& main = hud::layer(root, "mainPanel");
+  w.mainPanel = &main;
+  ui::Label& logo = hud::label(main, "logo", "RAGFALL", 120, hud::kOrange, true);
+  logo.place({0.5f, 0}, {0, 170}, {680, 160});
+  logo.style.outlineWidth = 8;
+  ui::Tween& sway = logo.addTween(ui::TweenProperty::Rotation);
+  sway.setRotations(-3, 3);
+  sway.duration = 1.6f;
+  sway.loop = ui::TweenLoop::PingPong;
+  sway.realTime = true;
+  sway.restart();
+  ui::Label& tap = caption(main, "lbtap", "taptostart", 34, hud::kCream, catalogue);
+  tap.place({0.5f, 0}, {0, 330}, {600, 50});
+
+  ui::Button& play = textButton(main, "playButton", "selectlevel", {460, 140}, hud::kGreen, catalogue,
+                                sprite(sprites::kPlay));
+  play.place({0.5f, 0}, {0, 560}, {460, 140});
+  onClick(play, m, &MenuUIController::ShowLevels);
+  ui::Button& shop = textButton(main, "shopButton", "shop", {460, 120}, hud::kBlue, catalogue, sprite(sprites::kCoin));
+  shop.place({0.5f, 0}, {0, 730}, {460, 120});
+  ui::Button& editor = textButton(main, "editorButton", "custommap", {460, 120}, hud::kPurple, catalogue,
+                                  sprite(sprites::kMap));
+  editor.place({0.5f, 0}, {0, 880}, {460, 120});
+  onClick(editor, m, &MenuUIController::ShowEditorMode);
+  ui::Label& locked = hud::label(editor, "editorLocked", "10000", 26, hud::kYellow, true);
+  locked.place({1, 0}, {-10, -6}, {140, 34});
+  ui::Label& unlocked = hud::label(editor, "editorUnlocked", catalogue ? catalogue->text("open") : "", 26, hud::kGreen,
+                                   true);
+  unlocked.place({1, 0}, {-10, -6}, {140, 34});
+  w.editorLocked = &locked;
+  w.editorUnlocked = &unlocked;
+
+  ui::Button& sound = hud::button(main, "soundToggle", "♪", {110, 110}, hud::kOrange);
+  sound.place({0, 1}, {40, -60}, {110, 110});
+  onClick(sound, m, &MenuUIController::Sound);
+  w.soundToggle = &sound;
+  ui::Button& slow = hud::button(main, "slowToggle", "", {110, 110}, hud::kOrange, sprite(sprites::kLightning));
+  slow.place({0, 1}, {170, -60}, {110, 110});
+  onClick(slow, m, &MenuUIController::Slow);
+  w.slowToggle = &slow;
+  if (developerBuild()) {
+    ui::Button& coins = hud::button(main, "coinButton", "+1M", {150, 90}, hud::kYellow, sprite(sprites::kCoin));
+    coins.place({1, 1}, {-40, -70}, {150, 90});
+    onClick(coins, m, &MenuUIController::OnCoinButton);
+    w.coinButton = &coins;
+  }
+  float delay = 0;
+  for (ui::Widget* b : std::vector<ui::Widget*>{&play, &shop, &editor, &sound, &slow}) {
+    entrance(*b, delay);
+    delay += 0.12f;
+  }
+
+  // Level list.
+  ui::Panel& levels = hud::card(root, "levelPanel", {700, 1100}, hud::kCreamDark);
+  levels.setAnchor({0, 0});
+  levels.setPivot({0.5f, 0});
+  levels.setPosition({360, 120});
+  levels.setVisible(false);
+  w.levelPanel = &levels;
+  ui::Label& title = caption(levels, "lbtitleselectmap", "selectlevel", 52, hud::kOrange, catalogue);
+  title.place({0.5f, 0}, {0, 20}, {560, 80});
+  ui::ScrollView& scroll = levels.add<ui::ScrollView>("levelScroll");
+  scroll.stretch(20, 110, 20, 150);
+  w.levelScroll = &scroll;
+  ui::Grid& grid = scroll.content().add<ui::Grid>("levelGrid");
+  grid.setAnchor({0, 0});
+  grid.setPivot({0, 0});
+  grid.setPosition({10, 0});
+  grid.alignment = {0, 0};
+  grid.maxPerLine = 2;
+  grid.cellSize = {320, 310};
+  grid.fitContent = true;
+  w.levelGrid = &grid;
+  w.makeLevelEntry = levelEntry;
+  ui::Button& back = hud::button(levels, "backButton", "", {120, 110}, hud::kBlue, sprite(sprites::kArrow));
+  back.place({0, 1}, {30, -20}, {120, 110});
+  if (ui::Widget* icon = back.find("backButton_icon")) icon->setRotation(180);
+  onClick(back, m, &MenuUIController::HideLevels);
+
+  // The confirmation dialog.
+  ui::Panel& dim = hud::dimmer(root, "buyDialog");
+  ui::Panel& card = hud::card(dim, "buyCard", {560, 420});
+  ui::Tween& pop = card.addTween(ui::TweenProperty::Scale);
+  pop.setScales({0.6f, 0.6f}, {1, 1});
+  pop.duration = 0.4f;
+  pop.realTime = true;
+  pop.easing = ui::Ease::OutBack;
+  ui::Label& question = caption(card, "buyTitle", "buyconfirm", 40, hud::kInk, catalogue);
+  question.place({0.5f, 0}, {0, 40}, {500, 70});
+  ui::Image& coin = card.add<ui::Image>("buyCoin", sprite(sprites::kCoin));
+  coin.place({0.5f, 0}, {-110, 140}, {70, 70});
+  ui::Label& amount = hud::label(card, "buyPrice", "", 56, hud::kOrange, true);
+  amount.place({0.5f, 0}, {40, 136}, {260, 80});
+  ui::Button& yes = hud::button(card, "buyYesButton", "", {200, 110}, hud::kGreen, sprite(sprites::kCheck));
+  yes.place({0.5f, 1}, {120, -40}, {200, 110});
+  ui::Button& no = hud::button(card, "buyNoButton", "", {200, 110}, hud::kRed, sprite(sprites::kClose));
+  no.place({0.5f, 1}, {-120, -40}, {200, 110});
+  menu.alert = std::make_unique<AlertBuyItem>(AlertBuyItem::Widgets{&dim, &amount, &yes, &no});
+  AlertBuyItem* alert = menu.alert.get();
+  yes.onClick = [m, alert] {
+    if (m) alert->OnYesButton();
+  };
+  no.onClick = [m, alert] {
+    if (m) alert->OnNoButton();
+  };
+
+  // No internet.
+  ui::Panel& offline = hud::dimmer(root, "noInternetMenu");
+  offline.setVisible(false);
+  ui::Panel& offCard = hud::card(offline, "noInternetCard", {560, 380});
+  ui::Label& offText = caption(offCard, "noInternetText", "nointernet", 36, hud::kInk, catalogue);
+  offText.place({0.5f, 0}, {0, 50}, {500, 180});
+  offText.style.wrap = true;
+  ui::Button& offClose = hud::button(offCard, "noInternetClose", "", {200, 100}, hud::kBlue, sprite(sprites::kCheck));
+  offClose.place({0.5f, 1}, {0, -40}, {200, 100});
+  onClick(offClose, m, &MenuUIController::HideInternetPanel);
+  w.noInternet = &offline;
+
+  obj.setActive(true);
+  return out;
+}
+
+}  // namespace rf
