@@ -28,6 +28,7 @@
 #include "game/ingame_ui/hud_style.h"
 #include "game/ingame_ui/play_panel.h"
 #include "game/ingame_ui/results_panel.h"
+#include "game/menu/menu_scene.h"
 #include "game/startup/game_bootstrap.h"
 #include "tests/support/temp_dir.h"
 
@@ -188,6 +189,10 @@ TEST(WindowE2E, TheRunStartsOnTheLoadingSceneAndTheResultsLeadBackToTheLevelList
                              "screenshot " + (shots / "menu.png").string() + "\n" +
                              kToLevel0.substr(kToLevel0.find('\n') + 1) +
                              "wait-state PREGAME_READY 10\n"
+                             "# the developer's level key\n"
+                             "key l\n"
+                             "wait 0.3\n"
+                             "wait-state PREGAME_READY 10\n"
                              "hold @dismount 0.4\n"
                              "wait-visible @noThanksButton 80\n"
                              "tap @noThanksButton\n"
@@ -201,6 +206,11 @@ TEST(WindowE2E, TheRunStartsOnTheLoadingSceneAndTheResultsLeadBackToTheLevelList
   RunResult r = runScript(dir, script);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("scene flow: \"loading\" loaded"), std::string::npos) << r.output;
+  // In a player's build the level key does nothing; a developer's build changes the level.
+  size_t gameplayLoads = 0;
+  for (size_t at = 0; (at = r.output.find("scene flow: \"gameplay\" loaded", at)) != std::string::npos; ++at)
+    ++gameplayLoads;
+  EXPECT_EQ(gameplayLoads, developerBuild() ? 2u : 1u) << r.output;
 
   // Loading: the dark backdrop with the orange title; the menu: its green play button.
   Image loading = Image::load(shots / "loading.png");

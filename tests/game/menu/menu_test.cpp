@@ -1,0 +1,262 @@
+// The menu on the real game: the level list's prices, locks and trials, buying a level
+// through the dialog (and the level that comes with owning every other), the starting
+// gifts, the map editor's price, the toggles and the captions.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/services/tarnel_bridge.h"
+#include "engine/ui/button.h"
+#include "game/base/mission_types.h"
+#include "game/gameplay/game_controller.h"
+#include "game/gameplay/level.h"
+#include "game/player/player_keys.h"
+#include "tests/game/menu/menu_fixture.h"
+
+namespace rf::testing {
+namespace {
+
+class LevelList : public MenuTest {
+ protected:
+  void openLevels() {
+    openMenu();
+    ASSERT_TRUE(tap("playButton"));
+    frame();
+    ASSERT_TRUE(menu().levelsShown());
+  }
+  LevelItemUI& entry(int id) {
+    LevelItemUI* e = menu().levelItem(id);
+    if (!e) ADD_FAILURE() << "no entry for level " << id;
+    return *e;
+  }
+};
+
+TEST_F(LevelList, PricesFollowTheBuyMapRule) {
+  struct Case {
+    int buyMap;
+    int level;
+    int charged;
+    const char* label;
+  };
+  // Level 1 costs 1000 and level 3 3500 in the catalogue.
+  for (const Case c : {Case{0, 1, 500, "1000"}, Case{0, 3, 1750, "3500"}, Case{1, 3, 3500, "3500"},
+                       Case{2, 3, 1750, "3500"}}) {
+    game.player().set(keys::buy_map, c.buyMap);
+    openLevels();
+    EXPECT_EQ(entry(c.level).price, c.charged) << "buy_map " << c.buyMap;
+    auto* price = entry(c.level).widgets().price.get();
+    ASSERT_TRUE(price);
+    EXPECT_EQ(price->text(), c.label);
+  }
+}
+
+TEST_F(LevelList, AnOddPriceIsHalvedTowardZero) {
+  game.catalogue().findLevel(3)->price = 3001;
+  openLevels();
+  EXPECT_EQ(entry(3).price, 1500);
+  EXPECT_EQ(entry(3).widgets().price->text(), "3001");
+}
+
+TEST_F(LevelList, ANegativePriceIsNotListed) {
+  game.catalogue().findLevel(4)->price = -1;
+  openLevels();
+  EXPECT_EQ(menu().levelItem(4), nullptr);
+  EXPECT_NE(menu().levelItem(3), nullptr);
+  EXPECT_FALSE(shown("level4"));
+}
+
+TEST_F(LevelList, TheListIsBuiltOnceAndLocksShowWhatIsOwned) {
+  openLevels();
+  const size_t n = menu().levelItems().size();
+  EXPECT_EQ(n, game.catalogue().levelList.size());
+  ASSERT_TRUE(tap("backButton"));
+  frame();
+  EXPECT_TRUE(shown("playButton"));
+  ASSERT_TRUE(tap("playButton"));
+  frame();
+  EXPECT_EQ(menu().levelItems().size(), n);
+  // The starting gifts: levels 0 to 2 open, the others locked.
+  for (int id : {0, 1, 2}) EXPECT_FALSE(entry(id).locked()) << id;
+  for (int id : {3, 4}) EXPECT_TRUE(entry(id).locked()) << id;
+  EXPECT_EQ(GameData::of(game.engine()).gameMode, GameMode::NORMAL);
+}
+
+TEST_F(LevelList, BuyingALevelThroughTheDialogChargesItsPriceOnce) {
+  game.player().setCoin(5000);
+  openLevels();
+  ASSERT_TRUE(tap("level3"));
+  frame();
+  ASSERT_TRUE(shown("buyDialog"));
+  EXPECT_EQ(text("buyPrice"), "1750");
+  ASSERT_TRUE(tap("buyNoButton"));
+  frame();
+  EXPECT_FALSE(shown("buyDialog"));
+  EXPECT_EQ(game.player().Coin(), 5000) << "no buys nothing";
+  ASSERT_TRUE(tap("level3"));
+  frame();
+  ASSERT_TRUE(tap("buyYesButton"));
+  frame();
+  EXPECT_EQ(game.player().Coin(), 3250);
+  EXPECT_TRUE(owns("LEVEL3"));
+  EXPECT_FALSE(entry(3).locked());
+  EXPECT_EQ(game.services().eventCount("play_level_03"), 2);
+  // A retried purchase of the owned level charges nothing.
+  menu().unlock();
+  menu().ConfirmUnlock("LEVEL3", 1750, &entry(3));
+  EXPECT_EQ(game.player().Coin(), 3250);
+  // Now owned, a tap plays it.
+  ASSERT_TRUE(tap("level3"));
+  ASSERT_TRUE(runUntil([&] { return flow.sceneName() == "gameplay"; }, 1));
+  EXPECT_EQ(game.catalogue().levelTemplate.get(), game.catalogue().findLevel(3));
+  EXPECT_FALSE(game.catalogue().isFreeTrial);
+}
+
+TEST_F(LevelList, WithoutEnoughCoinsNoDialogOpens) {
+  game.player().setCoin(1749);
+  openLevels();
+  ASSERT_TRUE(tap("level3"));
+  frame();
+  EXPECT_FALSE(shown("buyDialog"));
+  EXPECT_EQ(game.player().Coin(), 1749);
+  EXPECT_FALSE(owns("LEVEL3"));
+  EXPECT_EQ(flow.sceneName(), "menu");
+}
+
+TEST_F(LevelList, TheTrialShowsForAShortBalanceAndStaysWhenCoinsCome) {
+  game.player().setCoin(100);
+  openLevels();
+  EXPECT_TRUE(entry(3).trialShown());
+  EXPECT_FALSE(entry(0).trialShown()) << "an owned level has no trial";
+  game.player().setCoin(100000);
+  EXPECT_TRUE(entry(3).trialShown()) << "earning coins does not hide it again";
+}
+
+TEST_F(LevelList, TheDailyCapHidesTheTrial) {
+  struct Case {
+    int today;
+    bool shownTrial;
+  };
+  for (const Case c : {Case{14, true}, Case{15, false}}) {
+    game.player().set(keys::RewardedLevelPlayToday, c.today);
+    openLevels();
+    EXPECT_EQ(entry(3).trialShown(), c.shownTrial) << c.today;
+  }
+}
+
+TEST_F(LevelList, ATrialPlaysOnlyAVideoWatchedToTheEnd) {
+  openLevels();
+  game.ads().script(LocalAdProvider::Outcome::Fail);
+  ASSERT_TRUE(tap("levelTrial3"));
+  frames(2);
+  EXPECT_EQ(flow.sceneName(), "menu");
+  EXPECT_EQ(game.player().get(keys::RewardedLevelPlayToday), 0);
+  game.ads().script(LocalAdProvider::Outcome::Complete);
+  ASSERT_TRUE(tap("levelTrial3"));
+  ASSERT_TRUE(runUntil([&] { return flow.sceneName() == "gameplay"; }, 1));
+  EXPECT_TRUE(game.catalogue().isFreeTrial);
+  EXPECT_EQ(game.catalogue().levelTemplate.get(), game.catalogue().findLevel(3));
+  EXPECT_EQ(game.player().get(keys::RewardedLevelPlayToday), 1);
+  EXPECT_FALSE(owns("LEVEL3")) << "a trial buys nothing";
+  EXPECT_EQ(game.services().eventCount("trail_level_3"), 2);
+}
+
+TEST_F(LevelList, TheThirtyEighthLevelBoughtGrantsTheLastOne) {
+  // Every level from 0 to 37 but 3 is owned already.
+  std::string owned = "DOLL0";
+  for (int id = 0; id <= 37; ++id)
+    if (id != 3) owned += "-LEVEL" + std::to_string(id);
+  game.player().set(keys::ShopItemOwned, owned);
+  game.player().setCoin(2000);
+  openLevels();
+  const int before = game.player().ZOR_GetAMissionProgressCount(AvatarMissionType::OwnedAllMap, kAvatarOwnedAllMap);
+  menu().ConfirmUnlock("LEVEL3", entry(3).price, &entry(3));
+  EXPECT_TRUE(owns("LEVEL3"));
+  EXPECT_TRUE(owns("LEVEL40"));
+  EXPECT_EQ(game.player().ZOR_GetAMissionProgressCount(AvatarMissionType::OwnedAllMap, kAvatarOwnedAllMap), before + 1);
+}
+
+TEST_F(LevelList, TheHiddenLevelShowsNothingOfItselfUntilOwned) {
+  // The shipped content has no level 40; one is made from level 4 to stand for it.
+  Level* last = game.catalogue().findLevel(4);
+  last->levelID = kAllMapsLevelID;
+  openLevels();
+  LevelItemUI& e = entry(kAllMapsLevelID);
+  EXPECT_EQ(e.widgets().name->text(), "??????");
+  EXPECT_EQ(e.widgets().price->text(), game.catalogue().text("ZOR_allmapsunlock"));
+  EXPECT_FALSE(e.widgets().coinIcon->visible());
+  EXPECT_FALSE(e.trialShown());
+  game.player().setCoin(0);
+  EXPECT_FALSE(e.trialShown()) << "the hidden level never offers a trial";
+  e.unlock();
+  EXPECT_EQ(e.widgets().name->text(), last->levelName);
+  EXPECT_EQ(e.widgets().picture->sprite, "level40");
+}
+
+TEST_F(MenuTest, FreeUnlockGivesTheStartingItemsOnce) {
+  openMenu();
+  for (const char* item : {"LEVEL0", "LEVEL1", "LEVEL2", "VEHICLE0", "DOLL0"}) EXPECT_TRUE(owns(item)) << item;
+  // Someone who owns all four: nothing changes.
+  game.player().setNewVehicleActive(false);
+  const int frame1 = game.player().ZOR_GetAFMissionProgressCount(AvatarFrameMissionType::OwnedMap, kFrameOwnedMap);
+  const std::string list = game.player().get(keys::ShopItemOwned);
+  menu().FreeUnlock();
+  EXPECT_EQ(game.player().get(keys::ShopItemOwned), list);
+  EXPECT_EQ(game.player().ZOR_GetAFMissionProgressCount(AvatarFrameMissionType::OwnedMap, kFrameOwnedMap), frame1);
+  EXPECT_FALSE(game.player().NewVehicleActive());
+}
+
+TEST_F(MenuTest, TheEditorCostsTenThousandAndNeedsOneCoinMore) {
+  struct Case {
+    int coins;
+    int left;
+    bool bought;
+  };
+  for (const Case c : {Case{10000, 10000, false}, Case{10001, 1, true}}) {
+    game.player().setEditor_Lock(false);
+    game.player().setCoin(c.coins);
+    openMenu();
+    EXPECT_TRUE(shown("editorLocked"));
+    ASSERT_TRUE(tap("editorButton"));
+    frame();
+    EXPECT_EQ(game.player().Coin(), c.left) << c.coins;
+    EXPECT_EQ(game.player().Editor_Lock(), c.bought) << c.coins;
+    EXPECT_EQ(shown("editorUnlocked"), c.bought) << c.coins;
+    EXPECT_EQ(flow.sceneName(), "menu") << "buying does not enter yet";
+  }
+}
+
+TEST_F(MenuTest, TheSoundToggleStopsTheMusicAndIsStored) {
+  openMenu();
+  AudioSource* music = menu().gameObject().getComponent<AudioSource>();
+  ASSERT_TRUE(music);
+  EXPECT_TRUE(music->isPlaying());
+  ASSERT_TRUE(tap("soundToggle"));
+  EXPECT_FALSE(music->isPlaying());
+  EXPECT_EQ(game.player().store().getInt("Sound", -1), 0);
+  ASSERT_TRUE(tap("soundToggle"));
+  EXPECT_TRUE(music->isPlaying());
+  ASSERT_TRUE(tap("slowToggle"));
+  EXPECT_FALSE(game.player().Slow());
+}
+
+TEST_F(MenuTest, APlayersBuildHasNoCoinButton) {
+  openMenu();
+  EXPECT_EQ(ui.find("coinButton") != nullptr, developerBuild());
+#ifndef RAGFALL_DEVELOPER
+  EXPECT_FALSE(developerBuild()) << "the developer aids are off unless the build asks for them";
+#endif
+}
+
+TEST_F(MenuTest, CaptionsComeFromTheSelectedPack) {
+  openMenu();
+  EXPECT_EQ(text("lbtap"), game.catalogue().text("taptostart"));
+  EXPECT_EQ(text("lbtitleselectmap"), game.catalogue().text("selectlevel"));
+  EXPECT_FALSE(text("lbtap").empty());
+}
+
+}  // namespace
+}  // namespace rf::testing
