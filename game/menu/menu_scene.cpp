@@ -15,6 +15,7 @@
 #include "game/gameplay/check_network.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/ingame_ui/hud_style.h"
+#include "game/menu/menu_shop_ui.h"
 #include "game/menu/menu_ui_controller.h"
 #include "game/presentation/sprite_names.h"
 
@@ -105,6 +106,32 @@ LevelItemUI::Widgets levelEntry(ui::Widget& grid, int /*index*/) {
   return w;
 }
 
+ShopItemMenu::Widgets shopEntry(ui::Widget& grid) {
+  ShopItemMenu::Widgets w;
+  ui::Button& entry = hud::button(grid, "shopEntry", "", {200, 250}, hud::kCream);
+  w.button = &entry;
+  ui::Image& pic = entry.add<ui::Image>("shopPicture");
+  pic.place({0.5f, 0}, {0, 14}, {170, 130});
+  pic.preserveAspect = true;
+  w.picture = &pic;
+  ui::Label& name = hud::label(entry, "shopName", "", 24, hud::kInk);
+  name.place({0.5f, 0}, {0, 150}, {190, 34});
+  w.name = &name;
+  ui::Image& priceBg = entry.add<ui::Image>("shopPriceBackground");
+  priceBg.place({0.5f, 1}, {0, -10}, {170, 48});
+  priceBg.cornerRadius = 24;
+  w.priceBackground = &priceBg;
+  ui::Image& coin = priceBg.add<ui::Image>("shopCoin", sprite(sprites::kCoin));
+  coin.place({0, 0.5f}, {8, 0}, {34, 34});
+  ui::Label& price = hud::label(priceBg, "shopPrice", "", 26, hud::kWhite, true);
+  price.place({0.5f, 0.5f}, {16, 0}, {130, 44});
+  w.price = &price;
+  ui::Image& lock = entry.add<ui::Image>("shopLock", sprite(sprites::kLock));
+  lock.place({1, 0}, {-8, 8}, {56, 56});
+  w.lockOverlay = &lock;
+  return w;
+}
+
 }  // namespace
 
 MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
@@ -145,6 +172,9 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   onClick(play, m, &MenuUIController::ShowLevels);
   ui::Button& shop = textButton(main, "shopButton", "shop", {460, 120}, hud::kBlue, catalogue, sprite(sprites::kCoin));
   shop.place({0.5f, 0}, {0, 730}, {460, 120});
+  shop.onClick = [m] {
+    if (MenuUIController* c = m.get(); c && c->shop) c->shop->ShowShopChar();
+  };
   ui::Button& editor = textButton(main, "editorButton", "custommap", {460, 120}, hud::kPurple, catalogue,
                                   sprite(sprites::kMap));
   editor.place({0.5f, 0}, {0, 880}, {460, 120});
@@ -203,6 +233,53 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   back.place({0, 1}, {30, -20}, {120, 110});
   if (ui::Widget* icon = back.find("backButton_icon")) icon->setRotation(180);
   onClick(back, m, &MenuUIController::HideLevels);
+
+  // The shop: four category tabs over a scrolling grid of items.
+  ui::Panel& shopPanel = hud::card(root, "shopPanel", {700, 1100}, hud::kCreamDark);
+  shopPanel.setAnchor({0, 0});
+  shopPanel.setPivot({0.5f, 0});
+  shopPanel.setPosition({360, 120});
+  MenuShopUI::Widgets sw;
+  sw.mainPanel = &main;
+  sw.shopPanel = &shopPanel;
+  struct Tab {
+    const char* name;
+    const char* key;
+    const char* label;
+    void (MenuShopUI::*show)();
+  };
+  const Tab tabs[] = {{"shopDollTab", "doll", "lbchar", &MenuShopUI::ShowShopChar},
+                      {"shopVehicleTab", "vehicle", "lbveh", &MenuShopUI::ShowShopVehicle},
+                      {"shopKitTab", "kit", "lbkit", &MenuShopUI::ShowShopItem},
+                      {"shopPropTab", "prop", "lbprop", &MenuShopUI::ShowShopProp}};
+  for (int i = 0; i < 4; ++i) {
+    ui::Button& tab = hud::button(shopPanel, tabs[i].name, "", {156, 90}, hud::kOrange);
+    tab.place({0, 0}, {20 + 166.0f * i, 24}, {156, 90});
+    ui::Label& l = caption(tab, tabs[i].label, tabs[i].key, 28, hud::kWhite, catalogue);
+    l.stretch();
+    tab.onClick = [m, op = tabs[i].show] {
+      if (MenuUIController* c = m.get(); c && c->shop) (c->shop.get()->*op)();
+    };
+    sw.tabs[i] = &tab;
+  }
+  ui::ScrollView& shopScroll = shopPanel.add<ui::ScrollView>("shopScroll");
+  shopScroll.stretch(20, 130, 20, 150);
+  ui::Grid& shopGrid = shopScroll.content().add<ui::Grid>("shopGrid");
+  shopGrid.setAnchor({0, 0});
+  shopGrid.setPivot({0, 0});
+  shopGrid.setPosition({0, 0});
+  shopGrid.alignment = {0, 0};
+  shopGrid.maxPerLine = 3;
+  shopGrid.cellSize = {220, 270};
+  shopGrid.fitContent = true;
+  sw.grid = &shopGrid;
+  sw.makeEntry = shopEntry;
+  ui::Button& shopClose = hud::button(shopPanel, "shopCloseButton", "", {120, 110}, hud::kBlue, sprite(sprites::kClose));
+  shopClose.place({0, 1}, {30, -20}, {120, 110});
+  shopClose.onClick = [m] {
+    if (MenuUIController* c = m.get(); c && c->shop) c->shop->hide();
+  };
+  menu.shop = std::make_unique<MenuShopUI>(scene.engine(), std::move(sw));
 
   // The confirmation dialog.
   ui::Panel& dim = hud::dimmer(root, "buyDialog");

@@ -23,6 +23,7 @@
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/gameplay_scene.h"
 #include "game/gameplay/level.h"
+#include "game/menu/menu_shop_ui.h"
 #include "game/menu/shop_coin_ui.h"
 #include "game/player/player_keys.h"
 #include "game/player/player_persistent_data.h"
@@ -225,6 +226,8 @@ bool AlertBuyItem::shown() const {
 
 // --- menu controller ---------------------------------------------------------------------------
 
+MenuUIController::~MenuUIController() = default;
+
 MenuUIController* MenuUIController::instance(Engine& engine) { return engine.instances().get<MenuUIController>(); }
 
 void MenuUIController::awake() {
@@ -269,6 +272,7 @@ void MenuUIController::start() {
 void MenuUIController::onDestroy() {
   panels_ = {};
   items_.clear();
+  shop.reset();
   engine().instances().release(*this);
   if (ui::Widget* w = widgets.root.get()) w->destroy();
 }

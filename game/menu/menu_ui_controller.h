@@ -127,8 +127,11 @@ class MenuUIController : public Behaviour {
     /// Builds one level entry under the grid.
     std::function<LevelItemUI::Widgets(ui::Widget& grid, int index)> makeLevelEntry;
   };
+  ~MenuUIController() override;
+
   Widgets widgets;
   std::unique_ptr<AlertBuyItem> alert;
+  std::unique_ptr<MenuShopUI> shop;
   /// Analytics and ads reach the services through the engine; the captions through here.
   void awake() override;
   void start() override;

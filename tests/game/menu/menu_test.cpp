@@ -13,7 +13,9 @@
 #include "engine/ui/button.h"
 #include "game/base/mission_types.h"
 #include "game/gameplay/game_controller.h"
+#include "game/base/instantiate_object.h"
 #include "game/gameplay/level.h"
+#include "game/menu/menu_shop_ui.h"
 #include "game/player/player_keys.h"
 #include "tests/game/menu/menu_fixture.h"
 
@@ -241,6 +243,80 @@ TEST_F(MenuTest, TheSoundToggleStopsTheMusicAndIsStored) {
   EXPECT_TRUE(music->isPlaying());
   ASSERT_TRUE(tap("slowToggle"));
   EXPECT_FALSE(game.player().Slow());
+}
+
+class MenuShop : public MenuTest {
+ protected:
+  MenuShopUI& shop() { return *menu().shop; }
+  /// The first priced item of a pool that the new player does not own.
+  const InstantiateObject* firstForSale(SHOP_TYPE t) {
+    for (const auto& ref : *game.catalogue().pool(t))
+      if (const InstantiateObject* o = ref.get(); o && o->price > 0 && !game.player().hasShopItem(
+                                                         std::string(shopTypeName(t)) + std::to_string(o->id), o->id))
+        return o;
+    return nullptr;
+  }
+};
+
+TEST_F(MenuShop, EachTabListsThePricedItemsOfItsPool) {
+  openMenu();
+  ASSERT_TRUE(tap("shopButton"));
+  frame();
+  EXPECT_TRUE(shop().shown());
+  EXPECT_FALSE(shown("playButton"));
+  struct Case {
+    const char* tab;
+    SHOP_TYPE t;
+  };
+  for (const Case c : {Case{"shopVehicleTab", SHOP_TYPE::VEHICLE}, Case{"shopKitTab", SHOP_TYPE::KIT},
+                       Case{"shopPropTab", SHOP_TYPE::PROP}, Case{"shopDollTab", SHOP_TYPE::DOLL}}) {
+    ASSERT_TRUE(tap(c.tab)) << c.tab;
+    frame();
+    EXPECT_EQ(shop().category(), c.t);
+    size_t priced = 0;
+    for (const auto& ref : *game.catalogue().pool(c.t))
+      if (ref && ref->price != 0) ++priced;
+    EXPECT_EQ(shop().items().size(), priced) << c.tab;
+    EXPECT_EQ(countWidgets(ui.root(), "shopEntry"), 0) << "every entry is named by its id";
+    for (const auto& item : shop().items()) {
+      EXPECT_NE(item->price, 0);
+      EXPECT_EQ(item->itemString, std::string(shopTypeName(c.t)) + std::to_string(item->id));
+    }
+  }
+  ASSERT_TRUE(tap("shopCloseButton"));
+  frame();
+  EXPECT_FALSE(shop().shown());
+  EXPECT_TRUE(shown("playButton"));
+}
+
+TEST_F(MenuShop, ATapBuysAtOnceWhatTheBalanceCovers) {
+  openMenu();
+  const InstantiateObject* item = firstForSale(SHOP_TYPE::VEHICLE);
+  ASSERT_TRUE(item) << "no vehicle for sale in the content";
+  const std::string key = "VEHICLE" + std::to_string(item->id);
+  game.player().setCoin(item->price - 1);
+  shop().ShowShopVehicle();
+  frame();
+  ShopItemMenu* entry = shop().item(item->id);
+  ASSERT_TRUE(entry);
+  EXPECT_TRUE(entry->locked());
+  EXPECT_FALSE(entry->affordableLook());
+  ASSERT_TRUE(tap("shopItem" + std::to_string(item->id)));
+  EXPECT_FALSE(owns(key)) << "one coin short";
+  // Exactly the price: the grey look, and still buyable.
+  game.player().setCoin(item->price);
+  EXPECT_FALSE(entry->affordableLook());
+  ASSERT_TRUE(tap("shopItem" + std::to_string(item->id)));
+  EXPECT_TRUE(owns(key));
+  EXPECT_EQ(game.player().Coin(), 0);
+  EXPECT_FALSE(entry->locked());
+  EXPECT_TRUE(game.player().NewVehicleActive());
+  // Owned: taps and retries charge nothing.
+  game.player().setCoin(item->price * 2);
+  ASSERT_TRUE(tap("shopItem" + std::to_string(item->id)));
+  shop().unlock();
+  EXPECT_EQ(game.player().Coin(), item->price * 2);
+  EXPECT_TRUE(entry->affordableLook()) << "a balance above the price";
 }
 
 TEST_F(MenuTest, APlayersBuildHasNoCoinButton) {
