@@ -15,8 +15,10 @@
 #include "game/gameplay/check_network.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/ingame_ui/hud_style.h"
+#include "game/menu/menu_presentation.h"
 #include "game/menu/menu_shop_ui.h"
 #include "game/menu/menu_ui_controller.h"
+#include "game/menu/physic_visual_menu.h"
 #include "game/presentation/sprite_names.h"
 
 namespace rf {
@@ -40,18 +42,21 @@ void onClick(ui::Button& button, Ref<T> target, void (T::*op)()) {
 
 std::string sprite(std::string_view s) { return std::string(s); }
 
-/// A caption in the selected language, under its key.
+/// A caption whose text the menu's language captions set, under its key.
 ui::Label& caption(ui::Widget& parent, const std::string& name, const std::string& key, float size, Color colour,
-                   const GameFlowData* catalogue) {
-  ui::Label& l = hud::label(parent, name, catalogue ? catalogue->text(key) : key, size, colour, true);
+                   MenuMultilang& lang) {
+  ui::Label& l = hud::label(parent, name, "", size, colour, true);
+  lang.moreCaptions.emplace_back(&l, key);
   return l;
 }
 
 /// A button whose caption is the language text of `key`.
 ui::Button& textButton(ui::Widget& parent, const std::string& name, const std::string& key, ui::Vec2 size, Color face,
-                       const GameFlowData* catalogue, const std::string& icon = {},
+                       MenuMultilang& lang, const std::string& icon = {},
                        hud::IconLayout layout = hud::IconLayout::Left) {
-  return hud::button(parent, name, catalogue ? catalogue->text(key) : key, size, face, icon, layout);
+  ui::Button& b = hud::button(parent, name, "", size, face, icon, layout);
+  lang.moreCaptions.emplace_back(&b.label(), key);
+  return b;
 }
 
 /// Each button slides up into place, one after the other.
@@ -136,10 +141,10 @@ ShopItemMenu::Widgets shopEntry(ui::Widget& grid) {
 
 MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   MenuScene out;
-  const GameFlowData* catalogue = GameFlowData::instance(scene.engine());
   ui::Widget& root = hud::layer(parent, kMenuUiRoot);
   out.root = &root;
 
+  installMenuShowcase(scene);
   GameObject& obj = scene.createObject("MenuUIController");
   obj.addComponent<AudioSource>();
   obj.addComponent<CheckNetworkPause>();
@@ -149,6 +154,7 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   out.controller = &menu;
   Ref<MenuUIController> m(&menu);
   MenuUIController::Widgets& w = menu.widgets;
+  MenuMultilang& lang = menu.menuLang;
   w.root = &root;
 
   // Main panel: the title, the play button, the shop and editor, the toggles.
@@ -163,26 +169,27 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   sway.loop = ui::TweenLoop::PingPong;
   sway.realTime = true;
   sway.restart();
-  ui::Label& tap = caption(main, "lbtap", "taptostart", 34, hud::kCream, catalogue);
+  ui::Label& tap = hud::label(main, "lbtap", "", 34, hud::kCream, true);
+  lang.lbtap = &tap;
   tap.place({0.5f, 0}, {0, 330}, {600, 50});
 
-  ui::Button& play = textButton(main, "playButton", "selectlevel", {460, 140}, hud::kGreen, catalogue,
+  ui::Button& play = textButton(main, "playButton", "selectlevel", {460, 140}, hud::kGreen, lang,
                                 sprite(sprites::kPlay));
   play.place({0.5f, 0}, {0, 560}, {460, 140});
   onClick(play, m, &MenuUIController::ShowLevels);
-  ui::Button& shop = textButton(main, "shopButton", "shop", {460, 120}, hud::kBlue, catalogue, sprite(sprites::kCoin));
+  ui::Button& shop = textButton(main, "shopButton", "shop", {460, 120}, hud::kBlue, lang, sprite(sprites::kCoin));
   shop.place({0.5f, 0}, {0, 730}, {460, 120});
   shop.onClick = [m] {
     if (MenuUIController* c = m.get(); c && c->shop) c->shop->ShowShopChar();
   };
-  ui::Button& editor = textButton(main, "editorButton", "custommap", {460, 120}, hud::kPurple, catalogue,
+  ui::Button& editor = textButton(main, "editorButton", "custommap", {460, 120}, hud::kPurple, lang,
                                   sprite(sprites::kMap));
   editor.place({0.5f, 0}, {0, 880}, {460, 120});
   onClick(editor, m, &MenuUIController::ShowEditorMode);
   ui::Label& locked = hud::label(editor, "editorLocked", "10000", 26, hud::kYellow, true);
   locked.place({1, 0}, {-10, -6}, {140, 34});
-  ui::Label& unlocked = hud::label(editor, "editorUnlocked", catalogue ? catalogue->text("open") : "", 26, hud::kGreen,
-                                   true);
+  ui::Label& unlocked = hud::label(editor, "editorUnlocked", "", 26, hud::kGreen, true);
+  lang.moreCaptions.emplace_back(&unlocked, "open");
   unlocked.place({1, 0}, {-10, -6}, {140, 34});
   w.editorLocked = &locked;
   w.editorUnlocked = &unlocked;
@@ -201,6 +208,20 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
     onClick(coins, m, &MenuUIController::OnCoinButton);
     w.coinButton = &coins;
   }
+  // The meta-game's buttons wait for their panels; their dots already follow the record.
+  auto& dots = obj.addComponent<MenuButtonAnimation>();
+  const char* metaButtons[] = {"achieButton", "spinButton", "onlineBonusButton"};
+  for (int i = 0; i < 3; ++i) {
+    ui::Button& b = hud::button(main, metaButtons[i], "", {110, 110}, hud::kPurple, sprite(sprites::kStar));
+    b.place({1, 0}, {-40, 420 + 130.0f * i}, {110, 110});
+    b.setVisible(false);
+    ui::Image& dot = b.add<ui::Image>("dot" + std::to_string(i), sprite(sprites::kCircle));
+    dot.place({1, 0}, {4, -4}, {34, 34});
+    dot.setColor(hud::kRed);
+    dot.setVisible(false);
+    dots.dots[i] = &dot;
+  }
+
   float delay = 0;
   for (ui::Widget* b : std::vector<ui::Widget*>{&play, &shop, &editor, &sound, &slow}) {
     entrance(*b, delay);
@@ -214,7 +235,8 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   levels.setPosition({360, 120});
   levels.setVisible(false);
   w.levelPanel = &levels;
-  ui::Label& title = caption(levels, "lbtitleselectmap", "selectlevel", 52, hud::kOrange, catalogue);
+  ui::Label& title = hud::label(levels, "lbtitleselectmap", "", 52, hud::kOrange, true);
+  lang.lbtitleselectmap = &title;
   title.place({0.5f, 0}, {0, 20}, {560, 80});
   ui::ScrollView& scroll = levels.add<ui::ScrollView>("levelScroll");
   scroll.stretch(20, 110, 20, 150);
@@ -244,19 +266,21 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   sw.shopPanel = &shopPanel;
   struct Tab {
     const char* name;
-    const char* key;
     const char* label;
+    Ref<ui::Label>* caption;
     void (MenuShopUI::*show)();
   };
-  const Tab tabs[] = {{"shopDollTab", "doll", "lbchar", &MenuShopUI::ShowShopChar},
-                      {"shopVehicleTab", "vehicle", "lbveh", &MenuShopUI::ShowShopVehicle},
-                      {"shopKitTab", "kit", "lbkit", &MenuShopUI::ShowShopItem},
-                      {"shopPropTab", "prop", "lbprop", &MenuShopUI::ShowShopProp}};
+  // lbkit carries the props' caption and lbprop the kits' (see MenuMultilang).
+  const Tab tabs[] = {{"shopDollTab", "lbchar", &lang.lbchar, &MenuShopUI::ShowShopChar},
+                      {"shopVehicleTab", "lbveh", &lang.lbveh, &MenuShopUI::ShowShopVehicle},
+                      {"shopKitTab", "lbprop", &lang.lbprop, &MenuShopUI::ShowShopItem},
+                      {"shopPropTab", "lbkit", &lang.lbkit, &MenuShopUI::ShowShopProp}};
   for (int i = 0; i < 4; ++i) {
     ui::Button& tab = hud::button(shopPanel, tabs[i].name, "", {156, 90}, hud::kOrange);
     tab.place({0, 0}, {20 + 166.0f * i, 24}, {156, 90});
-    ui::Label& l = caption(tab, tabs[i].label, tabs[i].key, 28, hud::kWhite, catalogue);
+    ui::Label& l = hud::label(tab, tabs[i].label, "", 28, hud::kWhite, true);
     l.stretch();
+    *tabs[i].caption = &l;
     tab.onClick = [m, op = tabs[i].show] {
       if (MenuUIController* c = m.get(); c && c->shop) (c->shop.get()->*op)();
     };
@@ -289,7 +313,7 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   pop.duration = 0.4f;
   pop.realTime = true;
   pop.easing = ui::Ease::OutBack;
-  ui::Label& question = caption(card, "buyTitle", "buyconfirm", 40, hud::kInk, catalogue);
+  ui::Label& question = caption(card, "buyTitle", "buyconfirm", 40, hud::kInk, lang);
   question.place({0.5f, 0}, {0, 40}, {500, 70});
   ui::Image& coin = card.add<ui::Image>("buyCoin", sprite(sprites::kCoin));
   coin.place({0.5f, 0}, {-110, 140}, {70, 70});
@@ -308,11 +332,47 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
     if (m) alert->OnNoButton();
   };
 
+  // The mission popup of a level entry.
+  ui::Panel& quest = hud::dimmer(root, "missionPopup");
+  quest.setVisible(false);
+  ui::Panel& questCard = hud::card(quest, "missionCard", {600, 620});
+  ui::Label& questText = hud::label(questCard, "missionText", "", 34, hud::kInk);
+  questText.place({0.5f, 0}, {0, 30}, {540, 130});
+  questText.style.wrap = true;
+  ui::Grid& rewards = questCard.add<ui::Grid>("missionRewards");
+  rewards.place({0.5f, 0}, {0, 180}, {480, 280});
+  rewards.arrangement = ui::Grid::Arrangement::Vertical;
+  rewards.cellSize = {480, 96};
+  rewards.alignment = {0.5f, 0};
+  ui::Button& questClose = hud::button(questCard, "missionCloseButton", "", {200, 100}, hud::kBlue,
+                                       sprite(sprites::kCheck));
+  questClose.place({0.5f, 1}, {0, -30}, {200, 100});
+  onClick(questClose, m, &MenuUIController::HideMapQuest);
+  w.missionPopup = &quest;
+  w.missionRows = &rewards;
+  w.missionText = &questText;
+
+  // The toast at the top.
+  ui::Panel& toast = hud::card(root, "toast", {560, 90}, hud::kInk);
+  toast.place({0.5f, 0}, {0, -120}, {560, 90});
+  toast.setRaycastTarget(false);
+  toast.setVisible(false);
+  ui::Tween& slide = toast.addTween(ui::TweenProperty::Position);
+  slide.setPositions({0, -120}, {0, 130});
+  slide.duration = 0.35f;
+  slide.realTime = true;
+  slide.easing = ui::Ease::OutCubic;
+  ui::Label& toastText = hud::label(toast, "toastText", "", 30, hud::kYellow);
+  toastText.stretch(16, 8, 16, 8);
+  auto& notify = obj.addComponent<ZOR_Notification>();
+  notify.toast = &toast;
+  notify.label = &toastText;
+
   // No internet.
   ui::Panel& offline = hud::dimmer(root, "noInternetMenu");
   offline.setVisible(false);
   ui::Panel& offCard = hud::card(offline, "noInternetCard", {560, 380});
-  ui::Label& offText = caption(offCard, "noInternetText", "nointernet", 36, hud::kInk, catalogue);
+  ui::Label& offText = caption(offCard, "noInternetText", "nointernet", 36, hud::kInk, lang);
   offText.place({0.5f, 0}, {0, 50}, {500, 180});
   offText.style.wrap = true;
   ui::Button& offClose = hud::button(offCard, "noInternetClose", "", {200, 100}, hud::kBlue, sprite(sprites::kCheck));

@@ -154,12 +154,9 @@ void LevelItemUI::watchVideoFreeTrial() {
 }
 
 void LevelItemUI::OnMissionAlertButton() {
-  // The mission popup belongs to the in-game mission panel; the menu shows the text in
-  // the entry's name label meanwhile.
-  if (!um) return;
-  const std::string text = um->ToString(player_, [this](std::string_view k) { return catalogue_.text(k); });
-  log::info("level list: mission of level {}: {}", id, text);
-  if (ui::Label* l = w_.name.get()) l->setText(text.empty() ? name_ : text);
+  Level* lv = level_.get();
+  if (!menu_ || !lv) return;
+  menu_->ShowMapQuest(lv->GetMissionDesc(um), lv->missionRewardItems(um));
 }
 
 void LevelItemUI::unlock() {
@@ -278,13 +275,35 @@ void MenuUIController::onDestroy() {
 }
 
 void MenuUIController::applyCaptions() {
-  // The labels carry their language key as their name's suffix; see installMenuScene.
+  if (catalogue_) menuLang.ChangeLanguage(catalogue_->selectedLangpack());
 }
 
 void MenuUIController::refreshInternetPanel() {
   CheckNetwork* net = CheckNetwork::instance(engine());
   show(widgets.noInternet, net && net->panelMenuShown());
 }
+
+void MenuUIController::ShowMapQuest(const std::string& text, const std::vector<MissionRewardItem>& rewards) {
+  ui::Widget* rows = widgets.missionRows.get();
+  if (!rows) return;
+  if (ui::Label* l = widgets.missionText.get()) l->setText(text);
+  rows->destroyChildren();
+  for (const MissionRewardItem& r : rewards) {
+    ui::Widget& row = rows->add<ui::Widget>("missionReward");
+    row.setSize({480, 90});
+    ui::Image& pic = row.add<ui::Image>("missionRewardPicture", r.itemSpriteName);
+    pic.place({0, 0.5f}, {0, 0}, {110, 80});
+    pic.preserveAspect = true;
+    ui::Label& name = row.add<ui::Label>("missionRewardName", r.coinAmount ? std::to_string(r.coinAmount) : r.itemName, 30);
+    name.place({0, 0.5f}, {130, 0}, {340, 80});
+    name.style.hAlign = ui::HAlign::Left;
+    name.setColor({0.1f, 0.11f, 0.14f, 1});
+  }
+  if (auto* g = dynamic_cast<ui::Grid*>(rows)) g->reposition();
+  show(widgets.missionPopup, true);
+}
+
+void MenuUIController::HideMapQuest() { show(widgets.missionPopup, false); }
 
 void MenuUIController::HideInternetPanel() {
   if (CheckNetwork* net = CheckNetwork::instance(engine())) net->HiddenPanelMenu();

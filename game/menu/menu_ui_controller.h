@@ -12,12 +12,14 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "game/menu/menu_multilang.h"
 
 namespace rf {
 
 class GameFlowData;
 class Level;
 class MenuShopUI;
+struct MissionRewardItem;
 class MenuUIController;
 class PlayerPersistentData;
 struct UnlockMission;
@@ -122,6 +124,9 @@ class MenuUIController : public Behaviour {
   /// The widgets the controller drives.
   struct Widgets {
     Ref<ui::Widget> root, mainPanel, levelPanel, levelGrid, levelScroll, noInternet;
+    /// The mission popup: its panel, text and the list its reward lines go into.
+    Ref<ui::Widget> missionPopup, missionRows;
+    Ref<ui::Label> missionText;
     Ref<ui::Label> editorLocked, editorUnlocked;
     Ref<ui::Button> soundToggle, slowToggle, coinButton;
     /// Builds one level entry under the grid.
@@ -132,6 +137,7 @@ class MenuUIController : public Behaviour {
   Widgets widgets;
   std::unique_ptr<AlertBuyItem> alert;
   std::unique_ptr<MenuShopUI> shop;
+  MenuMultilang menuLang;
   /// Analytics and ads reach the services through the engine; the captions through here.
   void awake() override;
   void start() override;
@@ -159,6 +165,9 @@ class MenuUIController : public Behaviour {
   void OnCoinButton();
   /// The no-internet panel's close button.
   void HideInternetPanel();
+  /// The mission popup of a level entry: the mission's text and one line per reward.
+  void ShowMapQuest(const std::string& text, const std::vector<MissionRewardItem>& rewards);
+  void HideMapQuest();
 
   const std::vector<std::unique_ptr<LevelItemUI>>& levelItems() const { return items_; }
   LevelItemUI* levelItem(int id) const;

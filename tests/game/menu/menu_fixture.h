@@ -29,15 +29,15 @@ namespace rf::testing {
 
 class MenuTest : public ::testing::Test {
  protected:
-  explicit MenuTest(NetworkOverride network = NetworkOverride::Online)
-      : game(options(dir, network)), flow(game, ui.root()) {
+  explicit MenuTest(NetworkOverride network = NetworkOverride::Online, const std::string& lang = "en")
+      : game(options(dir, network, lang)), flow(game, ui.root()) {
     ui.setWindowSize(720, 1280);
   }
 
-  static GameBootstrapOptions options(const TempDir& d, NetworkOverride network) {
+  static GameBootstrapOptions options(const TempDir& d, NetworkOverride network, const std::string& lang) {
     GameBootstrapOptions o;
     o.dataDir = d.path();
-    o.lang = "en";
+    o.lang = lang;
     o.network = network;
     return o;
   }
@@ -65,6 +65,15 @@ class MenuTest : public ::testing::Test {
       frame();
     }
     return pred();
+  }
+
+  /// Frames until `seconds` of game time have passed at whatever time scale runs.
+  void advanceScaled(double seconds) {
+    double passed = 0;
+    while (passed + 1e-6 < seconds) {
+      passed += game.loop().frameSeconds() * game.engine().time().timeScale();
+      frame();
+    }
   }
 
   bool shown(const std::string& name) { return ui.findVisible(name) != nullptr; }

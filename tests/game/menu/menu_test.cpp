@@ -9,13 +9,18 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/services/tarnel_bridge.h"
 #include "engine/ui/button.h"
 #include "game/base/mission_types.h"
 #include "game/gameplay/game_controller.h"
 #include "game/base/instantiate_object.h"
+#include "game/gameplay/language_pack.h"
 #include "game/gameplay/level.h"
+#include "game/menu/menu_presentation.h"
 #include "game/menu/menu_shop_ui.h"
+#include "game/menu/physic_visual_menu.h"
+#include "game/doll/doll.h"
 #include "game/player/player_keys.h"
 #include "tests/game/menu/menu_fixture.h"
 
@@ -198,6 +203,22 @@ TEST_F(LevelList, TheHiddenLevelShowsNothingOfItselfUntilOwned) {
   EXPECT_EQ(e.widgets().picture->sprite, "level40");
 }
 
+TEST_F(LevelList, TheMissionAlertOpensThePopupWithTheRewards) {
+  openLevels();
+  Level* level = game.catalogue().findLevel(0);
+  ASSERT_NE(level->specialUnlock.missionType, MissionType::None) << "level 0 ships with a mission";
+  ASSERT_TRUE(entry(0).widgets().missionAlert->visible());
+  entry(0).OnMissionAlertButton();
+  frame();
+  ASSERT_TRUE(shown("missionPopup"));
+  EXPECT_EQ(text("missionText"), level->GetMissionDesc(&level->specialUnlock));
+  const auto rewards = level->missionRewardItems(&level->specialUnlock);
+  EXPECT_EQ(countWidgets(ui.root(), "missionReward"), static_cast<int>(rewards.size()));
+  ASSERT_TRUE(tap("missionCloseButton"));
+  frame();
+  EXPECT_FALSE(shown("missionPopup"));
+}
+
 TEST_F(MenuTest, FreeUnlockGivesTheStartingItemsOnce) {
   openMenu();
   for (const char* item : {"LEVEL0", "LEVEL1", "LEVEL2", "VEHICLE0", "DOLL0"}) EXPECT_TRUE(owns(item)) << item;
@@ -319,6 +340,69 @@ TEST_F(MenuShop, ATapBuysAtOnceWhatTheBalanceCovers) {
   EXPECT_TRUE(entry->affordableLook()) << "a balance above the price";
 }
 
+TEST_F(MenuTest, TheDotsFollowTheRecordEveryFrame) {
+  openMenu();
+  auto* dots = menu().gameObject().getComponent<MenuButtonAnimation>();
+  ASSERT_TRUE(dots);
+  frame();
+  for (int id = 0; id < 3; ++id) EXPECT_FALSE(dots->dotShown(id)) << id;
+  game.player().setSpin(1);
+  frame();
+  EXPECT_TRUE(dots->dotShown(1)) << "one spin";
+  game.player().setSpin(0);
+  game.player().setZOR_FreeSpin(true);
+  game.player().setZOR_OnlineBonus(true);
+  frame();
+  EXPECT_TRUE(dots->dotShown(1)) << "a free spin";
+  EXPECT_TRUE(dots->dotShown(2));
+  EXPECT_FALSE(dots->dotShown(0));
+}
+
+TEST_F(MenuTest, TheToastShowsItsTextForFiveSeconds) {
+  struct Case {
+    int id;
+    const char* key;
+  };
+  for (const Case c : {Case{0, "ZOR_notify_achie_ready"}, Case{2, "ZOR_notify_reward_ready"}, Case{3, nullptr}}) {
+    openMenu();
+    auto* toast = menu().gameObject().getComponent<ZOR_Notification>();
+    ASSERT_TRUE(toast);
+    toast->SetNotify(c.id);
+    frame();
+    EXPECT_TRUE(toast->shown()) << c.id;
+    EXPECT_EQ(text("toastText"), c.key ? game.catalogue().text(c.key) : "") << c.id;
+    if (c.key) EXPECT_FALSE(text("toastText").empty());
+    advanceScaled(4.8);
+    EXPECT_TRUE(toast->shown()) << "still up before 5 s of game time";
+    advanceScaled(0.3);
+    frames(40);  // the slide out, in real time
+    EXPECT_FALSE(toast->shown()) << "gone after 5 s and its slide";
+  }
+}
+
+TEST_F(MenuTest, TheShowcaseLaunchesADollAtFourTimesSpeedAndStartsAgainEvery20Seconds) {
+  openMenu();
+  auto* show = game.engine().scene().findComponent<PhysicVisualMenu>();
+  ASSERT_TRUE(show);
+  EXPECT_EQ(show->runs(), 1);
+  GameObject* doll = show->doll();
+  ASSERT_TRUE(doll && show->vehicle() && show->wall());
+  advanceScaled(0.2);
+  EXPECT_FLOAT_EQ(game.engine().time().timeScale(), PhysicVisualMenu::kTimeScale);
+  EXPECT_TRUE(doll->getComponent<Doll>()->simulated) << "launched";
+  advanceScaled(PhysicVisualMenu::kRestartSeconds);
+  EXPECT_EQ(show->runs(), 2);
+  EXPECT_NE(show->doll(), nullptr);
+  EXPECT_NE(show->doll(), doll) << "a new doll for the new run";
+  // Nothing of it counts: no coins, no dismount missions.
+  EXPECT_EQ(game.player().Coin(), 0);
+  EXPECT_EQ(game.player().ZOR_GetMissionProgressCount(DailyMissionType::Dismount), 0);
+  // Leaving for a level brings the time back to normal speed.
+  menu().LoadLevel(game.catalogue().findLevel(0), false);
+  ASSERT_TRUE(runUntil([&] { return game.controller() && game.controller()->State() == GAMESTATE::PREGAME_READY; }, 3));
+  EXPECT_FLOAT_EQ(game.engine().time().timeScale(), 1);
+}
+
 TEST_F(MenuTest, APlayersBuildHasNoCoinButton) {
   openMenu();
   EXPECT_EQ(ui.find("coinButton") != nullptr, developerBuild());
@@ -327,12 +411,32 @@ TEST_F(MenuTest, APlayersBuildHasNoCoinButton) {
 #endif
 }
 
-TEST_F(MenuTest, CaptionsComeFromTheSelectedPack) {
+class MenuCaptions : public MenuTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  MenuCaptions() : MenuTest(NetworkOverride::Online, GetParam()) {}
+};
+
+TEST_P(MenuCaptions, EveryCaptionHasItsTextInThePack) {
   openMenu();
-  EXPECT_EQ(text("lbtap"), game.catalogue().text("taptostart"));
-  EXPECT_EQ(text("lbtitleselectmap"), game.catalogue().text("selectlevel"));
-  EXPECT_FALSE(text("lbtap").empty());
+  const LanguagePack& pack = game.catalogue().selectedLangpack();
+  const MenuMultilang& lang = menu().menuLang;
+  for (const auto& [label, key] : lang.captionTable()) {
+    if (!label->get()) continue;  // the daily and achievement panels bring theirs
+    EXPECT_TRUE(pack.has(key)) << GetParam() << ": " << key;
+    EXPECT_EQ((*label)->text(), pack.text(key)) << key;
+  }
+  for (const auto& [label, key] : lang.moreCaptions) {
+    ASSERT_TRUE(label.get()) << key;
+    EXPECT_TRUE(pack.has(key)) << GetParam() << ": " << key;
+    EXPECT_FALSE(label->text().empty()) << GetParam() << ": " << key;
+  }
+  // Each shop tab reads its own category.
+  EXPECT_EQ(text("lbprop"), pack.text("kit"));
+  EXPECT_EQ(text("lbkit"), pack.text("prop"));
+  EXPECT_EQ(ui.find("shopKitTab")->find("lbprop") != nullptr, true);
 }
+
+INSTANTIATE_TEST_SUITE_P(Packs, MenuCaptions, ::testing::Values("en", "ru", "de", "es", "it", "zh"));
 
 }  // namespace
 }  // namespace rf::testing
