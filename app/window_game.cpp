@@ -33,6 +33,7 @@
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
+#include "game/gameplay/take_screen_shot.h"
 #include "game/ingame_ui/hud_notices.h"
 #include "game/ingame_ui/ingame_ui.h"
 #include "game/ingame_ui/ingame_ui_controller.h"
@@ -44,6 +45,7 @@
 #include "game/startup/catalogue_icons.h"
 #include "game/startup/game_bootstrap.h"
 #include "game/startup/scene_flow.h"
+#include "game/startup/screen_shot_drawer.h"
 
 namespace rf {
 
@@ -375,6 +377,11 @@ void WindowGame::draw() {
   SDL_SetRenderDrawColor(r, 26, 28, 36, 255);
   SDL_RenderClear(r);
   world_.drawScene(game_.engine().scene());
+  if (TakeScreenShot* shots = TakeScreenShot::instance(game_.engine()))
+    if (shots->pending()) {
+      drawScreenShot(*shots, world_, game_.engine().scene());
+      SDL_SetRenderTarget(r, nullptr);
+    }
   painter_.draw(ui_);
 }
 
