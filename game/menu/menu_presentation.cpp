@@ -8,6 +8,27 @@
 
 namespace rf {
 
+void MenuButtonAnimation::PlayEntrance() {
+  float delay = 0;
+  for (const Ref<ui::Widget>& ref : buttons) {
+    ui::Widget* b = ref.get();
+    if (!b) continue;
+    ui::Tween* rise = nullptr;
+    for (const auto& t : b->tweens())
+      if (t->property() == ui::TweenProperty::Position) rise = t.get();
+    if (!rise) {
+      rise = &b->addTween(ui::TweenProperty::Position);
+      rise->setPositions(b->position() + ui::Vec2{0, kRise}, b->position());
+      rise->easing = ui::Ease::OutBack;
+      rise->realTime = true;
+    }
+    rise->duration = kRiseSeconds;
+    rise->delay = delay;
+    rise->restart();
+    delay += kStagger;
+  }
+}
+
 void MenuButtonAnimation::CheckNotifications() {
   PlayerPersistentData* player = PlayerPersistentData::instance(engine());
   if (!player) return;

@@ -4,6 +4,7 @@
 // a reward ready to collect.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -17,9 +18,19 @@ class Widget;
 }  // namespace ui
 
 /// Dot 0: an achievement to collect; dot 1: a spin of the wheel; dot 2: the online bonus.
+/// The main menu's buttons rise into place one after another whenever the menu shows.
 class MenuButtonAnimation : public Behaviour {
  public:
+  static constexpr float kRise = 200;
+  static constexpr float kRiseSeconds = 0.5f;
+  static constexpr float kStagger = 0.12f;
+
+  void onEnable() override { PlayEntrance(); }
   void update() override { CheckNotifications(); }
+
+  /// Each button's tween from 200 units below its place, 0.12 s of real time apart.
+  void PlayEntrance();
+  std::vector<Ref<ui::Widget>> buttons;
 
   void CheckNotifications();
   /// Shows or hides dot `id` at once.

@@ -59,17 +59,6 @@ ui::Button& textButton(ui::Widget& parent, const std::string& name, const std::s
   return b;
 }
 
-/// Each button slides up into place, one after the other.
-void entrance(ui::Widget& button, float delay) {
-  ui::Tween& t = button.addTween(ui::TweenProperty::Position);
-  t.setPositions(button.position() + ui::Vec2{0, 200}, button.position());
-  t.duration = 0.5f;
-  t.delay = delay;
-  t.realTime = true;
-  t.easing = ui::Ease::OutBack;
-  t.restart();
-}
-
 LevelItemUI::Widgets levelEntry(ui::Widget& grid, int /*index*/) {
   LevelItemUI::Widgets w;
   // The name is set once the entry knows its id.
@@ -222,11 +211,7 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
     dots.dots[i] = &dot;
   }
 
-  float delay = 0;
-  for (ui::Widget* b : std::vector<ui::Widget*>{&play, &shop, &editor, &sound, &slow}) {
-    entrance(*b, delay);
-    delay += 0.12f;
-  }
+  for (ui::Widget* b : std::vector<ui::Widget*>{&play, &shop, &editor, &sound, &slow}) dots.buttons.emplace_back(b);
 
   // Level list.
   ui::Panel& levels = hud::card(root, "levelPanel", {700, 1100}, hud::kCreamDark);

@@ -23,6 +23,7 @@
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/gameplay_scene.h"
 #include "game/gameplay/level.h"
+#include "game/menu/menu_presentation.h"
 #include "game/menu/menu_shop_ui.h"
 #include "game/menu/shop_coin_ui.h"
 #include "game/player/player_keys.h"
@@ -83,10 +84,16 @@ void LevelItemUI::setItem(int id_, const std::string& name, int catalogPrice, co
     if (ui::Image* p = w_.picture.get()) p->sprite = std::string(sprites::kLock);
     if (ui::Label* l = w_.price.get()) {
       l->setText(catalogue_.text("ZOR_allmapsunlock"));
-      l->setAnchor({0.5f, 0.5f});
-      l->setPivot({0.5f, 0.5f});
+      l->style.wrap = true;
       l->setPosition({0, 0});
     }
+    if (ui::Image* bg = w_.priceBackground.get()) {
+      bg->setAnchor({0.5f, 0.5f});
+      bg->setPivot({0.5f, 0.5f});
+      bg->setPosition({0, 0});
+      bg->setSize({260, 110});
+    }
+    if (ui::Label* l = w_.price.get()) l->setSize({240, 100});
     show(w_.coinIcon, false);
     show(w_.trialButton, false);
   }
@@ -348,6 +355,7 @@ void MenuUIController::HideLevels() {
   show(widgets.mainPanel, true);
   show(widgets.levelPanel, false);
   CheckVolumeAndSlow();
+  if (auto* entrance = gameObject().getComponent<MenuButtonAnimation>()) entrance->PlayEntrance();
 }
 
 void MenuUIController::LoadLevel(Level* lv, bool isFreeTrial) {

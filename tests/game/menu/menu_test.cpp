@@ -340,6 +340,24 @@ TEST_F(MenuShop, ATapBuysAtOnceWhatTheBalanceCovers) {
   EXPECT_TRUE(entry->affordableLook()) << "a balance above the price";
 }
 
+TEST_F(MenuTest, TheMainButtonsRiseIntoPlaceOneAfterAnother) {
+  openMenu();
+  frames(90);
+  ui::Widget* play = ui.find("playButton");
+  ui::Widget* shop = ui.find("shopButton");
+  ASSERT_TRUE(play && shop);
+  const ui::Vec2 playRest = play->position(), shopRest = shop->position();
+  ASSERT_TRUE(tap("playButton"));
+  frame();
+  ASSERT_TRUE(tap("backButton"));
+  frame();
+  EXPECT_GT(play->position().y, playRest.y + 100) << "starts below its place";
+  EXPECT_FLOAT_EQ(shop->position().y, shopRest.y + MenuButtonAnimation::kRise) << "the next one waits its turn";
+  frames(90);
+  EXPECT_FLOAT_EQ(play->position().y, playRest.y);
+  EXPECT_FLOAT_EQ(shop->position().y, shopRest.y);
+}
+
 TEST_F(MenuTest, TheDotsFollowTheRecordEveryFrame) {
   openMenu();
   auto* dots = menu().gameObject().getComponent<MenuButtonAnimation>();
