@@ -27,13 +27,14 @@ bool parseNumber(const std::string& s, T& out) {
 }  // namespace
 
 std::string usage() {
-  return "usage: ragfall [--window WxH] [--script FILE] [--data-dir DIR] [--lang CODE]\n"
+  return "usage: ragfall [--window WxH] [--script FILE] [--data-dir DIR] [--lang CODE] [--offline|--online]\n"
          "       ragfall --headless --scenario stairs [--seed N]\n"
          "       ragfall --headless --level ID --doll ID --power F [--seed N] [--data-dir DIR]\n"
          "               [--bonus decline|take] [--vehicle ID] [--kit ID] [--props SLOT=PROP,...]\n"
          "               [--eject-at T] [--use-kit-at T] [--power-at T] [--no-save]\n"
          "  A dismount keeps the results' books: it stores a new best score and pays its coins\n"
-         "  into the data folder. --no-save reads the folder but writes nothing to it.\n";
+         "  into the data folder. --no-save reads the folder but writes nothing to it.\n"
+         "  --offline / --online answer the connectivity check instead of the system's network.\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -75,6 +76,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
     } else if (a == "--no-save") {
       o.noSave = true;
+    } else if (a == "--offline" || a == "--online") {
+      o.online = a == "--online";
     } else if (a == "--lang") {
       if (!value(o.lang) || o.lang.empty()) return fail("--lang needs a language code");
     } else if (a == "--level") {

@@ -16,6 +16,7 @@ struct Options {
   std::string dataDir;           // --data-dir DIR; empty = the default data folder
   bool noSave = false;           // --no-save: the headless dismount leaves the data folder as it was
   std::string lang;              // --lang CODE; empty = the device language
+  std::optional<bool> online;    // --offline / --online; unset = ask the system
   // Headless dismount (filled in as the game lands).
   std::optional<int> level, doll, vehicle, kit;
   std::optional<float> power;

@@ -155,6 +155,17 @@ std::optional<Command> parseLine(std::string_view raw, int lineNumber, std::stri
     c.text = w[1].substr(1);
     if (!seconds(w[2], c.seconds, error)) return std::nullopt;
     i = 3;
+  } else if (verb == "expect-scene") {
+    c.op = Op::ExpectScene;
+    if (w.size() < 2) return fail("expect-scene needs a scene name");
+    c.text = w[1];
+    i = 2;
+  } else if (verb == "wait-scene") {
+    c.op = Op::WaitScene;
+    if (w.size() < 3) return fail("wait-scene needs a scene name and seconds");
+    c.text = w[1];
+    if (!seconds(w[2], c.seconds, error)) return std::nullopt;
+    i = 3;
   } else if (verb == "quit") {
     c.op = Op::Quit;
   } else {
@@ -273,9 +284,17 @@ Runner::Status Runner::beforeFrame() {
                              std::string(stateName(host_.state())));
         next();
         continue;
+      case Op::ExpectScene:
+        if (host_.sceneName() != c.text)
+          return fail(c, "expected scene " + c.text + ", the game is in " + host_.sceneName());
+        next();
+        continue;
       case Op::WaitState:
-      case Op::WaitVisible: {
-        const bool met = c.op == Op::WaitState ? host_.state() == c.state : host_.widgetCentre(c.text).has_value();
+      case Op::WaitVisible:
+      case Op::WaitScene: {
+        const bool met = c.op == Op::WaitState    ? host_.state() == c.state
+                         : c.op == Op::WaitScene ? host_.sceneName() == c.text
+                                                 : host_.widgetCentre(c.text).has_value();
         if (met) {
           next();
           continue;
@@ -289,6 +308,9 @@ Runner::Status Runner::beforeFrame() {
             return fail(c, "the game did not reach " + std::string(stateName(c.state)) + " within " +
                                std::to_string(c.seconds) + " s (it is in " + std::string(stateName(host_.state())) +
                                ")");
+          if (c.op == Op::WaitScene)
+            return fail(c, "scene " + c.text + " was not loaded within " + std::to_string(c.seconds) + " s (the game is in " +
+                               host_.sceneName() + ")");
           return fail(c, "widget '" + c.text + "' was not shown within " + std::to_string(c.seconds) + " s");
         }
         --framesLeft_;

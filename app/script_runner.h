@@ -12,6 +12,8 @@
 //   expect-state NAME      fail unless the game state is NAME (PREGAME_READY ...)
 //   wait-state NAME S      wait up to S seconds for that state, fail after
 //   wait-visible @NAME S   wait up to S seconds for that widget to be shown, fail after
+//   expect-scene NAME      fail unless the active scene is NAME (menu, gameplay ...)
+//   wait-scene NAME S      wait up to S seconds for that scene to be active, fail after
 //   quit                   end the run (so does the end of the file)
 //
 // P is "X Y" or "@NAME". Blank lines and lines starting with '#' are skipped. A bad line
@@ -28,7 +30,7 @@
 
 namespace rf::script {
 
-enum class Op { Wait, Press, Release, Tap, Hold, Key, Focus, Screenshot, ExpectState, WaitState, WaitVisible, Quit };
+enum class Op { Wait, Press, Release, Tap, Hold, Key, Focus, Screenshot, ExpectState, WaitState, WaitVisible, ExpectScene, WaitScene, Quit };
 
 struct Point {
   /// Empty: the reference point `at`; otherwise the centre of the shown widget of that name.
@@ -42,7 +44,7 @@ struct Command {
   int line = 0;
   Point point;
   double seconds = 0;
-  /// The key name, the screenshot path, the widget to wait for, or "in" / "out".
+  /// The key name, the screenshot path, the widget or the scene to wait for, or "in" / "out".
   std::string text;
   GAMESTATE state = GAMESTATE::JUST_LOADED;
 };
@@ -83,6 +85,8 @@ class Host {
   /// capture cannot be taken.
   virtual void screenshot(const std::string& path) = 0;
   virtual GAMESTATE state() const = 0;
+  /// The active scene's name ("loading", "menu", "gameplay", "gameplayeditormode").
+  virtual std::string sceneName() const = 0;
   /// Seconds one frame stands for.
   virtual double frameSeconds() const = 0;
 };

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/options.h"
 #include "app/script_runner.h"
 #include "engine/audio/audio_clip.h"
@@ -21,7 +19,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/platform/data_folder.h"
 #include "engine/platform/sdl/window.h"
 #include "engine/render/sdl/sprite_factory.h"
 #include "engine/render/sdl/world_renderer.h"
@@ -36,15 +33,19 @@
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
+#include "game/gameplay/take_screen_shot.h"
 #include "game/ingame_ui/hud_notices.h"
 #include "game/ingame_ui/ingame_ui.h"
 #include "game/ingame_ui/ingame_ui_controller.h"
 #include "game/ingame_ui/mini_map_panel.h"
 #include "game/ingame_ui/power_bar.h"
+#include "game/menu/menu_scene.h"
 #include "game/player/player_persistent_data.h"
 #include "game/presentation/presentation.h"
 #include "game/startup/catalogue_icons.h"
 #include "game/startup/game_bootstrap.h"
+#include "game/startup/scene_flow.h"
+#include "game/startup/screen_shot_drawer.h"
 
 namespace rf {
 
@@ -55,8 +56,6 @@ namespace {
 constexpr float kScriptFrameSeconds = 1.0f / 60.0f;
 /// The longest frame a slow machine may hand the game at once.
 constexpr double kLongestFrame = 0.1;
-/// Where the window remembers the level it played last (the menu will own this later).
-constexpr const char* kSessionFile = "/WindowSession.json";
 
 SDL_Keycode keyFromScriptName(std::string_view name) {
   std::string n(name);
@@ -89,14 +88,16 @@ class WindowGame final : public ui::InputSink, public script::Host {
   void focus(bool gained) override;
   void screenshot(const std::string& path) override { pendingShot_ = path; }
   GAMESTATE state() const override;
+  std::string sceneName() const override { return flow_.sceneName(); }
   double frameSeconds() const override { return kScriptFrameSeconds; }
 
  private:
-  void startLevel(int levelID);
-  int sessionLevel();
-  void saveSession();
+  /// A scene was built: its interface, its sound and the window's title.
+  void sceneBuilt();
   /// Brings the dismount back to PREGAME_READY so the setup can change; false if it cannot.
   bool toReady();
+  /// The developer build's item keys.
+  bool developerKey(const std::string& name);
   void cycleLevel();
   void cycleVehicle();
   void cycleDoll();
@@ -117,15 +118,13 @@ class WindowGame final : public ui::InputSink, public script::Host {
   SdlWorldRenderer world_;
   ui::SdlPainter painter_;
   ui::UiRoot ui_;
-  IngameUi hud_;
+  SceneFlow flow_;
   OpenAlAudio* audio_ = nullptr;
   bool paused_ = false;
   bool quit_ = false;
   bool pauseNoted_ = false;
   std::string pendingShot_;
   std::string shotError_;
-  size_t sceneRequests_ = 0;
-  int level_ = 0;
 };
 
 GameBootstrapOptions bootstrapOptions(const Options& o) {
@@ -133,6 +132,7 @@ GameBootstrapOptions bootstrapOptions(const Options& o) {
   b.seed = o.seed;
   b.dataDir = o.dataDir;
   b.lang = o.lang;
+  if (o.online) b.network = *o.online ? NetworkOverride::Online : NetworkOverride::Offline;
   return b;
 }
 
@@ -143,7 +143,8 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
       text_(window_->renderer()),
       sprites_(window_->renderer()),
       world_(window_->renderer(), sprites_),
-      painter_(window_->renderer(), text_, &sprites_) {
+      painter_(window_->renderer(), text_, &sprites_),
+      flow_(game_, ui_.root()) {
   ui_.setWindowSize(window_->pixelWidth(), window_->pixelHeight());
 
   // Every sprite the game names, and an icon of every item and level. The clip recipes
@@ -164,47 +165,19 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
   audio_ = &engine.emplace<OpenAlAudio>(engine, bank);
   audio_->setMasterEnabled(game_.player().Sound());
 
-  startLevel(sessionLevel());
+  flow_.start();
+  sceneBuilt();
 }
 
-WindowGame::~WindowGame() { saveSession(); }
+WindowGame::~WindowGame() = default;
 
-int WindowGame::sessionLevel() {
-  DataFolder::ReadResult r = game_.folder().read(kSessionFile);
-  if (r.status == DataFolder::ReadResult::Status::Missing) return 0;
-  if (r.ok()) {
-    nlohmann::json j = nlohmann::json::parse(r.data, nullptr, false);
-    if (j.is_object() && j.contains("level") && j["level"].is_number_integer()) return j["level"].get<int>();
-  }
-  game_.folder().quarantine(kSessionFile, "not a window session (expected {\"level\": N})");
-  return 0;
-}
-
-void WindowGame::saveSession() {
-  nlohmann::json j;
-  j["level"] = level_;
-  if (!game_.folder().writeText(kSessionFile, j.dump())) log::error("window: the last level could not be saved");
-}
-
-void WindowGame::startLevel(int levelID) {
-  GameFlowData& catalogue = game_.catalogue();
-  Level* level = catalogue.findLevel(levelID);
-  if (!level && !catalogue.levelList.empty()) {
-    log::error("window: no level {}; starting on the first level", levelID);
-    level = catalogue.levelList.front().get();
-  }
-  if (!level) {
-    log::error("window: the content has no levels");
-    quit_ = true;
-    return;
-  }
-  level_ = level->levelID;
-  GameplaySceneObjects objs = game_.enterGameplay(*level);
-  hud_ = installIngameUi(game_.engine().scene(), ui_.root(), objs.controller.get());
-  sceneRequests_ = game_.sceneLoader().requests().size();
+void WindowGame::sceneBuilt() {
   if (audio_) audio_->setMasterEnabled(game_.player().Sound());
-  saveSession();
-  window_->setTitle("Ragfall - " + (level->levelName.empty() ? "level " + std::to_string(level_) : level->levelName));
+  std::string title = "Ragfall";
+  if (flow_.sceneName() == "gameplay")
+    if (const Level* level = game_.catalogue().levelTemplate.get())
+      title += " - " + (level->levelName.empty() ? "level " + std::to_string(level->levelID) : level->levelName);
+  window_->setTitle(title);
 }
 
 GAMESTATE WindowGame::state() const {
@@ -213,7 +186,7 @@ GAMESTATE WindowGame::state() const {
 }
 
 void WindowGame::notify(const std::string& text) {
-  if (IngameUIController* hud = hud_.hud.get()) showToast(hud->notices, text);
+  if (IngameUIController* hud = flow_.hud().hud.get()) showToast(hud->notices, text);
 }
 
 bool WindowGame::toReady() {
@@ -252,7 +225,10 @@ void WindowGame::cycleLevel() {
   for (const auto& l : list)
     if (const Level* level = l.get()) ids.push_back(level->levelID);
   if (ids.empty()) return;
-  startLevel(nextId(ids, level_));
+  GameFlowData& catalogue = game_.catalogue();
+  const Level* current = catalogue.levelTemplate.get();
+  catalogue.levelTemplate = catalogue.findLevel(nextId(ids, current ? current->levelID : ids.back()));
+  game_.sceneLoader().LoadGameplay();
 }
 
 void WindowGame::cycleVehicle() {
@@ -298,7 +274,7 @@ void WindowGame::onKey(const ui::KeyEvent& e) {
   if (!gc) return;
   if (e.key == ui::Key::Space) {
     // The keyboard's power bar: held like the dismount button.
-    PowerBar* bar = hud_.powerBar.get();
+    PowerBar* bar = flow_.hud().powerBar.get();
     if (!bar || e.repeat) return;
     if (e.down) {
       if (gc->State() == GAMESTATE::PREGAME_READY && ui_.findVisible("dismount")) bar->dismountDown();
@@ -310,19 +286,29 @@ void WindowGame::onKey(const ui::KeyEvent& e) {
   if (!e.down || e.repeat) return;
   if (e.key == ui::Key::Escape) {
     togglePause();
-  } else if (e.name == "l") {
-    cycleLevel();
-  } else if (e.name == "v") {
-    cycleVehicle();
-  } else if (e.name == "b") {
-    cycleDoll();
-  } else if (e.name == "k") {
-    cycleKit();
+  } else if (developerKey(e.name)) {
   } else if (e.name == "h") {
     gc->showUIs(true);
   } else if (e.name.size() == 1) {
     gc->onKey(e.name[0]);
   }
+}
+
+bool WindowGame::developerKey(const std::string& name) {
+  // A player's build chooses everything through the menu and the item lists.
+  if (!developerBuild()) return false;
+  if (name == "l") {
+    cycleLevel();
+  } else if (name == "v") {
+    cycleVehicle();
+  } else if (name == "b") {
+    cycleDoll();
+  } else if (name == "k") {
+    cycleKit();
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void WindowGame::onAppPause(bool paused) {
@@ -391,11 +377,7 @@ void WindowGame::pushMouse(ui::Vec2 reference, bool down) {
 }
 
 void WindowGame::afterFrame() {
-  // The window has only the gameplay scene: leaving it comes back to it on the same level.
-  if (game_.sceneLoader().requests().size() != sceneRequests_) {
-    log::info("window: no menu scene; starting level {} again", level_);
-    startLevel(level_);
-  }
+  if (flow_.afterFrame()) sceneBuilt();
   window_->setTextInput(ui_.wantsTextInput());
 }
 
@@ -405,6 +387,11 @@ void WindowGame::draw() {
   SDL_SetRenderDrawColor(r, 26, 28, 36, 255);
   SDL_RenderClear(r);
   world_.drawScene(game_.engine().scene());
+  if (TakeScreenShot* shots = TakeScreenShot::instance(game_.engine()))
+    if (shots->pending()) {
+      drawScreenShot(*shots, world_, game_.engine().scene());
+      SDL_SetRenderTarget(r, nullptr);
+    }
   painter_.draw(ui_);
 }
 

@@ -1,9 +1,11 @@
 #include "game/gameplay/gameplay_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -12,6 +14,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/renderers.h"
 #include "game/base/layers.h"
+#include "game/base/score.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/game_time_manager.h"
@@ -20,14 +23,27 @@
 
 namespace rf {
 
-void LoadUIAsync::LoadMenu() {
-  requests_.emplace_back("menu");
-  log::info("scene flow: this build has no menu scene; staying in the gameplay scene");
+void LoadUIAsync::LoadYourAsyncScene(const std::string& sceneName) {
+  requests_.push_back(sceneName);
+  if (!pending_.empty()) log::info("scene flow: \"{}\" asked for before \"{}\" was loaded", sceneName, pending_);
+  pending_ = sceneName;
+  maskShown_ = true;
+  progressWidth_ = 0;
+  if (engine_) engine_->time().setTimeScale(kLoadingTimeScale);
 }
 
-void LoadUIAsync::LoadGameEditorMode() {
-  requests_.emplace_back("gameplayeditormode");
-  log::info("scene flow: this build has no map editor scene; staying in the gameplay scene");
+void LoadUIAsync::LoadSceneQuietly(const std::string& sceneName) {
+  requests_.push_back(sceneName);
+  pending_ = sceneName;
+}
+
+void LoadUIAsync::setProgress(float progress) {
+  progressWidth_ = static_cast<int>(award::roundHalfEven(static_cast<double>(std::clamp(progress, 0.0f, 1.0f)) * kProgressWidth));
+}
+
+void LoadUIAsync::finish() {
+  setProgress(1);
+  maskShown_ = false;
 }
 
 namespace {

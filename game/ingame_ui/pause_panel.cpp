@@ -30,6 +30,8 @@ PausePanel buildPausePanel(ui::Widget& parent) {
   menu.place({0.5f, 0}, {0, 330}, {420, 130});
   // The arrow points left: back.
   if (ui::Widget* icon = menu.find("toMenuButton_icon")) icon->setRotation(180);
+  // Scripts know the action by its own name; the cover neither draws nor takes presses.
+  hud::layer(menu, "menuButton");
   out.toMenuButton = &menu;
   return out;
 }

@@ -194,6 +194,8 @@ ResultsPanel buildResultsPanel(ui::Widget& parentWidget) {
   ui::Button& back =
       hud::button(row, "tomenuButton", "", endSize, hud::kBlue, sprite(sprites::kArrow), hud::IconLayout::Above);
   if (ui::Widget* icon = back.find("tomenuButton_icon")) icon->setRotation(180);
+  // Scripts know the action by its own name; the cover neither draws nor takes presses.
+  hud::layer(back, "levelsButton");
   out.tomenuButton = &back;
   for (ui::Button* b : {&replay, &tryMore, &unlock, &back}) b->setVisible(false);
   row.reposition();

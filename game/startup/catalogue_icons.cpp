@@ -24,6 +24,10 @@ std::vector<SpriteFactory::Icon> catalogueIcons(const GameFlowData& catalogue) {
     if (const Level* l = level.get())
       out.push_back({"level" + std::to_string(l->levelID), &l->gameObject(), 320, 240, {0, 0, 0, 0},
                      sprites::kBackdropOrder});
+  // The start level's picture is the first level's, for entries that stand for it.
+  if (!catalogue.levelList.empty())
+    if (const Level* first = catalogue.levelList.front().get())
+      out.push_back({"startlevel", &first->gameObject(), 320, 240, {0, 0, 0, 0}, sprites::kBackdropOrder});
   return out;
 }
 

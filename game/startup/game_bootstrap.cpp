@@ -30,6 +30,7 @@
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/gameplay_components.h"
 #include "game/gameplay/level.h"
+#include "game/gameplay/take_screen_shot.h"
 #include "game/heroes/hero_components.h"
 #include "game/heroes/try_doll.h"
 #include "game/player/player_persistent_data.h"
@@ -94,7 +95,9 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
   services_ = &e.emplace<TarnelBridge>();
   ads_ = &e.emplace<LocalAdProvider>();
   e.emplace<AdMediationBridge>(*ads_, services_);
-  loader_ = &e.emplace<LoadUIAsync>();
+  loader_ = &e.emplace<LoadUIAsync>(&e);
+  network_ = &e.emplace<CheckNetwork>(e, options.network);
+  e.emplace<TakeScreenShot>(*folder_);
 
   catalogue_ = &e.emplace<GameFlowData>(e, DeviceLanguage::choose(options.lang));
   contentReport_ = loadContent(e, *catalogue_, options.contentDir);

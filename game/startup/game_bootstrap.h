@@ -15,6 +15,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/headless.h"
+#include "game/gameplay/check_network.h"
 #include "game/gameplay/content_loader.h"
 #include "game/gameplay/gameplay_scene.h"
 
@@ -41,6 +42,8 @@ struct GameBootstrapOptions {
   std::string lang;
   /// The content folder; empty uses the source tree's.
   std::filesystem::path contentDir;
+  /// Where the connectivity check gets its answer.
+  NetworkOverride network = NetworkOverride::Platform;
 };
 
 class GameBootstrap {
@@ -67,6 +70,7 @@ class GameBootstrap {
   AdMediationBridge& adBridge();
   TarnelBridge& services() { return *services_; }
   LoadUIAsync& sceneLoader() { return *loader_; }
+  CheckNetwork& network() { return *network_; }
   HeadlessLoop& loop() { return loop_; }
 
   /// Makes `level` the level of the next dismount and builds the gameplay scene in a fresh
@@ -89,6 +93,7 @@ class GameBootstrap {
   LocalAdProvider* ads_ = nullptr;
   TarnelBridge* services_ = nullptr;
   LoadUIAsync* loader_ = nullptr;
+  CheckNetwork* network_ = nullptr;
   ContentLoadReport contentReport_;
   GameplaySceneObjects gameplay_;
   /// The hero trial panel's reset and its showing, heard from the controller of the current scene.

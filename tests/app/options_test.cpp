@@ -23,6 +23,13 @@ TEST(Options, ParsesAHeadlessDismount) {
   EXPECT_FALSE(parseOptions({"--headless", "--level", "3"}).options.noSave) << "saving is the default";
 }
 
+TEST(Options, TheNetworkSwitchesOverrideTheSystem) {
+  EXPECT_FALSE(parseOptions({}).options.online.has_value()) << "the system answers by default";
+  EXPECT_EQ(parseOptions({"--offline"}).options.online, false);
+  EXPECT_EQ(parseOptions({"--online"}).options.online, true);
+  EXPECT_EQ(parseOptions({"--offline", "--online"}).options.online, true) << "the last one wins";
+}
+
 struct Bad {
   std::vector<std::string> args;
   std::string error;

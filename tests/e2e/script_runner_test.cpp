@@ -38,6 +38,8 @@ TEST(ScriptParse, GoodLinesGiveTheirCommands) {
       {"expect-state PREGAME_READY", Op::ExpectState, {}, 0, "", GAMESTATE::PREGAME_READY},
       {"wait-state POSTGAME 100", Op::WaitState, {}, 100, "", GAMESTATE::POSTGAME},
       {"wait-visible @noThanksButton 60", Op::WaitVisible, {}, 60, "noThanksButton", GAMESTATE::JUST_LOADED},
+      {"expect-scene menu", Op::ExpectScene, {}, 0, "menu", GAMESTATE::JUST_LOADED},
+      {"wait-scene gameplay 12.5", Op::WaitScene, {}, 12.5, "gameplay", GAMESTATE::JUST_LOADED},
       {"quit", Op::Quit, {}, 0, "", GAMESTATE::JUST_LOADED},
       {"wait\t2", Op::Wait, {}, 2, "", GAMESTATE::JUST_LOADED},
   };
@@ -90,6 +92,10 @@ TEST(ScriptParse, BadLinesSayWhatIsWrong) {
       {"key nosuchkey", "unknown key 'nosuchkey'"},
       {"screenshot", "needs a file path"},
       {"expect-state", "needs a state name"},
+      {"expect-scene", "expect-scene needs a scene name"},
+      {"wait-scene menu", "wait-scene needs a scene name and seconds"},
+      {"wait-scene menu soon", "seconds"},
+      {"expect-scene menu now", "unexpected 'now'"},
       {"expect-state FLYING", "unknown state 'FLYING'"},
       {"expect-state postgame", "unknown state 'postgame'"},
       {"wait-state POSTGAME", "needs a state name and seconds"},
@@ -136,6 +142,7 @@ class RecordingHost : public Host {
   void focus(bool gained) override { log.push_back(at() + (gained ? "focus in" : "focus out")); }
   void screenshot(const std::string& path) override { log.push_back(at() + "shot " + path); }
   GAMESTATE state() const override { return current; }
+  std::string sceneName() const override { return scene; }
   double frameSeconds() const override { return 0.1; }
 
   std::string at() const { return "f" + std::to_string(frame) + " "; }
@@ -143,6 +150,7 @@ class RecordingHost : public Host {
 
   std::map<std::string, ui::Vec2> widgets;
   GAMESTATE current = GAMESTATE::PREGAME_READY;
+  std::string scene = "loading";
   std::vector<std::string> log;
   int frame = 0;
 };
@@ -222,6 +230,32 @@ TEST(ScriptRunner, NamedPointsNeedAShownWidget) {
   Runner late(parsed("wait-visible @panel 0.5"), never);
   EXPECT_EQ(runFrames(late, never, 30), Runner::Status::Failed);
   EXPECT_NE(late.failure().find("line 1: widget 'panel' was not shown"), std::string::npos);
+}
+
+TEST(ScriptRunner, SceneWaitsAndChecksFollowTheActiveScene) {
+  {
+    RecordingHost host;
+    Runner r(parsed("wait-scene menu 1\nexpect-scene menu\ntap 1 1"), host);
+    auto loadLater = [](RecordingHost& h) {
+      if (h.frame == 4) h.scene = "menu";
+    };
+    EXPECT_EQ(runFrames(r, host, 30, loadLater), Runner::Status::Done);
+    EXPECT_EQ(host.log.front(), "f4 down 1,1") << "the tap comes in the frame the scene is loaded";
+  }
+  {
+    RecordingHost host;
+    Runner r(parsed("wait-scene menu 0.5"), host);
+    EXPECT_EQ(runFrames(r, host, 30), Runner::Status::Failed);
+    EXPECT_EQ(host.frame, 5);
+    EXPECT_NE(r.failure().find("line 1: scene menu was not loaded within"), std::string::npos) << r.failure();
+    EXPECT_NE(r.failure().find("(the game is in loading)"), std::string::npos) << r.failure();
+  }
+  {
+    RecordingHost host;
+    Runner r(parsed("expect-scene gameplay"), host);
+    EXPECT_EQ(runFrames(r, host, 3), Runner::Status::Failed);
+    EXPECT_EQ(r.failure(), "line 1: expected scene gameplay, the game is in loading");
+  }
 }
 
 }  // namespace

@@ -25,9 +25,12 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "engine/platform/key_value_store.h"
 #include "game/ingame_ui/hud_style.h"
 #include "game/ingame_ui/play_panel.h"
 #include "game/ingame_ui/results_panel.h"
+#include "game/menu/menu_scene.h"
+#include "game/startup/game_bootstrap.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf::testing {
@@ -85,6 +88,22 @@ RunResult runScript(const TempDir& dir, const std::string& script) {
   return r;
 }
 
+/// From the start of a run through the loading scene and the menu onto level 0.
+const std::string kToLevel0 = "wait-scene menu 12\n"
+                              "tap @playButton\n"
+                              "wait-visible @level0 2\n"
+                              "tap @level0\n"
+                              "wait-scene gameplay 3\n";
+
+/// The real store of a run's data folder, opened before or after the run.
+struct StoreOf {
+  explicit StoreOf(const TempDir& dir)
+      : folder((std::filesystem::create_directories(dir.path() / "data"), dir.path() / "data")),
+        store(folder / GameBootstrap::kStoreFile) {}
+  fs::path folder;
+  KeyValueStore store;
+};
+
 int cx(ui::Vec2 v) { return static_cast<int>(v.x); }
 int cy(ui::Vec2 v) { return static_cast<int>(v.y); }
 
@@ -102,7 +121,8 @@ TEST(WindowE2E, FocusLossFreezesTheFlightButTheWindowKeepsItsPicture) {
   TempDir dir;
   const fs::path shots = dir.path() / "shots";
   auto shot = [&](const char* name) { return (shots / name).string(); };
-  const std::string script = "wait-state PREGAME_READY 10\n"
+  const std::string script = kToLevel0 +
+                             "wait-state PREGAME_READY 10\n"
                              "hold @dismount 0.5\n"
                              "wait 0.3\n"
                              "focus out\n"
@@ -130,7 +150,7 @@ TEST(WindowE2E, HoldReleaseResultsAndReplayAreSeenOnScreen) {
   TempDir dir;
   const fs::path shots = dir.path() / "shots";
   auto shot = [&](const char* name) { return (shots / name).string(); };
-  const std::string script = "# one dismount through the real window\n"
+  const std::string script = "# one dismount through the real window\n" + kToLevel0 +
                              "wait-state PREGAME_READY 10\n"
                              "wait 0.5\n"
                              "screenshot " + shot("ready.png") + "\n"
@@ -198,6 +218,107 @@ TEST(WindowE2E, HoldReleaseResultsAndReplayAreSeenOnScreen) {
   EXPECT_LT(replay.share(44, top + 420, 64, top + 600, hud::kCream), 0.2) << "results card still up";
 }
 
+TEST(WindowE2E, TheRunStartsOnTheLoadingSceneAndTheResultsLeadBackToTheLevelList) {
+  TempDir dir;
+  const fs::path shots = dir.path() / "shots";
+  const std::string script = "wait 1\n"
+                             "expect-scene loading\n"
+                             "screenshot " + (shots / "loading.png").string() + "\n"
+                             "wait-scene menu 12\n"
+                             "wait 1\n"
+                             "screenshot " + (shots / "menu.png").string() + "\n" +
+                             kToLevel0.substr(kToLevel0.find('\n') + 1) +
+                             "wait-state PREGAME_READY 10\n"
+                             "# the developer's level key\n"
+                             "key l\n"
+                             "wait 0.3\n"
+                             "wait-state PREGAME_READY 10\n"
+                             "hold @dismount 0.4\n"
+                             "wait-visible @noThanksButton 80\n"
+                             "tap @noThanksButton\n"
+                             "wait-state POSTGAME 20\n"
+                             "wait-visible @levelsButton 5\n"
+                             "tap @levelsButton\n"
+                             "wait-scene menu 3\n"
+                             "expect-scene menu\n"
+                             "wait-visible @level0 2\n"
+                             "quit\n";
+  RunResult r = runScript(dir, script);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("scene flow: \"loading\" loaded"), std::string::npos) << r.output;
+  // In a player's build the level key does nothing; a developer's build changes the level.
+  size_t gameplayLoads = 0;
+  for (size_t at = 0; (at = r.output.find("scene flow: \"gameplay\" loaded", at)) != std::string::npos; ++at)
+    ++gameplayLoads;
+  EXPECT_EQ(gameplayLoads, developerBuild() ? 2u : 1u) << r.output;
+
+  // Loading: the dark backdrop with the orange title; the menu: its green play button.
+  Image loading = Image::load(shots / "loading.png");
+  ASSERT_TRUE(loading);
+  EXPECT_GT(loading.share(20, 20, 700, 300, {0.16f, 0.18f, 0.26f, 1}), 0.9) << "no loading backdrop";
+  EXPECT_GT(loading.share(20, 380, 700, 560, hud::kOrange, 0.12f), 0.1) << "no title";
+  Image menu = Image::load(shots / "menu.png");
+  ASSERT_TRUE(menu);
+  EXPECT_GT(menu.share(150, 610, 170, 650, hud::kGreen), 0.9) << "no play button";
+}
+
+TEST(WindowE2E, ALevelIsBoughtThroughTheListAndTheDialog) {
+  TempDir dir;
+  {
+    StoreOf s(dir);
+    s.store.setInt("Coin", 5000);
+  }
+  const std::string script = "wait-scene menu 12\n"
+                             "tap @playButton\n"
+                             "wait-visible @level3 2\n"
+                             "tap @level3\n"
+                             "wait-visible @buyYesButton 2\n"
+                             "tap @buyYesButton\n"
+                             "wait 0.3\n"
+                             "expect-scene menu\n"
+                             "tap @level3\n"
+                             "wait-scene gameplay 3\n"
+                             "wait-state PREGAME_READY 10\n"
+                             "quit\n";
+  RunResult r = runScript(dir, script);
+  ASSERT_EQ(r.status, 0) << r.output;
+  StoreOf s(dir);
+  // Level 3 costs 3500 in the catalogue; with "buy_map" unset a level costs half.
+  EXPECT_EQ(s.store.getInt("Coin", -1), 5000 - 1750);
+  const std::string owned = s.store.getString("ShopItemOwned", "");
+  EXPECT_NE(("-" + owned + "-").find("-LEVEL3-"), std::string::npos) << owned;
+}
+
+TEST(WindowE2E, TheEditorNeedsOneCoinMoreThanItsPrice) {
+  struct Case {
+    int coins;
+    int left;
+    bool bought;
+  };
+  for (const Case c : {Case{10000, 10000, false}, Case{10001, 1, true}}) {
+    TempDir dir;
+    {
+      StoreOf s(dir);
+      s.store.setInt("Coin", c.coins);
+    }
+    std::string script = "wait-scene menu 12\n"
+                         "tap @editorButton\n"
+                         "wait 0.5\n"
+                         "expect-scene menu\n";
+    if (c.bought)
+      script += "tap @editorButton\n"
+                "wait-scene gameplayeditormode 3\n"
+                "tap @backButton\n"
+                "wait-scene menu 3\n";
+    script += "quit\n";
+    RunResult r = runScript(dir, script);
+    ASSERT_EQ(r.status, 0) << c.coins << "\n" << r.output;
+    StoreOf s(dir);
+    EXPECT_EQ(s.store.getInt("Coin", -1), c.left) << c.coins;
+    EXPECT_EQ(s.store.getInt("Editor_Lock", 0), c.bought ? 1 : 0) << c.coins;
+  }
+}
+
 TEST(WindowE2E, BadScriptsStopWithTheirLineNumber) {
   struct Case {
     const char* script;
@@ -207,9 +328,9 @@ TEST(WindowE2E, BadScriptsStopWithTheirLineNumber) {
   const Case cases[] = {
       {"wait 0.1\n\ntapp 10 10\n", 2, "line 3: unknown command 'tapp'"},
       {"wait 0.1\nkey notakey\n", 2, "line 2: unknown key 'notakey'"},
-      {"wait-state PREGAME_READY 10\nexpect-state POSTGAME\n", 1,
-       "line 2: expected state POSTGAME, the game is in PREGAME_READY"},
-      {"wait-state PREGAME_READY 10\ntap @replayButton\n", 1, "line 2: no shown widget 'replayButton'"},
+      {"wait-scene menu 12\nexpect-state POSTGAME\n", 1, "line 2: expected state POSTGAME, the game is in JUST_LOADED"},
+      {"wait-scene menu 12\ntap @replayButton\n", 1, "line 2: no shown widget 'replayButton'"},
+      {"wait 0.5\nexpect-scene menu\n", 1, "line 2: expected scene menu, the game is in loading"},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -146,6 +146,9 @@ TEST_F(Sprites, EveryCatalogueItemHasAnIconWithSomethingOnIt) {
     ASSERT_TRUE(resolves(name)) << name;
     EXPECT_GT(coverage(renderer, library->sprite(name)->texture), 0.5) << name;
   }
+  // The level list's picture of the start level.
+  ASSERT_TRUE(resolves("startlevel"));
+  EXPECT_GT(coverage(renderer, library->sprite("startlevel")->texture), 0.5);
 }
 
 TEST_F(Sprites, EverySpriteNamedInContentResolves) {
