@@ -43,6 +43,7 @@
 #include "game/ingame_ui/power_bar.h"
 #include "game/player/player_persistent_data.h"
 #include "game/presentation/presentation.h"
+#include "game/services/ad_overlay.h"
 #include "game/startup/catalogue_icons.h"
 #include "game/startup/game_bootstrap.h"
 
@@ -114,6 +115,8 @@ class WindowGame final : public ui::InputSink, public script::Host {
   SdlWorldRenderer world_;
   ui::SdlPainter painter_;
   ui::UiRoot ui_;
+  /// The local ad network's full-screen ads, over every screen.
+  std::unique_ptr<AdOverlay> adOverlay_;
   IngameUi hud_;
   OpenAlAudio* audio_ = nullptr;
   bool paused_ = false;
@@ -130,6 +133,8 @@ GameBootstrapOptions bootstrapOptions(const Options& o) {
   b.seed = o.seed;
   b.dataDir = o.dataDir;
   b.lang = o.lang;
+  // Someone is watching: ads are the overlay with its countdown unless the settings say otherwise.
+  b.adProvider = "local";
   return b;
 }
 
@@ -160,6 +165,7 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
   bank.synthesiseAll(clips, names);
   audio_ = &engine.emplace<OpenAlAudio>(engine, bank);
   audio_->setMasterEnabled(game_.player().Sound());
+  if (LocalAdNetwork* network = game_.startedAds().network) adOverlay_ = std::make_unique<AdOverlay>(*network, ui_.root());
 
   startLevel(sessionLevel());
 }
@@ -430,6 +436,7 @@ int WindowGame::run(script::Runner* runner) {
     }
     const float frame = runner ? kScriptFrameSeconds : static_cast<float>(std::clamp(dt, 0.0, kLongestFrame));
     game_.engine().frame(frame);
+    if (adOverlay_) adOverlay_->update();
     ui_.update(frame * game_.engine().time().timeScale(), frame);
     afterFrame();
     draw();

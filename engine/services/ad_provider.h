@@ -27,6 +27,11 @@ class AdProvider {
   virtual void showBanner() = 0;
   virtual void hideBanner() = 0;
   virtual bool bannerShown() const = 0;
+
+  /// App-open ads (shown at start-up and on returning to the game); none by default.
+  virtual bool isAppOpenReady() const { return false; }
+  virtual bool showAppOpen() { return false; }
+  virtual void loadAppOpen() {}
 };
 
 class LocalAdProvider : public AdProvider {

@@ -17,6 +17,7 @@
 #include "engine/core/headless.h"
 #include "game/gameplay/content_loader.h"
 #include "game/gameplay/gameplay_scene.h"
+#include "game/services/service_startup.h"
 
 namespace rf {
 
@@ -30,6 +31,7 @@ class Level;
 class LocalAdProvider;
 class PhysicsWorld;
 class PlayerPersistentData;
+class Settings;
 class TarnelBridge;
 
 struct GameBootstrapOptions {
@@ -41,6 +43,8 @@ struct GameBootstrapOptions {
   std::string lang;
   /// The content folder; empty uses the source tree's.
   std::filesystem::path contentDir;
+  /// The ad provider when the settings file names none ("instant", "local", "none").
+  std::string adProvider = "instant";
 };
 
 class GameBootstrap {
@@ -62,7 +66,12 @@ class GameBootstrap {
   DataFolder& folder() { return *folder_; }
   PlayerPersistentData& player() { return *player_; }
   GameFlowData& catalogue() { return *catalogue_; }
+  /// The settings file of the data folder, as read at start-up.
+  const Settings& settings() const { return *settings_; }
+  /// The "instant" ad provider (the active one unless the settings chose another).
   LocalAdProvider& ads() { return *ads_; }
+  /// Which ad provider started, with its parts.
+  const StartedAds& startedAds() const { return startedAds_; }
   AdMediationBridge& adBridge() { return *adBridge_; }
   TarnelBridge& services() { return *services_; }
   LoadUIAsync& sceneLoader() { return *loader_; }
@@ -80,6 +89,7 @@ class GameBootstrap {
   // Declared so that the engine (and every scene object in it) goes before the records
   // that scene objects talk to.
   std::unique_ptr<DataFolder> folder_;
+  std::unique_ptr<Settings> settings_;
   std::unique_ptr<KeyValueStore> store_;
   std::unique_ptr<PlayerPersistentData> player_;
   std::unique_ptr<Engine> engine_;
@@ -88,6 +98,7 @@ class GameBootstrap {
   LocalAdProvider* ads_ = nullptr;
   TarnelBridge* services_ = nullptr;
   AdMediationBridge* adBridge_ = nullptr;
+  StartedAds startedAds_;
   LoadUIAsync* loader_ = nullptr;
   ContentLoadReport contentReport_;
   GameplaySceneObjects gameplay_;

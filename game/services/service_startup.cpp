@@ -1,0 +1,61 @@
+#include "game/services/service_startup.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/settings.h"
+#include "engine/services/ad_mediation_bridge.h"
+#include "engine/services/ad_mediation_manager.h"
+#include "engine/services/ad_provider.h"
+#include "engine/services/local_ad_network.h"
+#include "game/services/ad_rules.h"
+
+namespace rf {
+
+namespace {
+
+/// Never ready, never shown.
+class NoAds : public AdProvider {
+ public:
+  bool isRewardedReady() const override { return false; }
+  bool showRewardedVideo(Action, Action) override { return false; }
+  bool isInterstitialReady() const override { return false; }
+  bool showInterstitial(Action) override { return false; }
+  void showBanner() override {}
+  void hideBanner() override {}
+  bool bannerShown() const override { return false; }
+};
+
+}  // namespace
+
+StartedAds startAdServices(Engine& engine, PlayerPersistentData& player, const Settings& settings,
+                           LocalAdProvider& instant, TarnelBridge* services, std::string_view fallback) {
+  StartedAds started;
+  started.provider = settings.provider("ads", fallback);
+  if (started.provider != "local" && started.provider != "instant" && started.provider != "none") {
+    log::error("ads: unknown provider \"{}\" in the settings; \"{}\" used", started.provider, fallback);
+    started.provider = std::string(fallback);
+  }
+  AdProvider* provider = &instant;
+  if (started.provider == "local") {
+    LocalAdNetwork& network = engine.emplace<LocalAdNetwork>(LocalAdConfig::fromJson(settings.ads()));
+    AdMediationManager& manager = engine.emplace<AdMediationManager>(network);
+    manager.start();
+    started.network = &network;
+    provider = &manager;
+    const LocalAdConfig& c = network.config();
+    log::info("ads: provider \"local\" active (overlay, fill {}, load delay {} s, {} s countdown{}{})", c.fill,
+              c.loadDelaySeconds, c.watchSeconds, c.closeEarly ? ", closes early" : "",
+              c.displayFailure ? ", display fails" : "");
+  } else if (started.provider == "none") {
+    provider = &engine.emplace<NoAds>();
+    log::info("ads: provider \"none\" active (no ads)");
+  } else {
+    log::info("ads: provider \"instant\" active (answers at once)");
+  }
+  started.rules = &engine.emplace<GameAdRules>(engine, player);
+  started.bridge = &engine.emplace<AdMediationBridge>(*provider, services);
+  started.bridge->setPolicy(started.rules);
+  return started;
+}
+
+}  // namespace rf

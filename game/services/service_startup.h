@@ -1,0 +1,36 @@
+#pragma once
+// Chooses and starts the provider of each outside service from the settings file, and says
+// in the log which one is active. Every provider of this build is local:
+//
+//   ads "local"    the mediation manager over the local overlay network (settings "ads")
+//   ads "instant"  answers every request at once (scriptable; batch runs and tests)
+//   ads "none"     nothing is ever shown
+
+#include <string>
+#include <string_view>
+
+namespace rf {
+
+class AdMediationBridge;
+class AdProvider;
+class Engine;
+class GameAdRules;
+class LocalAdNetwork;
+class LocalAdProvider;
+class PlayerPersistentData;
+class Settings;
+class TarnelBridge;
+
+struct StartedAds {
+  std::string provider;  ///< the name of the active provider
+  AdMediationBridge* bridge = nullptr;
+  GameAdRules* rules = nullptr;
+  LocalAdNetwork* network = nullptr;  ///< the overlay network, with the "local" provider only
+};
+
+/// Emplaces the rules, the chosen provider and the bridge into `engine`. `instant` serves
+/// the "instant" provider; `fallback` is used when the settings name none (or an unknown one).
+StartedAds startAdServices(Engine& engine, PlayerPersistentData& player, const Settings& settings,
+                           LocalAdProvider& instant, TarnelBridge* services, std::string_view fallback);
+
+}  // namespace rf
