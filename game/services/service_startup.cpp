@@ -8,6 +8,7 @@
 #include "engine/services/ad_provider.h"
 #include "engine/services/local_ad_network.h"
 #include "game/services/ad_rules.h"
+#include "game/services/region_code.h"
 
 namespace rf {
 
@@ -26,6 +27,10 @@ class NoAds : public AdProvider {
 };
 
 }  // namespace
+
+bool startRegionLookup(Engine& engine, PlayerPersistentData& player, const Settings& settings) {
+  return engine.emplace<RegionCode>(player, settings.regionLookupUrl()).start();
+}
 
 StartedAds startAdServices(Engine& engine, PlayerPersistentData& player, const Settings& settings,
                            LocalAdProvider& instant, TarnelBridge* services, std::string_view fallback) {

@@ -28,6 +28,10 @@ struct StartedAds {
   LocalAdNetwork* network = nullptr;  ///< the overlay network, with the "local" provider only
 };
 
+/// Starts the country lookup of the settings' "regionLookupUrl" (see RegionCode) as a
+/// system of `engine`; answers whether a request went out.
+bool startRegionLookup(Engine& engine, PlayerPersistentData& player, const Settings& settings);
+
 /// Emplaces the rules, the chosen provider and the bridge into `engine`. `instant` serves
 /// the "instant" provider; `fallback` is used when the settings name none (or an unknown one).
 StartedAds startAdServices(Engine& engine, PlayerPersistentData& player, const Settings& settings,

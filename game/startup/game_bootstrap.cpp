@@ -97,6 +97,7 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
   ads_ = &e.emplace<LocalAdProvider>();
   startedAds_ = startAdServices(e, *player_, *settings_, *ads_, services_, options.adProvider);
   adBridge_ = startedAds_.bridge;
+  startRegionLookup(e, *player_, *settings_);
   loader_ = &e.emplace<LoadUIAsync>();
 
   catalogue_ = &e.emplace<GameFlowData>(e, DeviceLanguage::choose(options.lang));
