@@ -135,6 +135,7 @@ GameBootstrapOptions bootstrapOptions(const Options& o) {
   b.lang = o.lang;
   // Someone is watching: ads are the overlay with its countdown unless the settings say otherwise.
   b.adProvider = "local";
+  b.gameServicesProvider = "local";
   return b;
 }
 

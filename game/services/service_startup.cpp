@@ -6,8 +6,12 @@
 #include "engine/services/ad_mediation_bridge.h"
 #include "engine/services/ad_mediation_manager.h"
 #include "engine/services/ad_provider.h"
+#include "engine/services/game_services.h"
 #include "engine/services/local_ad_network.h"
+#include "game/ingame_ui/ingame_services.h"
 #include "game/services/ad_rules.h"
+#include "game/services/game_services_bridge.h"
+#include "game/services/local_boards.h"
 #include "game/services/region_code.h"
 
 namespace rf {
@@ -30,6 +34,28 @@ class NoAds : public AdProvider {
 
 bool startRegionLookup(Engine& engine, PlayerPersistentData& player, const Settings& settings) {
   return engine.emplace<RegionCode>(player, settings.regionLookupUrl()).start();
+}
+
+GameServicesBridge* startGameServices(Engine& engine, PlayerPersistentData& player, DataFolder& folder,
+                                      const Settings& settings, std::string_view fallback) {
+  std::string name = settings.provider("gameServices", fallback);
+  if (name != "local" && name != "none") {
+    log::error("game services: unknown provider \"{}\" in the settings; \"{}\" used", name, fallback);
+    name = std::string(fallback);
+  }
+  if (name == "none") {
+    log::info("game services: provider \"none\" active (nobody signs in)");
+    return nullptr;
+  }
+  auto& provider = engine.emplace<LocalGameServices>(folder);
+  auto& boards = engine.emplace<LocalBoards>(folder);
+  auto& bridge = engine.emplace<GameServicesBridge>(provider, player, boards, engine.random(), settings);
+  IngameServices& screens = IngameServices::of(engine);
+  screens.setScores(&bridge);
+  screens.setBoards(&bridge);
+  log::info("game services: provider \"local\" active (boards in the data folder)");
+  bridge.SignInPlayGame();
+  return &bridge;
 }
 
 StartedAds startAdServices(Engine& engine, PlayerPersistentData& player, const Settings& settings,

@@ -5,6 +5,8 @@
 //   ads "local"    the mediation manager over the local overlay network (settings "ads")
 //   ads "instant"  answers every request at once (scriptable; batch runs and tests)
 //   ads "none"     nothing is ever shown
+//   gameServices "local"  sign-in and leaderboards of the local provider (data folder)
+//   gameServices "none"   nobody signs in; scores stay on this machine
 
 #include <string>
 #include <string_view>
@@ -13,6 +15,8 @@ namespace rf {
 
 class AdMediationBridge;
 class AdProvider;
+class DataFolder;
+class GameServicesBridge;
 class Engine;
 class GameAdRules;
 class LocalAdNetwork;
@@ -31,6 +35,11 @@ struct StartedAds {
 /// Starts the country lookup of the settings' "regionLookupUrl" (see RegionCode) as a
 /// system of `engine`; answers whether a request went out.
 bool startRegionLookup(Engine& engine, PlayerPersistentData& player, const Settings& settings);
+
+/// Starts the chosen game services provider, hands it to the in-game screens and signs in
+/// silently; answers the bridge, or null with the "none" provider.
+GameServicesBridge* startGameServices(Engine& engine, PlayerPersistentData& player, DataFolder& folder,
+                                      const Settings& settings, std::string_view fallback);
 
 /// Emplaces the rules, the chosen provider and the bridge into `engine`. `instant` serves
 /// the "instant" provider; `fallback` is used when the settings name none (or an unknown one).

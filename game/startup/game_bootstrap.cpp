@@ -98,6 +98,7 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
   startedAds_ = startAdServices(e, *player_, *settings_, *ads_, services_, options.adProvider);
   adBridge_ = startedAds_.bridge;
   startRegionLookup(e, *player_, *settings_);
+  gameServices_ = startGameServices(e, *player_, *folder_, *settings_, options.gameServicesProvider);
   loader_ = &e.emplace<LoadUIAsync>();
 
   catalogue_ = &e.emplace<GameFlowData>(e, DeviceLanguage::choose(options.lang));

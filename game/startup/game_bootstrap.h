@@ -45,6 +45,8 @@ struct GameBootstrapOptions {
   std::filesystem::path contentDir;
   /// The ad provider when the settings file names none ("instant", "local", "none").
   std::string adProvider = "instant";
+  /// The game services provider when the settings file names none ("none", "local").
+  std::string gameServicesProvider = "none";
 };
 
 class GameBootstrap {
@@ -72,6 +74,8 @@ class GameBootstrap {
   LocalAdProvider& ads() { return *ads_; }
   /// Which ad provider started, with its parts.
   const StartedAds& startedAds() const { return startedAds_; }
+  /// The game services bridge, or null when no provider started.
+  GameServicesBridge* gameServices() const { return gameServices_; }
   AdMediationBridge& adBridge() { return *adBridge_; }
   TarnelBridge& services() { return *services_; }
   LoadUIAsync& sceneLoader() { return *loader_; }
@@ -99,6 +103,7 @@ class GameBootstrap {
   TarnelBridge* services_ = nullptr;
   AdMediationBridge* adBridge_ = nullptr;
   StartedAds startedAds_;
+  GameServicesBridge* gameServices_ = nullptr;
   LoadUIAsync* loader_ = nullptr;
   ContentLoadReport contentReport_;
   GameplaySceneObjects gameplay_;
