@@ -67,6 +67,7 @@ bool Settings::parse(std::string_view text, std::string_view source) {
   }
   readObject(root, "ads", source, ads_);
   readObject(root, "remoteConfig", source, remoteConfig_);
+  readObject(root, "consent", source, consent_);
   readStrings(root, "keys", source, keys_);
   readStrings(root, "providers", source, providers_);
   readStrings(root, "urls", source, urls_);

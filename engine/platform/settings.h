@@ -36,6 +36,8 @@ class Settings {
   const std::string& regionLookupUrl() const { return regionLookupUrl_; }
   /// The local ad provider's behaviour (an object, possibly empty).
   const nlohmann::json& ads() const { return ads_; }
+  /// The consent provider's behaviour (an object, possibly empty).
+  const nlohmann::json& consent() const { return consent_; }
   /// Remote-configuration entries (an object, possibly empty).
   const nlohmann::json& remoteConfig() const { return remoteConfig_; }
   /// Which provider serves a service ("ads", "gameServices", ...): the string member
@@ -52,6 +54,7 @@ class Settings {
   std::string regionLookupUrl_;
   nlohmann::json ads_ = nlohmann::json::object();
   nlohmann::json remoteConfig_ = nlohmann::json::object();
+  nlohmann::json consent_ = nlohmann::json::object();
   std::map<std::string, std::string, std::less<>> keys_;
   std::map<std::string, std::string, std::less<>> providers_;
   std::map<std::string, std::string, std::less<>> urls_;

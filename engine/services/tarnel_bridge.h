@@ -7,12 +7,27 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace rf {
+
+class JsonLinesLog;
 
 class TarnelBridge {
  public:
   /// Records an analytics event with no parameters.
   void LogEvent(std::string_view name);
+  /// Records an event with parameters (an object; member order kept).
+  void LogEvent(std::string_view name, const nlohmann::ordered_json& params);
+  /// Where analytics and attribution records are appended (null: memory and log only).
+  /// Both must outlive the bridge.
+  void setAnalyticsLog(JsonLinesLog* log) { analyticsLog_ = log; }
+  void setAttributionLog(JsonLinesLog* log) { attributionLog_ = log; }
+  /// Records an attribution report (install, ad revenue); dropped before consent is known.
+  void reportAttribution(std::string_view kind, const nlohmann::ordered_json& data);
+  /// Consent is known: attribution may record from now on.
+  void startAttribution(bool consentGiven);
+  bool attributionStarted() const { return attributionStarted_; }
   const std::vector<std::string>& loggedEvents() const { return events_; }
   /// How often `name` was recorded.
   int eventCount(std::string_view name) const;
@@ -34,6 +49,10 @@ class TarnelBridge {
 
  private:
   std::vector<std::string> events_;
+  JsonLinesLog* analyticsLog_ = nullptr;
+  JsonLinesLog* attributionLog_ = nullptr;
+  bool attributionStarted_ = false;
+  bool consentGiven_ = false;
   int storePageOpens_ = 0;
   bool promotionShown_ = false;
 };

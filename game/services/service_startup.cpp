@@ -7,9 +7,13 @@
 #include "engine/services/ad_mediation_manager.h"
 #include "engine/services/ad_provider.h"
 #include "engine/services/game_services.h"
+#include "engine/services/json_lines_log.h"
+#include "engine/services/tarnel_bridge.h"
 #include "engine/services/local_ad_network.h"
 #include "game/ingame_ui/ingame_services.h"
 #include "game/services/ad_rules.h"
+#include "game/services/consent.h"
+#include "game/services/remote_config.h"
 #include "game/services/game_services_bridge.h"
 #include "game/services/local_boards.h"
 #include "game/services/region_code.h"
@@ -31,6 +35,33 @@ class NoAds : public AdProvider {
 };
 
 }  // namespace
+
+struct ServiceRecords {
+  ServiceRecords(DataFolder& folder) : analytics(folder, "analytics.jsonl"), attribution(folder, "attribution.jsonl") {}
+  JsonLinesLog analytics, attribution;
+};
+
+StartedBridge startBridgeServices(Engine& engine, PlayerPersistentData& player, DataFolder& folder,
+                                  const Settings& settings, TarnelBridge& services, const StartedAds& ads) {
+  StartedBridge started;
+  started.records = &engine.emplace<ServiceRecords>(folder);
+  services.setAnalyticsLog(&started.records->analytics);
+  services.setAttributionLog(&started.records->attribution);
+  log::info("analytics: provider \"local\" active (records appended to analytics.jsonl)");
+
+  started.remote = &engine.emplace<RemoteConfig>(player);
+  started.remote->apply(settings.remoteConfig());
+
+  started.consent = &engine.emplace<ConsentFlow>(player, settings.consent());
+  AdMediationManager* manager = ads.manager;
+  TarnelBridge* bridge = &services;
+  started.consent->onFinished = [manager, bridge](bool given) {
+    if (manager) manager->start();
+    bridge->startAttribution(given);
+  };
+  started.consent->CallGDPR();
+  return started;
+}
 
 bool startRegionLookup(Engine& engine, PlayerPersistentData& player, const Settings& settings) {
   return engine.emplace<RegionCode>(player, settings.regionLookupUrl()).start();
@@ -70,8 +101,8 @@ StartedAds startAdServices(Engine& engine, PlayerPersistentData& player, const S
   if (started.provider == "local") {
     LocalAdNetwork& network = engine.emplace<LocalAdNetwork>(LocalAdConfig::fromJson(settings.ads()));
     AdMediationManager& manager = engine.emplace<AdMediationManager>(network);
-    manager.start();
     started.network = &network;
+    started.manager = &manager;
     provider = &manager;
     const LocalAdConfig& c = network.config();
     log::info("ads: provider \"local\" active (overlay, fill {}, load delay {} s, {} s countdown{}{})", c.fill,

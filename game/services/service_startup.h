@@ -14,6 +14,10 @@
 namespace rf {
 
 class AdMediationBridge;
+class AdMediationManager;
+class ConsentFlow;
+class RemoteConfig;
+struct ServiceRecords;
 class AdProvider;
 class DataFolder;
 class GameServicesBridge;
@@ -30,7 +34,20 @@ struct StartedAds {
   AdMediationBridge* bridge = nullptr;
   GameAdRules* rules = nullptr;
   LocalAdNetwork* network = nullptr;  ///< the overlay network, with the "local" provider only
+  AdMediationManager* manager = nullptr;  ///< started once consent is known
 };
+
+struct StartedBridge {
+  ConsentFlow* consent = nullptr;
+  RemoteConfig* remote = nullptr;
+  ServiceRecords* records = nullptr;
+};
+
+/// Appends analytics and attribution records to "analytics.jsonl" and "attribution.jsonl"
+/// in the data folder, applies the settings' remote configuration and starts the consent
+/// flow; ads (`ads.manager`) and attribution start when the flow has finished.
+StartedBridge startBridgeServices(Engine& engine, PlayerPersistentData& player, DataFolder& folder,
+                                  const Settings& settings, TarnelBridge& services, const StartedAds& ads);
 
 /// Starts the country lookup of the settings' "regionLookupUrl" (see RegionCode) as a
 /// system of `engine`; answers whether a request went out.

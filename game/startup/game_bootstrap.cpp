@@ -97,6 +97,7 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
   ads_ = &e.emplace<LocalAdProvider>();
   startedAds_ = startAdServices(e, *player_, *settings_, *ads_, services_, options.adProvider);
   adBridge_ = startedAds_.bridge;
+  bridgeServices_ = startBridgeServices(e, *player_, *folder_, *settings_, *services_, startedAds_);
   startRegionLookup(e, *player_, *settings_);
   gameServices_ = startGameServices(e, *player_, *folder_, *settings_, options.gameServicesProvider);
   loader_ = &e.emplace<LoadUIAsync>();

@@ -76,6 +76,8 @@ class GameBootstrap {
   const StartedAds& startedAds() const { return startedAds_; }
   /// The game services bridge, or null when no provider started.
   GameServicesBridge* gameServices() const { return gameServices_; }
+  /// Consent, remote configuration and the analytics records.
+  const StartedBridge& bridgeServices() const { return bridgeServices_; }
   AdMediationBridge& adBridge() { return *adBridge_; }
   TarnelBridge& services() { return *services_; }
   LoadUIAsync& sceneLoader() { return *loader_; }
@@ -104,6 +106,7 @@ class GameBootstrap {
   AdMediationBridge* adBridge_ = nullptr;
   StartedAds startedAds_;
   GameServicesBridge* gameServices_ = nullptr;
+  StartedBridge bridgeServices_;
   LoadUIAsync* loader_ = nullptr;
   ContentLoadReport contentReport_;
   GameplaySceneObjects gameplay_;

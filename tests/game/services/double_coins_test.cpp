@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/settings.h"
+#include "engine/services/ad_mediation_manager.h"
 #include "engine/services/local_ad_network.h"
 #include "game/player/player_persistent_data.h"
 #include "game/services/ad_overlay.h"
@@ -19,6 +20,7 @@ class DoubleCoinsByOverlay : public testing::HudTest {
     Settings settings;
     settings.parse(R"({"ads": {"loadDelaySeconds": 0.2, "watchSeconds": 2}})");
     started = startAdServices(engine(), player(), settings, game.ads(), &game.services(), "local");
+    started.manager->start();  // consent is not asked in this fixture
     overlay = std::make_unique<AdOverlay>(*started.network, ui.root());
   }
   void frameWithOverlay() {
