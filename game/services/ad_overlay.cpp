@@ -26,7 +26,7 @@ AdOverlay::AdOverlay(LocalAdNetwork& network, ui::Widget& root) : network_(netwo
   card.outlineWidth = 4;
 
   title_ = &card.add<ui::Label>("adOverlayTitle", "", 44);
-  title_->place({0.5f, 1}, {0, -70}, {520, 70});
+  title_->place({0.5f, 0}, {0, 40}, {520, 70});
   title_->style.bold = true;
   title_->setColor({1, 0.86f, 0.3f, 1});
 
@@ -36,11 +36,11 @@ AdOverlay::AdOverlay(LocalAdNetwork& network, ui::Widget& root) : network_(netwo
   note.setColor({0.85f, 0.87f, 0.92f, 1});
 
   countdown_ = &card.add<ui::Label>("adOverlayCountdown", "", 34);
-  countdown_->place({0.5f, 0}, {0, 70}, {520, 60});
+  countdown_->place({0.5f, 1}, {0, -50}, {520, 60});
   countdown_->setColor({1, 1, 1, 1});
 
   auto& close = sheet.add<ui::Button>("adClose", "X");
-  close.place({1, 1}, {-30, -30}, {96, 96});
+  close.place({1, 0}, {-30, 30}, {96, 96});
   close.setColor({0.85f, 0.25f, 0.25f, 1});
   close.onClick = [this] { network_.closeNow(); };
 }
