@@ -26,6 +26,7 @@
 #include "engine/render/sdl/sprite_factory.h"
 #include "engine/render/sdl/world_renderer.h"
 #include "engine/render/sprite_registry.h"
+#include "engine/services/tarnel_bridge.h"
 #include "engine/ui/sdl/capture.h"
 #include "engine/ui/sdl/sdl_painter.h"
 #include "engine/ui/sdl/text_renderer.h"
@@ -104,6 +105,7 @@ class WindowGame final : public ui::InputSink, public script::Host {
   void afterFrame();
   void draw();
   void takeScreenshot();
+  void shareScreenshot();
   void pushMouse(ui::Vec2 reference, bool down);
 
   std::unique_ptr<Window> window_;  // first made, last gone: every texture below is its renderer's
@@ -123,6 +125,7 @@ class WindowGame final : public ui::InputSink, public script::Host {
   bool quit_ = false;
   bool pauseNoted_ = false;
   std::string pendingShot_;
+  bool pendingShare_ = false;
   std::string shotError_;
   size_t sceneRequests_ = 0;
   int level_ = 0;
@@ -167,6 +170,8 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
   audio_ = &engine.emplace<OpenAlAudio>(engine, bank);
   audio_->setMasterEnabled(game_.player().Sound());
   if (LocalAdNetwork* network = game_.startedAds().network) adOverlay_ = std::make_unique<AdOverlay>(*network, ui_.root());
+  // Sharing takes the screen as drawn at the end of the frame.
+  game_.services().shareHandler = [this] { pendingShare_ = true; };
 
   startLevel(sessionLevel());
 }
@@ -324,6 +329,8 @@ void WindowGame::onKey(const ui::KeyEvent& e) {
     cycleKit();
   } else if (e.name == "h") {
     gc->showUIs(true);
+  } else if (e.name == "f12") {
+    game_.services().ShareGame();
   } else if (e.name.size() == 1) {
     gc->onKey(e.name[0]);
   }
@@ -417,6 +424,20 @@ void WindowGame::takeScreenshot() {
   }
 }
 
+void WindowGame::shareScreenshot() {
+  pendingShare_ = false;
+  const std::filesystem::path path = game_.folder().pathOf("cache/shared img.png");
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (path.empty() || !ui::captureToPng(window_->renderer(), path.string())) {
+    log::error("share: the screenshot could not be saved");
+    notify("The screenshot could not be saved");
+    return;
+  }
+  log::info("share: screenshot saved as {}", path.string());
+  notify("Screenshot saved:\n" + path.string());
+}
+
 int WindowGame::run(script::Runner* runner) {
   double dt = 1.0 / 60.0;
   while (!quit_) {
@@ -442,6 +463,7 @@ int WindowGame::run(script::Runner* runner) {
     afterFrame();
     draw();
     if (!pendingShot_.empty()) takeScreenshot();
+    if (pendingShare_) shareScreenshot();
     if (!shotError_.empty()) {
       std::fprintf(stderr, "ragfall: script: %s\n", shotError_.c_str());
       return 1;

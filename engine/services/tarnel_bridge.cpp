@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/services/json_lines_log.h"
+#include "engine/services/url_opener.h"
 
 namespace rf {
 
@@ -45,7 +46,21 @@ int TarnelBridge::eventCount(std::string_view name) const {
 
 void TarnelBridge::RateGame() {
   ++storePageOpens_;
-  log::info("store page: {}", storeUrl.empty() ? std::string("(no address set)") : storeUrl);
+  if (storeUrl.empty() || !opener_) {
+    log::info("store page: {}", storeUrl.empty() ? "no address set" : "nothing to open it with");
+    return;
+  }
+  log::info("store page: opening {}", storeUrl);
+  opener_->open(storeUrl);
+}
+
+void TarnelBridge::ShareGame() {
+  ++shareRequests_;
+  if (!shareHandler) {
+    log::info("share: no screen to share");
+    return;
+  }
+  shareHandler();
 }
 
 void TarnelBridge::ShowAudioAd() {

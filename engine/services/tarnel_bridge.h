@@ -3,6 +3,7 @@
 // cross-promotion and audio ads. Analytics events are kept in memory and written to the
 // debug log; there is no store, no promotion and no audio ad on the desktop.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace rf {
 
 class JsonLinesLog;
+class UrlOpener;
 
 class TarnelBridge {
  public:
@@ -32,10 +34,21 @@ class TarnelBridge {
   /// How often `name` was recorded.
   int eventCount(std::string_view name) const;
 
-  /// Opens the store page at `storeUrl` (logged on the desktop).
+  /// Opens the store page at `storeUrl` through the opener (https only).
   void RateGame();
+  void Rate() { RateGame(); }
   int storePageOpens() const { return storePageOpens_; }
   std::string storeUrl;
+  /// Must outlive the bridge; null opens nothing.
+  void setUrlOpener(UrlOpener* opener) { opener_ = opener; }
+  UrlOpener* urlOpener() const { return opener_; }
+
+  /// Shares the screen: the window saves it at the end of the frame and shows where.
+  void ShareGame();
+  void Share() { ShareGame(); }
+  /// Set by whoever can take the screen (the window); without one sharing is logged only.
+  std::function<void()> shareHandler;
+  int shareRequests() const { return shareRequests_; }
 
   void ShowPromotion() { promotionShown_ = true; }
   void HidePromotion() { promotionShown_ = false; }
@@ -54,6 +67,8 @@ class TarnelBridge {
   bool attributionStarted_ = false;
   bool consentGiven_ = false;
   int storePageOpens_ = 0;
+  int shareRequests_ = 0;
+  UrlOpener* opener_ = nullptr;
   bool promotionShown_ = false;
 };
 

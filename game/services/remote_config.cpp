@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "engine/core/log.h"
-#include "engine/platform/http_get.h"
+#include "engine/services/url_opener.h"
 #include "game/player/player_persistent_data.h"
 
 namespace rf {
@@ -23,10 +23,7 @@ std::optional<int64_t> RemoteConfig::wholeNumber(const nlohmann::json& v, int64_
   return n;
 }
 
-bool RemoteConfig::httpsAddress(std::string_view url) {
-  return url.rfind("https://", 0) == 0 && url.find_first_of(" \t\r\n") == std::string_view::npos &&
-         httpUrlAllowed(url);
-}
+bool RemoteConfig::httpsAddress(std::string_view url) { return httpsOnlyUrl(url); }
 
 int RemoteConfig::apply(const nlohmann::json& entries) {
   if (!entries.is_object()) return 0;

@@ -9,6 +9,7 @@
 #include "engine/services/game_services.h"
 #include "engine/services/json_lines_log.h"
 #include "engine/services/tarnel_bridge.h"
+#include "engine/services/url_opener.h"
 #include "engine/services/local_ad_network.h"
 #include "game/ingame_ui/ingame_services.h"
 #include "game/services/ad_rules.h"
@@ -48,6 +49,11 @@ StartedBridge startBridgeServices(Engine& engine, PlayerPersistentData& player, 
   services.setAnalyticsLog(&started.records->analytics);
   services.setAttributionLog(&started.records->attribution);
   log::info("analytics: provider \"local\" active (records appended to analytics.jsonl)");
+
+  auto& opener = engine.emplace<SystemUrlOpener>(settings.provider("urlOpener", "xdg-open"));
+  services.setUrlOpener(&opener);
+  services.storeUrl = settings.url("store");
+  log::info("store page: {}", services.storeUrl.empty() ? "no address set" : "address set");
 
   started.remote = &engine.emplace<RemoteConfig>(player);
   started.remote->apply(settings.remoteConfig());
