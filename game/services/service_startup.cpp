@@ -14,6 +14,7 @@
 #include "game/ingame_ui/ingame_services.h"
 #include "game/services/ad_rules.h"
 #include "game/services/consent.h"
+#include "game/services/promotion_manager.h"
 #include "game/services/remote_config.h"
 #include "game/services/game_services_bridge.h"
 #include "game/services/local_boards.h"
@@ -57,6 +58,11 @@ StartedBridge startBridgeServices(Engine& engine, PlayerPersistentData& player, 
 
   started.remote = &engine.emplace<RemoteConfig>(player);
   started.remote->apply(settings.remoteConfig());
+  // A square of 0.15 of the 720-wide reference screen, in the bottom-left corner.
+  started.promotion = &engine.emplace<PromotionManager>(services);
+  started.promotion->configure(started.remote->crossPromotionUrl(), started.remote->imageUrl(), 0.15f * 720);
+  started.promotion->setPosition(CrossPromotionPosition::BottomLeft);
+  started.promotion->LoadImage();
 
   started.consent = &engine.emplace<ConsentFlow>(player, settings.consent());
   AdMediationManager* manager = ads.manager;

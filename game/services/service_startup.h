@@ -17,6 +17,7 @@ class AdMediationBridge;
 class AdMediationManager;
 class ConsentFlow;
 class RemoteConfig;
+class PromotionManager;
 struct ServiceRecords;
 class AdProvider;
 class DataFolder;
@@ -41,6 +42,7 @@ struct StartedBridge {
   ConsentFlow* consent = nullptr;
   RemoteConfig* remote = nullptr;
   ServiceRecords* records = nullptr;
+  PromotionManager* promotion = nullptr;
 };
 
 /// Appends analytics and attribution records to "analytics.jsonl" and "attribution.jsonl"
