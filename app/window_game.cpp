@@ -45,6 +45,7 @@
 #include "game/player/player_persistent_data.h"
 #include "game/presentation/presentation.h"
 #include "game/services/ad_overlay.h"
+#include "game/services/consent_dialog.h"
 #include "game/startup/catalogue_icons.h"
 #include "game/startup/game_bootstrap.h"
 
@@ -119,6 +120,7 @@ class WindowGame final : public ui::InputSink, public script::Host {
   ui::UiRoot ui_;
   /// The local ad network's full-screen ads, over every screen.
   std::unique_ptr<AdOverlay> adOverlay_;
+  std::unique_ptr<ConsentDialog> consentDialog_;
   IngameUi hud_;
   OpenAlAudio* audio_ = nullptr;
   bool paused_ = false;
@@ -170,6 +172,8 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
   audio_ = &engine.emplace<OpenAlAudio>(engine, bank);
   audio_->setMasterEnabled(game_.player().Sound());
   if (LocalAdNetwork* network = game_.startedAds().network) adOverlay_ = std::make_unique<AdOverlay>(*network, ui_.root());
+  if (ConsentFlow* consent = game_.bridgeServices().consent)
+    consentDialog_ = std::make_unique<ConsentDialog>(*consent, ui_.root());
   // Sharing takes the screen as drawn at the end of the frame.
   game_.services().shareHandler = [this] { pendingShare_ = true; };
 
@@ -459,6 +463,7 @@ int WindowGame::run(script::Runner* runner) {
     const float frame = runner ? kScriptFrameSeconds : static_cast<float>(std::clamp(dt, 0.0, kLongestFrame));
     game_.engine().frame(frame);
     if (adOverlay_) adOverlay_->update();
+    if (consentDialog_) consentDialog_->update();
     ui_.update(frame * game_.engine().time().timeScale(), frame);
     afterFrame();
     draw();

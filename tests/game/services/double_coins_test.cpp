@@ -8,6 +8,8 @@
 #include "engine/services/local_ad_network.h"
 #include "game/player/player_persistent_data.h"
 #include "game/services/ad_overlay.h"
+#include "game/services/consent.h"
+#include "game/services/consent_dialog.h"
 #include "game/services/service_startup.h"
 #include "tests/game/ingame_ui/hud_fixture.h"
 
@@ -63,6 +65,43 @@ TEST_F(DoubleCoinsByOverlay, ClosingTheOverlayEarlyPaysNothingAndWatchingItPays)
   frameWithOverlay();
   EXPECT_FALSE(shown("adOverlay"));
   EXPECT_FALSE(shown("x2Group"));
+}
+
+}  // namespace
+}  // namespace rf
+
+namespace rf {
+namespace {
+
+class ConsentDialogOnTheHud : public testing::HudTest {};
+
+TEST_F(ConsentDialogOnTheHud, TheDialogShowsWhileTheFlowWaitsAndStoresTheTappedAnswer) {
+  ConsentFlow flow(player(), nlohmann::json::parse(R"({"required": true})"));
+  ConsentDialog dialog(flow, ui.root());
+  bool finished = false, given = true;
+  flow.onFinished = [&](bool g) {
+    finished = true;
+    given = g;
+  };
+  dialog.update();
+  EXPECT_FALSE(shown("consentDialog")) << "shown before the flow asked";
+  flow.CallGDPR();
+  dialog.update();
+  ASSERT_TRUE(shown("consentDialog"));
+  ASSERT_TRUE(tap("consentDecline"));
+  dialog.update();
+  EXPECT_FALSE(shown("consentDialog"));
+  EXPECT_EQ(player().get(keys::ConsentAnswer), 0);
+  flow.update(0);
+  EXPECT_TRUE(finished);
+  EXPECT_FALSE(given);
+
+  // The privacy options bring it back; the stored answer changes only when answered.
+  flow.showPrivacyOptions();
+  dialog.update();
+  ASSERT_TRUE(shown("consentDialog"));
+  ASSERT_TRUE(tap("consentAccept"));
+  EXPECT_EQ(player().get(keys::ConsentAnswer), 1);
 }
 
 }  // namespace
