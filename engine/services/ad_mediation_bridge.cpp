@@ -62,6 +62,31 @@ void AdMediationBridge::ShowBanner() {
     provider_->showBanner();
 }
 
+void AdMediationBridge::setConnectivityCheck(std::string url, double timeoutSeconds) {
+  connectivityUrl_ = std::move(url);
+  connectivityTimeout_ = timeoutSeconds;
+}
+
+void AdMediationBridge::CheckBanner() {
+  if (bannerCheck_.valid()) return;  // the answer of the last check decides
+  if (connectivityUrl_.empty() || !httpUrlAllowed(connectivityUrl_)) {
+    provider_->hideBanner();
+    return;
+  }
+  bannerCheck_ = startHttpGet({connectivityUrl_, connectivityTimeout_, 4096});
+}
+
+void AdMediationBridge::update(float) {
+  if (!bannerCheck_.valid() || bannerCheck_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  const HttpResponse r = bannerCheck_.get();
+  if (r.success() && !r.body.empty()) {
+    ShowBanner();
+  } else {
+    log::info("ads: offline ({}); banner hidden", r.error.empty() ? "HTTP " + std::to_string(r.code) : r.error);
+    provider_->hideBanner();
+  }
+}
+
 void AdMediationBridge::ShowAdsOnStartUp() {
   if (startUpHandled_ || (policy_ && !policy_->adsAllowed()))
     provider_->loadAppOpen();

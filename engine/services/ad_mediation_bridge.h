@@ -5,8 +5,11 @@
 // videos are never paced: the player asked for them.
 
 #include <functional>
+#include <future>
+#include <string>
 
 #include "engine/core/engine.h"
+#include "engine/platform/http_get.h"
 #include "engine/services/ad_provider.h"
 
 namespace rf {
@@ -54,6 +57,14 @@ class AdMediationBridge : public System {
   /// Shows the banner when ads are allowed, else hides it.
   void ShowBanner();
   void HiddenBanner() { provider_->hideBanner(); }
+  /// The address whose answer tells that the device is online (empty: never online).
+  void setConnectivityCheck(std::string url, double timeoutSeconds = 2);
+  /// Asks the connectivity address without waiting; when a 2xx answer with some text
+  /// arrives, ShowBanner, otherwise the banner is hidden.
+  void CheckBanner();
+  bool bannerCheckPending() const { return bannerCheck_.valid(); }
+  /// Takes the connectivity answer once it has arrived.
+  void update(float realDeltaSeconds) override;
 
   /// The start-up app-open ad: shown once, when ads are allowed; otherwise only loaded.
   void ShowAdsOnStartUp();
@@ -72,6 +83,9 @@ class AdMediationBridge : public System {
   TarnelBridge* services_;
   const AdPolicy* policy_ = nullptr;
   Clock wallClock_;
+  std::string connectivityUrl_;
+  double connectivityTimeout_ = 2;
+  std::future<HttpResponse> bannerCheck_;
   double lastTimeShowAd_ = 0;
   double timeStartPause_ = 0;
   bool startUpHandled_ = false;

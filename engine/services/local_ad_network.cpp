@@ -78,20 +78,22 @@ void LocalAdNetwork::show(AdFormat f) {
     outcome = shows_.front();
     shows_.pop_front();
   }
-  if (!s.ready || showing_) {
+  if (!s.ready || (showing_ && f != AdFormat::Banner)) {
     if (listener_) listener_->onAdDisplayFailed(f, s.ready ? "another ad is on screen" : "not loaded");
     return;
   }
-  s.ready = false;
   if (outcome == Show::DisplayFailure) {
+    s.ready = false;
     if (listener_) listener_->onAdDisplayFailed(f, "display failed");
     return;
   }
   ++s.shows;
+  // A banner stays loaded while it is hidden and shown again; full-screen ads are used up.
   if (f == AdFormat::Banner) {
     bannerVisible_ = true;
     return;
   }
+  s.ready = false;
   showing_ = Showing{f, config_.watchSeconds, config_.watchSeconds};
   closeAt_ = outcome == Show::CloseEarly ? config_.watchSeconds / 2 : -1;
   log::info("ads: local {} on screen for {} s", adFormatName(f), config_.watchSeconds);

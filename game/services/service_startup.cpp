@@ -129,6 +129,7 @@ StartedAds startAdServices(Engine& engine, PlayerPersistentData& player, const S
   started.rules = &engine.emplace<GameAdRules>(engine, player);
   started.bridge = &engine.emplace<AdMediationBridge>(*provider, services);
   started.bridge->setPolicy(started.rules);
+  started.bridge->setConnectivityCheck(settings.url("connectivityCheck"));
   return started;
 }
 

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/services/ad_mediation_bridge.h"
 #include "engine/services/ad_mediation_manager.h"
 #include "engine/services/local_ad_network.h"
 #include "engine/services/tarnel_bridge.h"
+#include "tests/support/http_test_server.h"
 #include "tests/support/log_capture.h"
 
 namespace rf {
@@ -257,6 +260,44 @@ TEST(LocalAdNetworkTest, ALoadFillsOnlyAfterItsDelay) {
   EXPECT_FALSE(m.isRewardedReady());
   m.update(0.2f);
   EXPECT_TRUE(m.isRewardedReady());
+}
+
+}  // namespace
+}  // namespace rf
+
+namespace rf {
+namespace {
+
+TEST_F(MediationTest, TheBannerFollowsTheConnectivityCheckWithoutBlockingAFrame) {
+  testing::HttpTestServer server;
+  server.route("/online", {200, "ok"});
+  server.route("/empty", {200, ""});
+  server.route("/error", {503, "busy"});
+  server.route("/slow", {200, "ok", 0.4});
+  frame(1);  // the banner's delayed load
+  frame();   // and its report
+  struct Case {
+    const char* path;
+    bool allowed;
+    bool shown;
+  };
+  const Case cases[] = {{"/online", true, true},   {"/empty", true, false}, {"/error", true, false},
+                        {"/online", false, false}, {"/slow", true, true},   {"", true, false}};
+  for (const Case& c : cases) {
+    bridge.HiddenBanner();
+    policy.allowed = c.allowed;
+    bridge.setConnectivityCheck(*c.path ? server.url(c.path) : "", 2);
+    bridge.CheckBanner();
+    if (std::string(c.path) == "/slow") {
+      bridge.update(0);
+      EXPECT_TRUE(bridge.bannerCheckPending()) << "a frame waited for the answer";
+    }
+    for (int i = 0; i < 300 && bridge.bannerCheckPending(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      bridge.update(0.005f);
+    }
+    EXPECT_EQ(network.bannerVisible(), c.shown) << c.path << (c.allowed ? "" : " (ads not allowed)");
+  }
 }
 
 }  // namespace
