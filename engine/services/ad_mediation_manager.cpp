@@ -129,6 +129,13 @@ void AdMediationManager::update(float realDeltaSeconds) {
     if (displayFailed || closed) afterFullScreen(f, displayFailed);
     if (s.reloadAt >= 0 && now_ + 1e-9 >= s.reloadAt) load(f);
   }
+  std::vector<AdImpression> impressions;
+  {
+    std::lock_guard<std::mutex> lock(impressionsMutex_);
+    impressions.swap(impressions_);
+  }
+  for (const AdImpression& i : impressions)
+    if (onImpression) onImpression(i);
   Slot& banner = slots_[idx(AdFormat::Banner)];
   if (banner.reloadAt >= 0 && now_ + 1e-9 >= banner.reloadAt) load(AdFormat::Banner);
 }
@@ -159,5 +166,10 @@ void AdMediationManager::onAdLoadFailed(AdFormat f, std::string_view) { flags_[i
 void AdMediationManager::onAdDisplayFailed(AdFormat f, std::string_view) { flags_[idx(f)].displayFailed = true; }
 void AdMediationManager::onAdRewarded() { rewarded_ = true; }
 void AdMediationManager::onAdClosed(AdFormat f) { flags_[idx(f)].closed = true; }
+
+void AdMediationManager::onAdImpression(const AdImpression& impression) {
+  std::lock_guard<std::mutex> lock(impressionsMutex_);
+  impressions_.push_back(impression);
+}
 
 }  // namespace rf

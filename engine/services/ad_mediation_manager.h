@@ -11,6 +11,9 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/services/ad_network.h"
@@ -62,6 +65,10 @@ class AdMediationManager : public AdProvider, public AdNetworkListener, public S
   void onAdDisplayFailed(AdFormat format, std::string_view error) override;
   void onAdRewarded() override;
   void onAdClosed(AdFormat format) override;
+  void onAdImpression(const AdImpression& impression) override;
+
+  /// Runs on the frame loop for every impression the network reported.
+  std::function<void(const AdImpression&)> onImpression;
 
  private:
   enum class Showing { None, Interstitial, Rewarded, AppOpen };
@@ -83,6 +90,9 @@ class AdMediationManager : public AdProvider, public AdNetworkListener, public S
   std::array<Slot, kAdFormatCount> slots_{};
   std::array<Flags, kAdFormatCount> flags_{};
   std::atomic<bool> rewarded_{false};
+  /// Impressions carry data, not a flag: the one queue the network's threads share.
+  std::mutex impressionsMutex_;
+  std::vector<AdImpression> impressions_;
   Showing showing_ = Showing::None;
   Action onInterClose_, rvCompleted_, rvFailed_;
   bool bannerWanted_ = false, bannerShown_ = false, bannerLoaded_ = false;

@@ -10,6 +10,15 @@
 namespace rf {
 
 enum class AdFormat { Interstitial = 0, Rewarded = 1, Banner = 2, AppOpen = 3 };
+
+/// What an ad that reached the screen earned.
+struct AdImpression {
+  AdFormat format = AdFormat::Banner;
+  std::string adSource;    ///< the network that served it
+  std::string adUnitName;  ///< the mediation ad unit
+  std::string formatText;  ///< the network's own description, e.g. "Rewarded Video"
+  double revenue = 0;      ///< in currency units (USD)
+};
 inline constexpr int kAdFormatCount = 4;
 const char* adFormatName(AdFormat f);
 
@@ -22,6 +31,7 @@ class AdNetworkListener {
   /// The viewer earned the reward of the rewarded video on screen.
   virtual void onAdRewarded() = 0;
   virtual void onAdClosed(AdFormat format) = 0;
+  virtual void onAdImpression(const AdImpression& /*impression*/) {}
 };
 
 class AdNetwork {

@@ -27,6 +27,7 @@ void readMember(const nlohmann::json& ads, const char* name, T& out, bool (*ok)(
 }
 
 bool isBool(const nlohmann::json& v) { return v.is_boolean(); }
+bool isRevenue(const nlohmann::json& v) { return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 100; }
 bool isSeconds(const nlohmann::json& v) { return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 600; }
 
 }  // namespace
@@ -39,6 +40,7 @@ LocalAdConfig LocalAdConfig::fromJson(const nlohmann::json& ads) {
   readMember(ads, "watchSeconds", c.watchSeconds, isSeconds);
   readMember(ads, "closeEarly", c.closeEarly, isBool);
   readMember(ads, "displayFailure", c.displayFailure, isBool);
+  readMember(ads, "revenue", c.revenue, isRevenue);
   return c;
 }
 
@@ -88,6 +90,11 @@ void LocalAdNetwork::show(AdFormat f) {
     return;
   }
   ++s.shows;
+  if (listener_) {
+    static const char* kFormatText[] = {"Interstitial", "RewardedVideo", "Banner", "AppOpen"};
+    listener_->onAdImpression({f, "local", std::string("local-") + adFormatName(f), kFormatText[static_cast<int>(f)],
+                               config_.revenue});
+  }
   // A banner stays loaded while it is hidden and shown again; full-screen ads are used up.
   if (f == AdFormat::Banner) {
     bannerVisible_ = true;

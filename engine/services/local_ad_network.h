@@ -6,7 +6,7 @@
 // per request:
 //
 //   {"fill": true, "loadDelaySeconds": 1, "watchSeconds": 5,
-//    "closeEarly": false, "displayFailure": false}
+//    "closeEarly": false, "displayFailure": false, "revenue": 0.002}
 //
 // "closeEarly" makes every shown ad close itself half-way (as if the viewer pressed close);
 // "displayFailure" makes every show fail at once.
@@ -28,6 +28,8 @@ struct LocalAdConfig {
   double watchSeconds = 5;
   bool closeEarly = false;
   bool displayFailure = false;
+  /// What each shown ad earns, for the impression records.
+  double revenue = 0;
 
   /// Reads the members above from `ads`; a member of the wrong type or out of range logs
   /// one line and keeps its default.

@@ -12,6 +12,7 @@
 #include "engine/services/url_opener.h"
 #include "engine/services/local_ad_network.h"
 #include "game/ingame_ui/ingame_services.h"
+#include "game/services/ad_impressions.h"
 #include "game/services/ad_rules.h"
 #include "game/services/consent.h"
 #include "game/services/promotion_manager.h"
@@ -115,6 +116,11 @@ StartedAds startAdServices(Engine& engine, PlayerPersistentData& player, const S
     AdMediationManager& manager = engine.emplace<AdMediationManager>(network);
     started.network = &network;
     started.manager = &manager;
+    if (services) {
+      manager.onImpression = [services, names = settings](const AdImpression& i) {
+        recordImpression(*services, names, i);
+      };
+    }
     provider = &manager;
     const LocalAdConfig& c = network.config();
     log::info("ads: provider \"local\" active (overlay, fill {}, load delay {} s, {} s countdown{}{})", c.fill,

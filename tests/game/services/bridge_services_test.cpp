@@ -11,6 +11,7 @@
 #include "engine/services/ad_mediation_bridge.h"
 #include "engine/services/tarnel_bridge.h"
 #include "game/player/player_persistent_data.h"
+#include "game/services/ad_impressions.h"
 #include "game/services/consent.h"
 #include "game/services/remote_config.h"
 #include "game/startup/game_bootstrap.h"
@@ -120,10 +121,11 @@ struct StartedGame {
     o.dataDir = dir.path();
     game = std::make_unique<GameBootstrap>(o);
   }
-  std::vector<nlohmann::json> lines(const char* file) {
-    std::vector<nlohmann::json> out;
+  /// The records of a JSON lines file, members in the order written.
+  std::vector<nlohmann::ordered_json> lines(const char* file) {
+    std::vector<nlohmann::ordered_json> out;
     std::istringstream in(DataFolder(dir.path()).readText(file));
-    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::ordered_json::parse(line));
     return out;
   }
   testing::TempDir dir;
@@ -148,7 +150,7 @@ TEST(BridgeServicesTest, EventsAndAttributionAreAppendedAsJsonLinesWithoutKeys) 
   GameBootstrap& g = *s.game;
   g.services().reportAttribution("ad_revenue", {{"value", 0.5}});  // before consent: dropped
   g.services().LogEvent("view_mini_map");
-  g.services().LogEvent("ad_impression", {{"ad_platform", "local"}, {"value", 0.01}, {"currency", "USD"}});
+  g.services().LogEvent("ad_impression", {{"value", 0.01}, {"ad_platform", "local"}, {"currency", "USD"}});
   ASSERT_TRUE(g.bridgeServices().consent->waitingForAnswer());
   g.bridgeServices().consent->answer(true);
   g.loop().frame();
@@ -158,7 +160,7 @@ TEST(BridgeServicesTest, EventsAndAttributionAreAppendedAsJsonLinesWithoutKeys) 
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0]["event"], "view_mini_map");
   EXPECT_EQ(events[1]["event"], "ad_impression");
-  EXPECT_EQ(events[1]["params"].begin().key(), "ad_platform") << "parameters keep their order";
+  EXPECT_EQ(events[1]["params"].begin().key(), "value") << "parameters keep their order";
   const auto attribution = s.lines("attribution.jsonl");
   ASSERT_EQ(attribution.size(), 2u);
   EXPECT_EQ(attribution[0]["kind"], "start");
@@ -166,6 +168,48 @@ TEST(BridgeServicesTest, EventsAndAttributionAreAppendedAsJsonLinesWithoutKeys) 
   EXPECT_EQ(attribution[1]["consent"], true);
   for (const char* file : {"analytics.jsonl", "attribution.jsonl"})
     EXPECT_EQ(DataFolder(s.dir.path()).readText(file).find("AK-SECRET"), std::string::npos) << file;
+}
+
+}  // namespace
+}  // namespace rf
+
+namespace rf {
+namespace {
+
+TEST(BridgeServicesTest, AnImpressionIsRecordedForAnalyticsAndAttribution) {
+  StartedGame s(R"({"providers": {"ads": "local"}, "ads": {"loadDelaySeconds": 0, "revenue": 0.004},
+                    "keys": {"adPlatform": "LP", "analyticsKey": "AK-SECRET-123"}})");
+  GameBootstrap& g = *s.game;
+  g.loop().frame();
+  g.loop().frame();
+  ASSERT_TRUE(g.adBridge().ShowRewarAdsIron({}, {}));
+  g.loop().frame();
+  const auto events = s.lines("analytics.jsonl");
+  ASSERT_FALSE(events.empty());
+  const nlohmann::ordered_json& e = events.back();
+  ASSERT_EQ(e["event"], "ad_impression");
+  std::vector<std::string> names;
+  for (auto it = e["params"].begin(); it != e["params"].end(); ++it) names.push_back(it.key());
+  EXPECT_EQ(names, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}));
+  EXPECT_EQ(e["params"]["ad_platform"], "LP");
+  EXPECT_EQ(e["params"]["value"], 0.004);
+  const auto attribution = s.lines("attribution.jsonl");
+  ASSERT_FALSE(attribution.empty());
+  const nlohmann::ordered_json& a = attribution.back();
+  EXPECT_EQ(a["kind"], "ad_revenue");
+  EXPECT_EQ(a["data"]["adUnit"], "GameRewarded");
+  EXPECT_EQ(a["data"]["adType"], 1);
+  EXPECT_DOUBLE_EQ(a["data"]["revenue"].get<double>(), 4.0);
+  EXPECT_EQ(DataFolder(s.dir.path()).readText("attribution.jsonl").find("AK-SECRET"), std::string::npos);
+}
+
+TEST(BridgeServicesTest, TheAdUnitFollowsTheFormatTextInItsOrder) {
+  EXPECT_STREQ(impressionAdUnit("Banner"), "GameBanner");
+  EXPECT_STREQ(impressionAdUnit("Interstitial"), "GameInter");
+  EXPECT_STREQ(impressionAdUnit("RewardedVideo"), "GameRewarded");
+  EXPECT_STREQ(impressionAdUnit("Banner Interstitial"), "GameBanner");
+  EXPECT_STREQ(impressionAdUnit("Rewarded Video"), "");
+  EXPECT_EQ(impressionAdType("Interstitial RewardedVideo"), 3);
 }
 
 }  // namespace
