@@ -1,7 +1,7 @@
 #pragma once
 // The advertising service behind the game: rewarded videos, interstitials and the banner.
-// The desktop build has no ad network; LocalAdProvider answers every request at once and
-// can be scripted, so tests and headless runs decide each outcome.
+// LocalAdProvider answers every request at once and can be scripted, so tests and headless
+// runs decide each outcome; AdMediationManager serves the same interface over an ad network.
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,8 @@
 #pragma once
-// The services facade of the desktop build: analytics events, the store page, the
-// cross-promotion and audio ads. Analytics events are kept in memory and written to the
-// debug log; there is no store, no promotion and no audio ad on the desktop.
+// The services facade: analytics events, attribution reports, the store page, sharing, the
+// cross-promotion's may-show flag and audio ads. Events are kept in memory, written to the
+// debug log and appended to the analytics records when a log is set; addresses open through
+// the URL opener. The desktop has no audio ads.
 
 #include <functional>
 #include <string>
