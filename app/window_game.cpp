@@ -19,10 +19,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/platform/data_folder.h"
 #include "engine/platform/sdl/window.h"
 #include "engine/render/sdl/sprite_factory.h"
 #include "engine/render/sdl/world_renderer.h"
 #include "engine/render/sprite_registry.h"
+#include "engine/services/tarnel_bridge.h"
 #include "engine/ui/sdl/capture.h"
 #include "engine/ui/sdl/sdl_painter.h"
 #include "engine/ui/sdl/text_renderer.h"
@@ -42,6 +44,8 @@
 #include "game/menu/menu_scene.h"
 #include "game/player/player_persistent_data.h"
 #include "game/presentation/presentation.h"
+#include "game/services/ad_overlay.h"
+#include "game/services/consent_dialog.h"
 #include "game/startup/catalogue_icons.h"
 #include "game/startup/game_bootstrap.h"
 #include "game/startup/scene_flow.h"
@@ -107,6 +111,7 @@ class WindowGame final : public ui::InputSink, public script::Host {
   void afterFrame();
   void draw();
   void takeScreenshot();
+  void shareScreenshot();
   void pushMouse(ui::Vec2 reference, bool down);
 
   std::unique_ptr<Window> window_;  // first made, last gone: every texture below is its renderer's
@@ -119,11 +124,15 @@ class WindowGame final : public ui::InputSink, public script::Host {
   ui::SdlPainter painter_;
   ui::UiRoot ui_;
   SceneFlow flow_;
+  /// The local ad network's full-screen ads, over every screen.
+  std::unique_ptr<AdOverlay> adOverlay_;
+  std::unique_ptr<ConsentDialog> consentDialog_;
   OpenAlAudio* audio_ = nullptr;
   bool paused_ = false;
   bool quit_ = false;
   bool pauseNoted_ = false;
   std::string pendingShot_;
+  bool pendingShare_ = false;
   std::string shotError_;
 };
 
@@ -133,6 +142,9 @@ GameBootstrapOptions bootstrapOptions(const Options& o) {
   b.dataDir = o.dataDir;
   b.lang = o.lang;
   if (o.online) b.network = *o.online ? NetworkOverride::Online : NetworkOverride::Offline;
+  // Someone is watching: ads are the overlay with its countdown unless the settings say otherwise.
+  b.adProvider = "local";
+  b.gameServicesProvider = "local";
   return b;
 }
 
@@ -164,6 +176,11 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
   bank.synthesiseAll(clips, names);
   audio_ = &engine.emplace<OpenAlAudio>(engine, bank);
   audio_->setMasterEnabled(game_.player().Sound());
+  if (LocalAdNetwork* network = game_.startedAds().network) adOverlay_ = std::make_unique<AdOverlay>(*network, ui_.root());
+  if (ConsentFlow* consent = game_.bridgeServices().consent)
+    consentDialog_ = std::make_unique<ConsentDialog>(*consent, ui_.root());
+  // Sharing takes the screen as drawn at the end of the frame.
+  game_.services().shareHandler = [this] { pendingShare_ = true; };
 
   flow_.start();
   sceneBuilt();
@@ -289,6 +306,8 @@ void WindowGame::onKey(const ui::KeyEvent& e) {
   } else if (developerKey(e.name)) {
   } else if (e.name == "h") {
     gc->showUIs(true);
+  } else if (e.name == "f12") {
+    game_.services().ShareGame();
   } else if (e.name.size() == 1) {
     gc->onKey(e.name[0]);
   }
@@ -407,6 +426,20 @@ void WindowGame::takeScreenshot() {
   }
 }
 
+void WindowGame::shareScreenshot() {
+  pendingShare_ = false;
+  const std::filesystem::path path = game_.folder().pathOf("cache/shared img.png");
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (path.empty() || !ui::captureToPng(window_->renderer(), path.string())) {
+    log::error("share: the screenshot could not be saved");
+    notify("The screenshot could not be saved");
+    return;
+  }
+  log::info("share: screenshot saved as {}", path.string());
+  notify("Screenshot saved:\n" + path.string());
+}
+
 int WindowGame::run(script::Runner* runner) {
   double dt = 1.0 / 60.0;
   while (!quit_) {
@@ -431,10 +464,13 @@ int WindowGame::run(script::Runner* runner) {
     }
     const float frame = runner ? kScriptFrameSeconds : static_cast<float>(std::clamp(dt, 0.0, kLongestFrame));
     game_.engine().frame(frame);
+    if (adOverlay_) adOverlay_->update();
+    if (consentDialog_) consentDialog_->update();
     ui_.update(frame * game_.engine().time().timeScale(), frame);
     afterFrame();
     draw();
     if (!pendingShot_.empty()) takeScreenshot();
+    if (pendingShare_) shareScreenshot();
     if (!shotError_.empty()) {
       std::fprintf(stderr, "ragfall: script: %s\n", shotError_.c_str());
       return 1;

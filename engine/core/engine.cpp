@@ -104,6 +104,7 @@ void Engine::frame(float realDeltaSeconds) {
     }
     if (time_.accumulator_ < 0) time_.accumulator_ = 0;
   }
+  for (auto* s : systems_) s->update(realDeltaSeconds);
   scene_->update();
   sequencer_.resumeFrame();
   scene_->lateUpdate();
@@ -114,6 +115,7 @@ void Engine::frame(float realDeltaSeconds) {
 void Engine::applicationPause(bool paused) {
   Scope scope(*this);
   scene_->applicationPause(paused);
+  for (auto* s : systems_) s->applicationPause(paused);
 }
 
 }  // namespace rf

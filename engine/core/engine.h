@@ -28,8 +28,12 @@ class System {
   virtual ~System() = default;
   /// After every fixedUpdate of a physics step: step the world and dispatch its events.
   virtual void physicsStep(float /*dt*/) {}
+  /// Once per frame before the scene's update, with the frame's real length.
+  virtual void update(float /*realDeltaSeconds*/) {}
   /// After lateUpdate, before destroys are applied.
   virtual void draw() {}
+  /// The application went to the background (true) or came back (false).
+  virtual void applicationPause(bool /*paused*/) {}
   /// The active scene is about to be replaced or torn down.
   virtual void sceneUnloading(Scene&) {}
 };

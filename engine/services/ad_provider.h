@@ -1,7 +1,7 @@
 #pragma once
 // The advertising service behind the game: rewarded videos, interstitials and the banner.
-// The desktop build has no ad network; LocalAdProvider answers every request at once and
-// can be scripted, so tests and headless runs decide each outcome.
+// LocalAdProvider answers every request at once and can be scripted, so tests and headless
+// runs decide each outcome; AdMediationManager serves the same interface over an ad network.
 
 #include <deque>
 #include <functional>
@@ -27,6 +27,11 @@ class AdProvider {
   virtual void showBanner() = 0;
   virtual void hideBanner() = 0;
   virtual bool bannerShown() const = 0;
+
+  /// App-open ads (shown at start-up and on returning to the game); none by default.
+  virtual bool isAppOpenReady() const { return false; }
+  virtual bool showAppOpen() { return false; }
+  virtual void loadAppOpen() {}
 };
 
 class LocalAdProvider : public AdProvider {

@@ -17,6 +17,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/device_language.h"
 #include "engine/platform/key_value_store.h"
+#include "engine/platform/settings.h"
 #include "engine/render/render_components.h"
 #include "engine/services/ad_mediation_bridge.h"
 #include "engine/services/ad_provider.h"
@@ -71,6 +72,7 @@ void registerClips(Engine& engine, const GameSetup& setup) {
 
 GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
     : folder_(std::make_unique<DataFolder>(dataRoot(options))),
+      settings_(std::make_unique<Settings>(Settings::load(*folder_))),
       store_(std::make_unique<KeyValueStore>(folder_->root() / kStoreFile)),
       player_(std::make_unique<PlayerPersistentData>(*store_, *folder_)),
       engine_(std::make_unique<Engine>(EngineConfig{options.seed, 1.0f / 60.0f})),
@@ -94,7 +96,10 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
 
   services_ = &e.emplace<TarnelBridge>();
   ads_ = &e.emplace<LocalAdProvider>();
-  e.emplace<AdMediationBridge>(*ads_, services_);
+  startedAds_ = startAdServices(e, *player_, *settings_, *ads_, services_, options.adProvider);
+  bridgeServices_ = startBridgeServices(e, *player_, *folder_, *settings_, *services_, startedAds_);
+  startRegionLookup(e, *player_, *settings_);
+  gameServices_ = startGameServices(e, *player_, *folder_, *settings_, options.gameServicesProvider);
   loader_ = &e.emplace<LoadUIAsync>(&e);
   network_ = &e.emplace<CheckNetwork>(e, options.network);
   e.emplace<TakeScreenShot>(*folder_);

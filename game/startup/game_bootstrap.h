@@ -18,6 +18,7 @@
 #include "game/gameplay/check_network.h"
 #include "game/gameplay/content_loader.h"
 #include "game/gameplay/gameplay_scene.h"
+#include "game/services/service_startup.h"
 
 namespace rf {
 
@@ -31,6 +32,7 @@ class Level;
 class LocalAdProvider;
 class PhysicsWorld;
 class PlayerPersistentData;
+class Settings;
 class TarnelBridge;
 
 struct GameBootstrapOptions {
@@ -44,6 +46,10 @@ struct GameBootstrapOptions {
   std::filesystem::path contentDir;
   /// Where the connectivity check gets its answer.
   NetworkOverride network = NetworkOverride::Platform;
+  /// The ad provider when the settings file names none ("instant", "local", "none").
+  std::string adProvider = "instant";
+  /// The game services provider when the settings file names none ("none", "local").
+  std::string gameServicesProvider = "none";
 };
 
 class GameBootstrap {
@@ -65,7 +71,16 @@ class GameBootstrap {
   DataFolder& folder() { return *folder_; }
   PlayerPersistentData& player() { return *player_; }
   GameFlowData& catalogue() { return *catalogue_; }
+  /// The settings file of the data folder, as read at start-up.
+  const Settings& settings() const { return *settings_; }
+  /// The "instant" ad provider (the active one unless the settings chose another).
   LocalAdProvider& ads() { return *ads_; }
+  /// Which ad provider started, with its parts.
+  const StartedAds& startedAds() const { return startedAds_; }
+  /// The game services bridge, or null when no provider started.
+  GameServicesBridge* gameServices() const { return gameServices_; }
+  /// Consent, remote configuration and the analytics records.
+  const StartedBridge& bridgeServices() const { return bridgeServices_; }
   /// The bridge the engine holds now: tests may swap in one of their own.
   AdMediationBridge& adBridge();
   TarnelBridge& services() { return *services_; }
@@ -85,6 +100,7 @@ class GameBootstrap {
   // Declared so that the engine (and every scene object in it) goes before the records
   // that scene objects talk to.
   std::unique_ptr<DataFolder> folder_;
+  std::unique_ptr<Settings> settings_;
   std::unique_ptr<KeyValueStore> store_;
   std::unique_ptr<PlayerPersistentData> player_;
   std::unique_ptr<Engine> engine_;
@@ -92,6 +108,9 @@ class GameBootstrap {
   GameFlowData* catalogue_ = nullptr;
   LocalAdProvider* ads_ = nullptr;
   TarnelBridge* services_ = nullptr;
+  StartedAds startedAds_;
+  GameServicesBridge* gameServices_ = nullptr;
+  StartedBridge bridgeServices_;
   LoadUIAsync* loader_ = nullptr;
   CheckNetwork* network_ = nullptr;
   ContentLoadReport contentReport_;

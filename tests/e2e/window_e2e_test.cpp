@@ -342,3 +342,72 @@ TEST(WindowE2E, BadScriptsStopWithTheirLineNumber) {
 
 }  // namespace
 }  // namespace rf::testing
+
+namespace rf::testing {
+namespace {
+
+TEST(WindowE2E, TheDoubleCoinsOfferPlaysTheLocalOverlayAndClosingItEarlyPaysNothing) {
+  TempDir dir;
+  // Level 2 at this hold earns more than 100 coins, so the results offer double coins.
+  {
+    StoreOf s(dir);
+    s.store.setString("ShopItemOwned", "LEVEL0-DOLL0-LEVEL2");
+    // No interstitial over the results: this run is about the rewarded video alone.
+    s.store.setInt("CanShowAd", 0);
+  }
+  const fs::path shots = dir.path() / "shots";
+  auto shot = [&](const char* name) { return (shots / name).string(); };
+  const std::string script = "wait-scene menu 12\n"
+                             "tap @playButton\n"
+                             "wait-visible @level2 2\n"
+                             "tap @level2\n"
+                             "wait-scene gameplay 3\n"
+                             "wait-state PREGAME_READY 10\n"
+                             "wait 0.5\n"
+                             "hold @dismount 0.6\n"
+                             "wait-visible @noThanksButton 80\n"
+                             "tap @noThanksButton\n"
+                             "wait-state POSTGAME 20\n"
+                             "wait-visible @x2Button 8\n"
+                             "wait 0.5\n"
+                             "screenshot " + shot("offer.png") + "\n"
+                             "tap @x2Button\n"
+                             "wait-visible @adClose 2\n"
+                             "wait 1.2\n"
+                             "screenshot " + shot("overlay.png") + "\n"
+                             "tap @adClose\n"
+                             "wait 1\n"
+                             "screenshot " + shot("closed.png") + "\n"
+                             "tap @x2Button\n"
+                             "wait 6\n"
+                             "screenshot " + shot("paid.png") + "\n"
+                             "quit\n";
+  RunResult r = runScript(dir, script);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const size_t early = r.output.find("rewarded video ended without the reward");
+  const size_t paid = r.output.find("rewarded video watched to the end: reward granted");
+  ASSERT_NE(early, std::string::npos) << r.output;
+  ASSERT_NE(paid, std::string::npos) << r.output;
+  EXPECT_LT(early, paid);
+  EXPECT_EQ(r.output.find("rewarded video watched to the end", paid + 1), std::string::npos) << "paid twice";
+
+  // The overlay's red close button sits in the top-right corner; the offer's purple button
+  // lies under the dark sheet.
+  const Color closeRed{0.85f, 0.25f, 0.25f, 1};
+  auto purple = [](const Image& i) { return i.share(300, 895, 400, 930, hud::kPurple); };
+  auto red = [&](const Image& i) { return i.share(604, 40, 620, 116, closeRed); };
+  Image offer = Image::load(shots / "offer.png"), overlay = Image::load(shots / "overlay.png");
+  Image closed = Image::load(shots / "closed.png"), after = Image::load(shots / "paid.png");
+  ASSERT_TRUE(offer && overlay && closed && after);
+  EXPECT_GT(purple(offer), 0.15) << "no double-coins offer";
+  EXPECT_LT(red(offer), 0.05);
+  EXPECT_GT(red(overlay), 0.8) << "no close button on the overlay";
+  EXPECT_LT(purple(overlay), 0.05) << "the offer shows through the overlay";
+  EXPECT_GT(purple(closed), 0.15) << "closed early: the offer must still be there";
+  EXPECT_LT(red(closed), 0.05) << "overlay still up after its close button";
+  EXPECT_LT(purple(after), 0.05) << "watched: the offer must be gone";
+  EXPECT_LT(red(after), 0.05);
+}
+
+}  // namespace
+}  // namespace rf::testing

@@ -1,0 +1,92 @@
+#include "engine/services/game_services.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/platform/data_folder.h"
+
+namespace rf {
+
+namespace {
+
+/// FNV-1a: the same board id gives the same synthetic scores on every machine.
+uint64_t hashOf(const std::string& s) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+LocalGameServices::LocalGameServices(DataFolder& folder, int syntheticPlayers)
+    : folder_(folder), synthetic_(syntheticPlayers) {}
+
+void LocalGameServices::authenticate(Done done) {
+  bool ok = true;
+  if (!signIns_.empty()) {
+    ok = signIns_.front();
+    signIns_.pop_front();
+  }
+  signedIn_ = ok;
+  if (done) done(ok);
+}
+
+std::map<std::string, int64_t>& LocalGameServices::board(const std::string& boardId) {
+  if (!loaded_) {
+    loaded_ = true;
+    DataFolder::ReadResult r = folder_.read(kFile);
+    if (r.ok()) {
+      nlohmann::json j = nlohmann::json::parse(r.data, nullptr, false);
+      if (j.is_object()) {
+        for (const auto& [id, rows] : j.items()) {
+          if (!rows.is_object()) continue;
+          for (const auto& [user, value] : rows.items())
+            if (value.is_number_integer()) boards_[id][user] = value.get<int64_t>();
+        }
+      } else {
+        folder_.quarantine(kFile, "not the local game services' boards");
+      }
+    }
+  }
+  auto [it, made] = boards_.try_emplace(boardId);
+  if (made) {
+    uint64_t h = hashOf(boardId);
+    for (int i = 1; i <= synthetic_; ++i) {
+      h = h * 6364136223846793005ull + 1442695040888963407ull;
+      it->second["local-bot-" + std::to_string(i)] = static_cast<int64_t>(500 + (h >> 33) % 20000);
+    }
+  }
+  return it->second;
+}
+
+void LocalGameServices::save() {
+  nlohmann::json j = nlohmann::json::object();
+  for (const auto& [id, rows] : boards_) j[id] = rows;
+  folder_.writeText(kFile, j.dump());
+}
+
+void LocalGameServices::reportScore(const std::string& boardId, int64_t score, Done done) {
+  ++reports_;
+  if (!signedIn_) {
+    if (done) done(false);
+    return;
+  }
+  int64_t& best = board(boardId)[kLocalUser];
+  if (score > best) {
+    best = score;
+    save();
+  }
+  if (done) done(true);
+}
+
+void LocalGameServices::loadScores(const std::string& boardId, Scores done) {
+  std::vector<ScoreEntry> entries;
+  if (signedIn_)
+    for (const auto& [user, value] : board(boardId)) entries.push_back({user, value});
+  std::stable_sort(entries.begin(), entries.end(), [](const ScoreEntry& a, const ScoreEntry& b) { return a.value > b.value; });
+  if (done) done(std::move(entries));
+}
+
+}  // namespace rf

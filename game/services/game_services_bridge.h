@@ -1,0 +1,67 @@
+#pragma once
+// Connects the game to the online game services: signs the player in, reports the best
+// scores (one overall board, one per built-in level 0 to 38) and pulls each board's top
+// scores into the local boards, where the results and ranking screens read them. The
+// service knows no display names: every other player's row gets a generated name the first
+// time it is stored and keeps it; the signed-in player's row takes "UserDisplayName".
+// Board ids are settings ("keys": "leaderboardMain", "leaderboardLevel0" ...), with local
+// ids when unset.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/services/game_services.h"
+#include "game/ingame_ui/ingame_services.h"
+#include "game/services/local_boards.h"
+
+namespace rf {
+
+class PlayerPersistentData;
+class Random;
+class Settings;
+
+class GameServicesBridge : public OnlineScores, public LevelBoards {
+ public:
+  /// Every argument must outlive the bridge.
+  GameServicesBridge(GameServicesProvider& provider, PlayerPersistentData& player, LocalBoards& boards, Random& random,
+                     const Settings& settings);
+
+  /// Silent sign-in; on success the overall and level best scores are reported.
+  void SignInPlayGame();
+  bool isLoadSucess() const { return isLoadSucess_; }
+
+  void ReportScorePlayerHighest() override;
+  void ReportScoreMapHighest();
+  /// Reports one level's best and refreshes that level's local board; nothing for a level
+  /// without a board.
+  void ReportScorePlayerMapHighest(int levelID, int score) override;
+  std::string localUserID() const override { return localUserID_; }
+
+  /// Pulls the overall board into its local copy.
+  void CreatListPlayerInRank();
+  void CreatListPlayerInRankMap(int level);
+
+  std::vector<BoardEntry> boardForLevel(int levelID) const override;
+
+  /// Raised after a level's local board changed (the results screen redraws its ranking).
+  std::function<void(int level)> onLevelBoardChanged;
+
+  const std::string& mainBoardId() const { return mainBoard_; }
+  const std::string& levelBoardId(int level) const { return levelBoards_[level]; }
+
+ private:
+  /// Merges loaded entries into the overall board (level < 0) or a level board.
+  void merge(const std::vector<ScoreEntry>& entries, int level);
+
+  GameServicesProvider& provider_;
+  PlayerPersistentData& player_;
+  LocalBoards& boards_;
+  Random& random_;
+  std::string mainBoard_;
+  std::vector<std::string> levelBoards_;
+  std::string localUserID_;
+  bool isLoadSucess_ = false;
+};
+
+}  // namespace rf
