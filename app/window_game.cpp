@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 
 #include "app/options.h"
 #include "app/script_runner.h"
+#include "app/session_file.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/openal/openal_audio.h"
 #include "engine/audio/synth/clip_synth.h"
@@ -170,8 +173,12 @@ int WindowGame::sessionLevel() {
   DataFolder::ReadResult r = game_.folder().read(kSessionFile);
   if (r.status == DataFolder::ReadResult::Status::Missing) return 0;
   if (r.ok()) {
-    nlohmann::json j = nlohmann::json::parse(r.data, nullptr, false);
-    if (j.is_object() && j.contains("level") && j["level"].is_number_integer()) return j["level"].get<int>();
+    if (std::optional<int64_t> level = readSessionLevel(r.data)) {
+      if (*level >= std::numeric_limits<int>::min() && *level <= std::numeric_limits<int>::max())
+        return static_cast<int>(*level);
+      log::error("window: no level {}; starting on the first level", *level);
+      return 0;
+    }
   }
   game_.folder().quarantine(kSessionFile, "not a window session (expected {\"level\": N})");
   return 0;
@@ -449,15 +456,11 @@ int runWindowGame(const Options& o) {
   std::vector<script::Command> commands;
   const bool scripted = !o.script.empty();
   if (scripted) {
-    std::FILE* f = std::fopen(o.script.c_str(), "rb");
-    if (!f) {
-      std::fprintf(stderr, "ragfall: cannot read the script %s\n", o.script.c_str());
+    std::string body, readError;
+    if (!script::readScript(o.script, body, readError)) {
+      std::fprintf(stderr, "ragfall: %s\n", readError.c_str());
       return 2;
     }
-    std::string body;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) body.append(buf, n);
-    std::fclose(f);
     script::ParseError error;
     auto known = [](std::string_view name) { return keyFromScriptName(name) != SDLK_UNKNOWN; };
     if (!script::parseScript(body, commands, error, known)) {

@@ -32,6 +32,28 @@ inline std::vector<std::string_view> split(std::string_view text, char sep) {
   }
 }
 
+/// `s` made safe to echo in one log or error line: at most `maxBytes` of it, a byte that
+/// is not printable ASCII written as \xNN, and "..." when it was cut.
+inline std::string echoable(std::string_view s, size_t maxBytes = 80) {
+  constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  const size_t n = s.size() < maxBytes ? s.size() : maxBytes;
+  for (size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  if (n < s.size()) out += "...";
+  return out;
+}
+
 inline std::string join(const std::vector<std::string>& parts, char sep) {
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) {
