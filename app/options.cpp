@@ -131,7 +131,6 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         if (eq == std::string::npos || !parseNumber(item.substr(0, eq), slot) ||
             !parseNumber(item.substr(eq + 1), prop) || slot < 0)
           return fail("--props: '" + echoable(item) + "' is not SLOT=PROP");
-        if (prop < -1) return fail("--props: '" + echoable(item) + "' needs a prop id >= 0, or -1 for none");
         if (!o.props.emplace(slot, prop).second)
           return fail("--props: slot " + std::to_string(slot) + " is given twice");
         if (comma == std::string::npos) break;

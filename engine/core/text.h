@@ -32,25 +32,24 @@ inline std::vector<std::string_view> split(std::string_view text, char sep) {
   }
 }
 
-/// `s` made safe to echo in one log or error line: at most `maxBytes` of it, a byte that
-/// is not printable ASCII written as \xNN, and "..." when it was cut.
-inline std::string echoable(std::string_view s, size_t maxBytes = 80) {
+/// `s` made safe to echo in one log or error line: a byte that is not printable ASCII
+/// written as \xNN, cut to at most `maxChars` characters with "..." when it was cut.
+inline std::string echoable(std::string_view s, size_t maxChars = 80) {
   constexpr char hex[] = "0123456789abcdef";
   std::string out;
-  const size_t n = s.size() < maxBytes ? s.size() : maxBytes;
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
+    std::string piece;
     if (c == '\\') {
-      out += "\\\\";
+      piece = "\\\\";
     } else if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
+      piece = static_cast<char>(c);
     } else {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
+      piece = {'\\', 'x', hex[c >> 4], hex[c & 15]};
     }
+    if (out.size() + piece.size() > maxChars) return out + "...";
+    out += piece;
   }
-  if (n < s.size()) out += "...";
   return out;
 }
 

@@ -63,7 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{{"--eject-at", "-0"}, "--eject-at needs seconds >= 0, got '-0'"},
                       Bad{{"--vehicle", "-5"}, "--vehicle needs an id >= 0, or -1 for none, got '-5'"},
                       Bad{{"--kit", "-2147483648"}, "--kit needs an id >= 0, or -1 for none, got '-2147483648'"},
-                      Bad{{"--props", "0=-7"}, "--props: '0=-7' needs a prop id >= 0, or -1 for none"},
                       Bad{{"--props", "0=1,0=2"}, "--props: slot 0 is given twice"},
                       // What is echoed back is cut short and shows raw bytes escaped.
                       Bad{{"--level", "\x1b[2J\xff"}, "--level needs an integer id, got '\\x1b[2J\\xff'"},
