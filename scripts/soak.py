@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Thousands of random seeded dismounts under AddressSanitizer and UndefinedBehaviorSanitizer.
 
-  scripts/soak.py [--runs N] [--jobs J] [--seed S] [--binary build-asan/ragfall]
+  scripts/soak.py [--runs N] [--minutes M] [--jobs J] [--seed S] [--binary build-asan/ragfall]
 
 Every run is one headless dismount with a random level, doll, vehicle, kit, props in
 random slots, power, seed and eject / use-kit / hero-power press times, in its own data
@@ -86,6 +86,7 @@ def one(binary, args, work):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--runs", type=int, default=10000)
+    ap.add_argument("--minutes", type=float, default=0, help="start no run after this long (0: no limit)")
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--seed", type=int, default=int(time.time()))
     ap.add_argument("--binary", default=os.path.join(ROOT, "build-asan", "ragfall"))
@@ -111,21 +112,33 @@ def main():
             a += ["--bonus", "take"]
         return a
 
-    requests = [request() for _ in range(args.runs)]
-    failures, ended, longest, started = [], {}, 0.0, time.time()
+    failures, ended, longest, started, done = [], {}, 0.0, time.time(), 0
+    deadline = started + args.minutes * 60 if args.minutes > 0 else None
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            for why, cmd, result in pool.map(lambda a: one(args.binary, a, work), requests):
-                if why:
-                    failures.append((why, cmd))
-                    print("soak: FAIL %s\n  %s" % (why, " ".join(cmd[:-2])), flush=True)
-                else:
-                    ended[result["endedBy"]] = ended.get(result["endedBy"], 0) + 1
-                    longest = max(longest, result["gameSeconds"])
+            pending = set()
+            submitted = 0
+            while True:
+                while (submitted < args.runs and len(pending) < 2 * args.jobs and
+                       (deadline is None or time.time() < deadline)):
+                    pending.add(pool.submit(one, args.binary, request(), work))
+                    submitted += 1
+                if not pending:
+                    break
+                finished, pending = concurrent.futures.wait(pending, return_when=concurrent.futures.FIRST_COMPLETED)
+                for f in finished:
+                    why, cmd, result = f.result()
+                    done += 1
+                    if why:
+                        failures.append((why, cmd))
+                        print("soak: FAIL %s\n  %s" % (why, " ".join(cmd[:-2])), flush=True)
+                    else:
+                        ended[result["endedBy"]] = ended.get(result["endedBy"], 0) + 1
+                        longest = max(longest, result["gameSeconds"])
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("soak: seed %d, %d dismounts in %.0f s with %d jobs, %d failed; ended by %s; longest %.2f game seconds; "
-          "prop slots per level %s" % (args.seed, args.runs, time.time() - started, args.jobs, len(failures),
+          "prop slots per level %s" % (args.seed, done, time.time() - started, args.jobs, len(failures),
                                         ended, longest, slots))
     return 1 if failures else 0
 
