@@ -8,6 +8,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/text.h"
 
 namespace rf {
 namespace {
@@ -30,7 +31,9 @@ class LoadContext final : public RefContext {
   }
   ObjectId remap(ObjectId original) const override { return original; }
   void fail(const std::string& where, const std::string& message) override {
-    if (firstError.empty()) firstError = source_ + ": " + (where.empty() ? "/" : where) + ": " + message;
+    // Paths and messages carry the file's own keys and names: cut short and escaped.
+    if (firstError.empty())
+      firstError = source_ + ": " + echoable(where.empty() ? "/" : where, 200) + ": " + echoable(message, 200);
   }
   void later(std::function<void()> fn) override { deferred.push_back(std::move(fn)); }
 
