@@ -1,5 +1,5 @@
-// JSON list files: any bytes read as a list of records of every field type. What a read
-// keeps must write out and read back as the same text.
+// JSON list files: any bytes read as a list of records of every field type, and as the
+// quick-equip packs file. What a read keeps must write out and read back as the same text.
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/platform/json_list.h"
 #include "fuzz/fuzz_support.h"
+#include "game/player/player_persistent_data.h"
 
 namespace {
 
@@ -42,5 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string once = rf::toJsonList(read.items);
   auto again = rf::fromJsonList<Record>(once);
   if (again.status != rf::JsonListStatus::Ok || rf::toJsonList(again.items) != once) std::abort();
+  // The quick-equip packs file is such a list.
+  (void)rf::fromJsonList<rf::PlayerPackData>(rf::fuzz::text(data, size));
   return 0;
 }

@@ -137,6 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"name":"Bad","components":[{"type":"Mover","count":"three"}]})",
                 "content/bad.json: /components/0/count: expected an integer"},
         BadCase{R"({"name":"Bad","colour":1})", "content/bad.json: /colour: unknown member"},
+        BadCase{R"({"name":"Bad","components":[{"type":"Mover","count":4294967296}]})",
+                "content/bad.json: /components/0/count: integer out of range for this field"},
+        BadCase{R"({"name":"Bad","components":[{"type":"Mover","count":3.3e85}]})",
+                "content/bad.json: /components/0/count: expected an integer"},
+        BadCase{R"({"name":"Bad","components":[{"type":"Mover","count":18446744073709551615}]})",
+                "content/bad.json: /components/0/count: expected an integer in range"},
         BadCase{R"({"name":"Bad","components":[{"type":"N\u001bpe"}]})",
                 "content/bad.json: /components/0/type: unknown component type 'N\\x1bpe'"}));
 
