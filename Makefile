@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps build build-asan play test test-plain test-asan bench clean
+.PHONY: deps build build-asan play test test-plain test-asan test-fuzz test-crash bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,7 +29,7 @@ play: build
 	  ./build/ragfall --headless --level 0 --doll 0 --power 1; \
 	else exit $$status; fi
 
-test: test-plain test-asan
+test: test-plain test-asan test-fuzz test-crash
 
 test-plain: build
 	@cd build && ctest --output-on-failure -j $(JOBS)
@@ -38,8 +38,19 @@ test-asan: build-asan
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) -LE e2e
 
+# Every fuzz target for a short while (a separate clang build in build-fuzz); found inputs
+# are kept in build-fuzz/artifacts. scripts/fuzz.sh TARGET SECONDS runs one for long.
+FUZZ_SECONDS ?= 15
+test-fuzz: deps
+	@FUZZ_JOBS=$(JOBS) bash scripts/fuzz.sh --all $(FUZZ_SECONDS)
+
+# SIGKILLs during headless dismounts and window sessions, then checks the data folder.
+CRASH_KILLS ?= 20
+test-crash: build
+	@python3 scripts/crash_inject.py --kills $(CRASH_KILLS) --window-every 10
+
 bench: build
 	@for b in build/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

@@ -1,26 +1,52 @@
 #include "app/options.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+
+#include "engine/core/text.h"
 
 namespace rf {
 namespace {
 
+/// A plain decimal: digits with an optional fraction and exponent, no sign, no spaces.
+/// Numbers strtod would also take (hex, "inf", " 0.5", "-0") are refused, and so is one
+/// that does not fit a float without becoming 0 or infinite.
+bool parseDecimal(const std::string& s, float& out) {
+  size_t i = 0;
+  auto digits = [&] {
+    const size_t b = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - b;
+  };
+  size_t mantissa = digits();
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  if (i != s.size()) return false;
+  errno = 0;
+  const double v = std::strtod(s.c_str(), nullptr);
+  const float f = static_cast<float>(v);
+  if (errno == ERANGE || !std::isfinite(f) || (v != 0 && f == 0)) return false;
+  out = f;
+  return true;
+}
+
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
-  if (s.empty()) return false;
-  const char* b = s.data();
-  const char* e = s.data() + s.size();
   if constexpr (std::is_floating_point_v<T>) {
-    // from_chars for floats is in libstdc++ 11+; reject what strtod would half-accept.
-    char* end = nullptr;
-    double v = std::strtod(b, &end);
-    if (end != e || !std::isfinite(v)) return false;
-    out = static_cast<T>(v);
-    return true;
+    return parseDecimal(s, out);
   } else {
-    auto r = std::from_chars(b, e, out);
-    return r.ec == std::errc() && r.ptr == e;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
   }
 }
 
@@ -71,7 +97,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--scenario") {
       if (!value(o.scenario) || o.scenario.empty()) return fail("--scenario needs a name");
     } else if (a == "--seed") {
-      if (!value(v) || !parseNumber(v, o.seed)) return fail("--seed needs a whole number >= 0, got '" + v + "'");
+      if (!value(v) || !parseNumber(v, o.seed)) return fail("--seed needs a whole number >= 0, got '" + echoable(v) + "'");
     } else if (a == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
     } else if (a == "--no-save") {
@@ -81,19 +107,22 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--lang") {
       if (!value(o.lang) || o.lang.empty()) return fail("--lang needs a language code");
     } else if (a == "--level") {
-      if (!needInt(o.level)) return fail("--level needs an integer id, got '" + v + "'");
+      if (!needInt(o.level)) return fail("--level needs an integer id, got '" + echoable(v) + "'");
     } else if (a == "--doll") {
-      if (!needInt(o.doll)) return fail("--doll needs an integer id, got '" + v + "'");
+      if (!needInt(o.doll)) return fail("--doll needs an integer id, got '" + echoable(v) + "'");
     } else if (a == "--vehicle") {
-      if (!needInt(o.vehicle)) return fail("--vehicle needs an integer id, got '" + v + "'");
+      if (!needInt(o.vehicle) || *o.vehicle < -1)
+        return fail("--vehicle needs an id >= 0, or -1 for none, got '" + echoable(v) + "'");
     } else if (a == "--kit") {
-      if (!needInt(o.kit)) return fail("--kit needs an integer id, got '" + v + "'");
+      if (!needInt(o.kit) || *o.kit < -1)
+        return fail("--kit needs an id >= 0, or -1 for none, got '" + echoable(v) + "'");
     } else if (a == "--power") {
       if (!needFloat(o.power) || *o.power < 0 || *o.power > 1)
-        return fail("--power needs a number from 0 to 1, got '" + v + "'");
+        return fail("--power needs a number from 0 to 1, got '" + echoable(v) + "'");
     } else if (a == "--bonus") {
-      if (!value(o.bonus) || (o.bonus != "decline" && o.bonus != "take"))
-        return fail("--bonus needs 'decline' or 'take', got '" + o.bonus + "'");
+      if (!value(v) || (v != "decline" && v != "take"))
+        return fail("--bonus needs 'decline' or 'take', got '" + echoable(v) + "'");
+      o.bonus = v;
     } else if (a == "--props") {
       if (!value(v) || v.empty()) return fail("--props needs SLOT=PROP,...");
       size_t start = 0;
@@ -104,29 +133,30 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         int slot = 0, prop = 0;
         if (eq == std::string::npos || !parseNumber(item.substr(0, eq), slot) ||
             !parseNumber(item.substr(eq + 1), prop) || slot < 0)
-          return fail("--props: '" + item + "' is not SLOT=PROP");
-        o.props[slot] = prop;
+          return fail("--props: '" + echoable(item) + "' is not SLOT=PROP");
+        if (!o.props.emplace(slot, prop).second)
+          return fail("--props: slot " + std::to_string(slot) + " is given twice");
         if (comma == std::string::npos) break;
         start = comma + 1;
       }
     } else if (a == "--eject-at") {
-      if (!needFloat(o.ejectAt) || *o.ejectAt < 0) return fail("--eject-at needs seconds >= 0, got '" + v + "'");
+      if (!needFloat(o.ejectAt) || *o.ejectAt < 0) return fail("--eject-at needs seconds >= 0, got '" + echoable(v) + "'");
     } else if (a == "--use-kit-at") {
       if (!needFloat(o.useKitAt) || *o.useKitAt < 0)
-        return fail("--use-kit-at needs seconds >= 0, got '" + v + "'");
+        return fail("--use-kit-at needs seconds >= 0, got '" + echoable(v) + "'");
     } else if (a == "--power-at") {
-      if (!needFloat(o.powerAt) || *o.powerAt < 0) return fail("--power-at needs seconds >= 0, got '" + v + "'");
+      if (!needFloat(o.powerAt) || *o.powerAt < 0) return fail("--power-at needs seconds >= 0, got '" + echoable(v) + "'");
     } else if (a == "--window") {
       if (!value(v)) return fail("--window needs WxH");
       size_t x = v.find('x');
       if (x == std::string::npos || !parseNumber(v.substr(0, x), o.windowWidth) ||
           !parseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 100 || o.windowHeight < 100 ||
           o.windowWidth > 8192 || o.windowHeight > 8192)
-        return fail("--window needs WxH with sides from 100 to 8192, got '" + v + "'");
+        return fail("--window needs WxH with sides from 100 to 8192, got '" + echoable(v) + "'");
     } else if (a == "--script") {
       if (!value(o.script) || o.script.empty()) return fail("--script needs a file");
     } else {
-      return fail("unknown option '" + a + "'");
+      return fail("unknown option '" + echoable(a) + "'");
     }
   }
   return r;

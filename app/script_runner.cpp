@@ -1,8 +1,10 @@
 #include "app/script_runner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <system_error>
 
 #include "engine/core/reference_layout.h"
 #include "engine/core/text.h"
@@ -27,7 +29,7 @@ bool number(const std::string& s, double& out) {
 
 bool seconds(const std::string& s, double& out, std::string& error) {
   if (!number(s, out) || out < 0) {
-    error = "'" + s + "' is not a number of seconds >= 0";
+    error = "'" + echoable(s) + "' is not a number of seconds >= 0";
     return false;
   }
   return true;
@@ -50,7 +52,7 @@ bool point(const std::vector<std::string>& w, size_t& i, Point& out, std::string
   }
   double x = 0, y = 0;
   if (i + 1 >= w.size() || !number(w[i], x) || !number(w[i + 1], y)) {
-    error = "'" + w[i] + (i + 1 < w.size() ? " " + w[i + 1] : std::string()) + "' is not a point (X Y or @NAME)";
+    error = "'" + echoable(w[i] + (i + 1 < w.size() ? " " + w[i + 1] : std::string())) + "' is not a point (X Y or @NAME)";
     return false;
   }
   if (x < 0 || y < 0 || x > kReferenceWidth || y > kReferenceHeight) {
@@ -101,7 +103,7 @@ std::optional<Command> parseLine(std::string_view raw, int lineNumber, std::stri
   auto state = [&](const std::string& name) -> bool {
     auto s = stateFromName(name);
     if (!s) {
-      error = "unknown state '" + name + "' (JUST_LOADED, PREGAME_READY, PREGAME_PROPS, SIMULATING, POSTGAME, PAUSE)";
+      error = "unknown state '" + echoable(name) + "' (JUST_LOADED, PREGAME_READY, PREGAME_PROPS, SIMULATING, POSTGAME, PAUSE)";
       return false;
     }
     c.state = *s;
@@ -125,7 +127,7 @@ std::optional<Command> parseLine(std::string_view raw, int lineNumber, std::stri
     c.op = Op::Key;
     if (w.size() < 2) return fail("key needs a key name");
     c.text = w[1];
-    if (keyKnown && !keyKnown(c.text)) return fail("unknown key '" + c.text + "'");
+    if (keyKnown && !keyKnown(c.text)) return fail("unknown key '" + echoable(c.text) + "'");
     i = 2;
   } else if (verb == "focus") {
     c.op = Op::Focus;
@@ -169,9 +171,9 @@ std::optional<Command> parseLine(std::string_view raw, int lineNumber, std::stri
   } else if (verb == "quit") {
     c.op = Op::Quit;
   } else {
-    return fail("unknown command '" + verb + "'");
+    return fail("unknown command '" + echoable(verb) + "'");
   }
-  if (i < w.size()) return fail("unexpected '" + w[i] + "' after the " + verb + " command");
+  if (i < w.size()) return fail("unexpected '" + echoable(w[i]) + "' after the " + verb + " command");
   return c;
 }
 
@@ -193,6 +195,32 @@ bool parseScript(std::string_view text, std::vector<Command>& out, ParseError& e
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
+  return true;
+}
+
+bool readScript(const std::filesystem::path& file, std::string& body, std::string& error) {
+  body.clear();
+  std::error_code ec;
+  // Devices and pipes could feed bytes for ever; a folder reads as nothing at all.
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    error = "cannot read the script " + echoable(file.string()) + " (not a regular file)";
+    return false;
+  }
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) {
+    error = "cannot read the script " + echoable(file.string());
+    return false;
+  }
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+    body.append(buf, n);
+    if (body.size() > kMaxScriptBytes) {
+      std::fclose(f);
+      error = "the script " + echoable(file.string()) + " is longer than " + std::to_string(kMaxScriptBytes) + " bytes";
+      return false;
+    }
+  }
+  std::fclose(f);
   return true;
 }
 

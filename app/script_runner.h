@@ -19,6 +19,7 @@
 // P is "X Y" or "@NAME". Blank lines and lines starting with '#' are skipped. A bad line
 // stops the run before it starts, with its line number.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -68,6 +69,12 @@ std::optional<Command> parseLine(std::string_view line, int lineNumber, std::str
                                  const KeyKnown& keyKnown = {});
 /// A whole script; the first bad line is the error.
 bool parseScript(std::string_view text, std::vector<Command>& out, ParseError& error, const KeyKnown& keyKnown = {});
+
+/// A script longer than this is refused rather than read.
+inline constexpr size_t kMaxScriptBytes = 1 << 20;
+/// Reads a script file; a file that is not a regular file or is too long is refused
+/// with `error` set.
+bool readScript(const std::filesystem::path& file, std::string& body, std::string& error);
 
 /// What a script drives. The window implements it with synthesised system events, so the
 /// input takes the same road as a real mouse or finger.

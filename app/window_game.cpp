@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -486,15 +488,11 @@ int runWindowGame(const Options& o) {
   std::vector<script::Command> commands;
   const bool scripted = !o.script.empty();
   if (scripted) {
-    std::FILE* f = std::fopen(o.script.c_str(), "rb");
-    if (!f) {
-      std::fprintf(stderr, "ragfall: cannot read the script %s\n", o.script.c_str());
+    std::string body, readError;
+    if (!script::readScript(o.script, body, readError)) {
+      std::fprintf(stderr, "ragfall: %s\n", readError.c_str());
       return 2;
     }
-    std::string body;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) body.append(buf, n);
-    std::fclose(f);
     script::ParseError error;
     auto known = [](std::string_view name) { return keyFromScriptName(name) != SDLK_UNKNOWN; };
     if (!script::parseScript(body, commands, error, known)) {

@@ -1,5 +1,6 @@
 #include "engine/core/fields.h"
 
+#include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -53,9 +54,14 @@ void readBool(bool& out, const nlohmann::json& v, RefContext& ctx, const std::st
 }
 
 void readInt64(long long& out, const nlohmann::json& v, RefContext& ctx, const std::string& where) {
-  if (v.is_number_integer())
+  // Bounds as doubles: -2^63 fits a long long, 2^63 (the double nearest its maximum) does not.
+  constexpr double lowest = -9223372036854775808.0, beyond = 9223372036854775808.0;
+  if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX))
+    ctx.fail(where, "expected an integer in range");
+  else if (v.is_number_integer())
     out = v.get<long long>();
-  else if (v.is_number_float() && std::isfinite(v.get<double>()) && v.get<double>() == std::trunc(v.get<double>()))
+  else if (v.is_number_float() && std::isfinite(v.get<double>()) && v.get<double>() == std::trunc(v.get<double>()) &&
+           v.get<double>() >= lowest && v.get<double>() < beyond)
     out = static_cast<long long>(v.get<double>());
   else
     ctx.fail(where, "expected an integer");

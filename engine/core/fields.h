@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -144,6 +145,13 @@ struct FieldTraits<M, std::enable_if_t<(std::is_integral_v<M> && !std::is_same_v
   static void read(M& out, const nlohmann::json& v, RefContext& ctx, const std::string& where) {
     long long x = static_cast<long long>(out);
     fielddetail::readInt64(x, v, ctx, where);
+    if constexpr (std::is_integral_v<M>) {
+      // A number the field cannot hold would otherwise wrap into some other, valid-looking one.
+      if (!std::in_range<M>(x)) {
+        ctx.fail(where, "integer out of range for this field");
+        return;
+      }
+    }
     out = static_cast<M>(x);
   }
   static void copy(const M& s, M& d, const RefContext&) { d = s; }

@@ -1,5 +1,6 @@
 #include "engine/core/template_library.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -7,6 +8,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/text.h"
 
 namespace rf {
 namespace {
@@ -29,7 +31,9 @@ class LoadContext final : public RefContext {
   }
   ObjectId remap(ObjectId original) const override { return original; }
   void fail(const std::string& where, const std::string& message) override {
-    if (firstError.empty()) firstError = source_ + ": " + (where.empty() ? "/" : where) + ": " + message;
+    // Paths and messages carry the file's own keys and names: cut short and escaped.
+    if (firstError.empty())
+      firstError = source_ + ": " + echoable(where.empty() ? "/" : where, 200) + ": " + echoable(message, 200);
   }
   void later(std::function<void()> fn) override { deferred.push_back(std::move(fn)); }
 
@@ -121,6 +125,22 @@ void buildObject(Scene& scene, const ComponentRegistry& registry, const nlohmann
   }
 }
 
+/// How deep arrays and objects nest, counted without recursion so a hostile file cannot
+/// exhaust the stack; stops counting once past `limit`.
+size_t nestingDepth(const nlohmann::json& j, size_t limit) {
+  std::vector<std::pair<const nlohmann::json*, size_t>> todo{{&j, 1}};
+  size_t deepest = 0;
+  while (!todo.empty()) {
+    auto [v, depth] = todo.back();
+    todo.pop_back();
+    if (!v->is_structured()) continue;
+    deepest = std::max(deepest, depth);
+    if (deepest > limit) return deepest;
+    for (const auto& child : *v) todo.emplace_back(&child, depth + 1);
+  }
+  return deepest;
+}
+
 }  // namespace
 
 TemplateLibrary::TemplateLibrary(Engine& engine)
@@ -147,6 +167,13 @@ TemplateResult TemplateLibrary::loadFile(const std::filesystem::path& file) {
 }
 
 TemplateResult TemplateLibrary::load(const nlohmann::json& j, const std::string& source) {
+  // Building and copying follow the nesting by recursion; real templates stay far below this.
+  if (nestingDepth(j, kMaxNesting) > kMaxNesting) {
+    TemplateResult r;
+    r.error = source + ": /: nests deeper than " + std::to_string(kMaxNesting) + " levels";
+    log::error("template {}", r.error);
+    return r;
+  }
   LoadContext ctx(source);
   GameObject* root = nullptr;
   buildObject(*storage_, engine_.components(), j, nullptr, ctx, "", &root);

@@ -30,6 +30,9 @@ struct TemplateResult {
 
 class TemplateLibrary {
  public:
+  /// Templates that nest arrays and objects deeper than this are refused.
+  static constexpr size_t kMaxNesting = 64;
+
   explicit TemplateLibrary(Engine& engine);
   ~TemplateLibrary();
 

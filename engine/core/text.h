@@ -32,6 +32,27 @@ inline std::vector<std::string_view> split(std::string_view text, char sep) {
   }
 }
 
+/// `s` made safe to echo in one log or error line: a byte that is not printable ASCII
+/// written as \xNN, cut to at most `maxChars` characters with "..." when it was cut.
+inline std::string echoable(std::string_view s, size_t maxChars = 80) {
+  constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::string piece;
+    if (c == '\\') {
+      piece = "\\\\";
+    } else if (c >= 0x20 && c < 0x7f) {
+      piece = static_cast<char>(c);
+    } else {
+      piece = {'\\', 'x', hex[c >> 4], hex[c & 15]};
+    }
+    if (out.size() + piece.size() > maxChars) return out + "...";
+    out += piece;
+  }
+  return out;
+}
+
 inline std::string join(const std::vector<std::string>& parts, char sep) {
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) {

@@ -117,7 +117,7 @@ void WorldImpl::removeBodyFromWorld(BodyState& s) {
 }
 
 void WorldImpl::addBodyToWorld(BodyState& s) {
-  if (s.inWorld) return;
+  if (s.inWorld || s.nonFinite) return;
   world->addRigidBody(s.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   s.body->setActivationState(DISABLE_DEACTIVATION);
   s.inWorld = true;

@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
@@ -314,14 +315,45 @@ void WorldImpl::prepare() {
 
 // --- stepping ---
 
+namespace {
+
+bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+bool finite(const btRigidBody& b) {
+  const btQuaternion q = b.getWorldTransform().getRotation();
+  return finite(b.getWorldTransform().getOrigin()) && finite(b.getLinearVelocity()) &&
+         finite(b.getAngularVelocity()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
+         std::isfinite(q.w());
+}
+
+}  // namespace
+
+void WorldImpl::dropNonFiniteBodies(const char* when) {
+  for (auto& bp : bodies) {
+    BodyState& s = *bp;
+    if (!s.inWorld || finite(*s.body)) continue;
+    log::error("physics: body '{}' became non-finite {}; it is taken out of the simulation",
+               s.rb->gameObject().name(), when);
+    const auto attached = s.joints;  // destroying a constraint edits the list
+    for (JointState* j : attached) destroyConstraint(*j);
+    removeBodyFromWorld(s);
+    s.nonFinite = true;
+    // Its transform keeps the last finite pose written back.
+    s.body->setLinearVelocity(btVector3(0, 0, 0));
+    s.body->setAngularVelocity(btVector3(0, 0, 0));
+  }
+}
+
 void WorldImpl::step(float dt) {
   currentDt = dt;
   syncPoses();
   applyJointDrives(dt);
+  dropNonFiniteBodies("before the step");
   stepping = true;
   world->stepSimulation(dt, 0, dt);
   stepping = false;
   ++steps;
+  dropNonFiniteBodies("in the step");
   writeBack();
   checkBreaks(dt);
   collectPairs();

@@ -95,6 +95,7 @@ struct BodyState {
   bool inWorld = false;
   bool kinematicInWorld = false;        // the mode it was added to the world with
   bool hasSingleShape = false;
+  bool nonFinite = false;               // its state went non-finite: out of the world for good
 };
 
 struct JointState {
@@ -230,6 +231,9 @@ struct WorldImpl {
   void placeStaticOrTrigger(ColliderState& s);
   void addBodyToWorld(BodyState& s);
   void removeBodyFromWorld(BodyState& s);
+  /// Takes every body whose pose or velocity is no longer finite out of the world (with
+  /// its joints) before it can spread through contacts and joints; one log line each.
+  void dropNonFiniteBodies(const char* when);
   void buildJoint(JointState& s);
   void destroyConstraint(JointState& s);
   bool buildShape(ColliderState& s, Vec3 lossyScale);

@@ -38,7 +38,7 @@ void WorldImpl::buildJoint(JointState& s) {
   BodyState* a = own && own->world_ == &owner ? own->state_ : nullptr;
   if (!a || !a->inWorld) {
     if (!own) log::error("joint on '{}' has no RigidBody on its object; it does nothing", j.gameObject().name());
-    s.dirty = own != nullptr;  // retried once the body is in the world
+    s.dirty = own != nullptr && !(a && a->nonFinite);  // retried once the body is in the world
     if (s.dirty) anyJointDirty = true;
     return;
   }
@@ -57,7 +57,7 @@ void WorldImpl::buildJoint(JointState& s) {
     }
     b = other->world_ == &owner ? other->state_ : nullptr;
     if (!b || !b->inWorld) {
-      s.dirty = true;  // waits for the other body
+      s.dirty = !(b && b->nonFinite);  // waits for the other body
       return;
     }
   }

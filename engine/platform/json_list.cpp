@@ -184,7 +184,9 @@ void Reader::readInteger(std::string_view name, int64_t min, int64_t max, int64_
   } else if (v->is_number_float()) {
     // Another writer may put 3.0 for 3; anything with a fraction is not an integer.
     double d = v->get<double>();
-    if (std::trunc(d) == d && d >= static_cast<double>(min) && d <= static_cast<double>(max))
+    // 2^63 itself rounds to the double of INT64_MAX but does not fit, hence the strict bound.
+    if (std::trunc(d) == d && d >= static_cast<double>(min) && d <= static_cast<double>(max) &&
+        d < 9223372036854775808.0)
       out = static_cast<int64_t>(d);
     else impl_->noteBad(name, "is not an integer in range");
   } else {
@@ -198,7 +200,8 @@ void Reader::readUnsigned(std::string_view name, uint64_t max, uint64_t& out) {
   if (v->is_number_unsigned() && v->get<uint64_t>() <= max) out = v->get<uint64_t>();
   else if (v->is_number_integer() && v->get<int64_t>() == 0) out = 0;
   else if (v->is_number_float() && std::trunc(v->get<double>()) == v->get<double>() &&
-           v->get<double>() >= 0 && v->get<double>() <= static_cast<double>(max))
+           v->get<double>() >= 0 && v->get<double>() <= static_cast<double>(max) &&
+           v->get<double>() < 18446744073709551616.0)  // 2^64: the double of UINT64_MAX, out of range
     out = static_cast<uint64_t>(v->get<double>());
   else impl_->noteBad(name, "is not an unsigned integer in range");
 }

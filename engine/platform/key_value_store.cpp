@@ -352,7 +352,11 @@ KeyValueStore::KeyValueStore(const std::filesystem::path& file)
 
   std::string why;
   bool movedAside = false;
-  Outcome outcome = impl_->openFile(file, why);
+  // SQLite would take an empty file for a new store; every store it writes has a header,
+  // so an empty one lost its contents (or was never finished) and is treated as damage.
+  const bool empty = std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) == 0 && !ec;
+  Outcome outcome = empty ? Outcome::Corrupt : impl_->openFile(file, why);
+  if (empty) why = "the file is empty";
   if (outcome == Outcome::Corrupt) {
     std::string moveError;
     auto aside = platform::moveAside(file, &moveError);

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -35,6 +37,17 @@ std::vector<fs::path> jsonFiles(const fs::path& dir) {
   return out;
 }
 
+/// Whether one of the root's components names an item id: the id's default (0) would
+/// otherwise pass for the id of the pool's first item.
+bool rootNamesAnId(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (!j.is_object() || !j.contains("components") || !j["components"].is_array()) return false;
+  for (const auto& c : j["components"])
+    if (c.is_object() && c.contains("id")) return true;
+  return false;
+}
+
 void loadPool(Engine& engine, const fs::path& dir, std::vector<Ref<InstantiateObject>>& pool,
               ContentLoadReport& r) {
   for (auto& file : jsonFiles(dir)) {
@@ -46,6 +59,10 @@ void loadPool(Engine& engine, const fs::path& dir, std::vector<Ref<InstantiateOb
     auto* item = t.root->getComponent<InstantiateObject>();
     if (!item) {
       report(r, file.string() + ": /components: the root carries no item identity (id, price, itemName)");
+      continue;
+    }
+    if (!rootNamesAnId(file)) {
+      report(r, file.string() + ": /components: the item has no \"id\"");
       continue;
     }
     if (GameFlowData::findItem(pool, item->id)) {

@@ -1,6 +1,7 @@
 #include "game/gameplay/game_controller.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "engine/audio/audio_source.h"
@@ -250,10 +251,13 @@ void GameController::endGame() {
                                                  : (launchTime_ >= 0 ? endTime_ - launchTime_ : 0);
     endReason_ = since > Doll::kMaxSimulateSeconds ? EndReason::Cap : EndReason::Other;
   }
+  PlayerPersistentData* r = record();
+  // One dismount's counters are stored together: a crash leaves all of them or none.
+  std::optional<PlayerPersistentData::Batch> counters;
+  if (r) counters.emplace(*r);
   CheckShowRate();
   showUIs(true);
 
-  PlayerPersistentData* r = record();
   const int flips = doll ? static_cast<int>(doll->TotalFlipCount) : 0;
   const int broken = doll ? static_cast<int>(doll->listBreakPart.size()) : 0;
   if (Level* level = currentLevel.get(); level && r) {
@@ -276,6 +280,7 @@ void GameController::endGame() {
     r->ZOR_SetMissionProgressCount(DailyMissionType::BreakBone, broken);
     for (int id : kAvatarsPlay) r->ZOR_SetAMissionProgressCount(AvatarMissionType::Play, 1, id);
   }
+  if (counters && !counters->commit()) log::error("game controller: this dismount's counters could not be stored");
 }
 
 // --- rate prompt --------------------------------------------------------------------------------
@@ -709,9 +714,11 @@ void GameController::startSimulate(float amount) {
   }
   setOffered(viewMapOffered_, false);
   if (PlayerPersistentData* r = record()) {
+    PlayerPersistentData::Batch launch(*r);
     r->ZOR_SetMissionProgressCount(DailyMissionType::Dismount, 1);
     r->ZOR_SetAFMissionProgressCount(AvatarFrameMissionType::Dismount, 1, kFrameDismount);
     r->ZOR_SetAMissionProgressCount(AvatarMissionType::Dismount, 1, kAvatarDismount);
+    if (!launch.commit()) log::error("game controller: the launch counters could not be stored");
   }
   DollVehicle* ride = vehicle();
   launchTime_ = now();

@@ -1,6 +1,8 @@
 #include "game/gameplay/game_particles_manager.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <system_error>
 
 #include "engine/core/engine.h"
@@ -10,6 +12,23 @@
 #include "engine/core/template_library.h"
 
 namespace rf {
+
+namespace {
+
+/// Kept per engine, so a broken effect file is reported once a run rather than once per
+/// gameplay scene and again on every spawn of its effect.
+struct EffectProblems {
+  std::set<std::string> failedFiles;
+  std::set<std::string> missingReported;
+  bool triedLoading = false;
+};
+
+EffectProblems& effectProblems(Engine& engine) {
+  if (auto* p = engine.get<EffectProblems>()) return *p;
+  return engine.emplace<EffectProblems>();
+}
+
+}  // namespace
 
 GameParticlesManager* GameParticlesManager::instance() { return Engine::currentInstance<GameParticlesManager>(); }
 
@@ -30,11 +49,16 @@ bool GameParticlesManager::loadEffectTemplates(Engine& engine, const std::filesy
   }
   std::sort(files.begin(), files.end());  // a stable load order, whatever the file system says
   bool ok = true;
+  EffectProblems& problems = effectProblems(engine);
   for (auto& f : files) {
     if (engine.templates().find(f.stem().string())) continue;
-    TemplateResult r = engine.templates().loadFile(f);
-    if (!r) {
-      log::error("effects: {}", r.error);
+    if (problems.failedFiles.contains(f.string())) {
+      ok = false;
+      continue;
+    }
+    // The library has logged why.
+    if (!engine.templates().loadFile(f)) {
+      problems.failedFiles.insert(f.string());
       ok = false;
     }
   }
@@ -86,14 +110,16 @@ void GameParticlesManager::ShowExplodeRocketParticle(Vec3 position) {
 void GameParticlesManager::spawnNamed(const std::string& templateName, Vec3 position, float rotation,
                                       float lifetime) {
   GameObject* tpl = engine().templates().find(templateName);
-  if (!tpl && !triedLoadingEffects_) {
+  EffectProblems& problems = effectProblems(engine());
+  if (!tpl && !problems.triedLoading) {
     // Scenes built in code may not have loaded the game's effects yet; look once.
-    triedLoadingEffects_ = true;
+    problems.triedLoading = true;
     loadEffectTemplates(engine());
     tpl = engine().templates().find(templateName);
   }
   if (!tpl) {
-    log::error("GameParticlesManager: no effect template '{}'", templateName);
+    if (problems.missingReported.insert(templateName).second)
+      log::error("GameParticlesManager: no effect template '{}'; that effect is not shown", templateName);
     return;
   }
   startSequence(spawnSequence(Ref<GameObject>(tpl), position, rotation, lifetime));

@@ -72,7 +72,6 @@ class GameParticlesManager : public Behaviour {
   Sequence tearSequence(Ref<GameObject> particle, Ref<GameObject> part);
 
   std::vector<Ref<GameObject>> instantiated_;
-  bool triedLoadingEffects_ = false;
 };
 
 }  // namespace rf

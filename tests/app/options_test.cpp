@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 #include "app/options.h"
+#include "engine/core/text.h"
 
 namespace rf {
 namespace {
@@ -36,7 +38,7 @@ struct Bad {
 };
 
 void PrintTo(const Bad& b, std::ostream* os) {
-  for (auto& a : b.args) *os << a << ' ';
+  for (auto& a : b.args) *os << echoable(a, 24) << ' ';
 }
 
 class BadOptions : public ::testing::TestWithParam<Bad> {};
@@ -56,7 +58,41 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{{"--bonus", "maybe"}, "--bonus needs 'decline' or 'take', got 'maybe'"},
                       Bad{{"--props", "0=2,x"}, "--props: 'x' is not SLOT=PROP"},
                       Bad{{"--window", "10x10"}, "--window needs WxH with sides from 100 to 8192, got '10x10'"},
-                      Bad{{"--fly"}, "unknown option '--fly'"}));
+                      Bad{{"--fly"}, "unknown option '--fly'"},
+                      Bad{{"--bonus"}, "--bonus needs 'decline' or 'take', got ''"},
+                      // Only plain decimals: strtod's other spellings are refused.
+                      Bad{{"--power", "-0"}, "--power needs a number from 0 to 1, got '-0'"},
+                      Bad{{"--power", "0x1p-1"}, "--power needs a number from 0 to 1, got '0x1p-1'"},
+                      Bad{{"--power", " 0.5"}, "--power needs a number from 0 to 1, got ' 0.5'"},
+                      Bad{{"--power", "1e-400"}, "--power needs a number from 0 to 1, got '1e-400'"},
+                      Bad{{"--power", "1e-50"}, "--power needs a number from 0 to 1, got '1e-50'"},
+                      Bad{{"--power", "."}, "--power needs a number from 0 to 1, got '.'"},
+                      Bad{{"--eject-at", "-0"}, "--eject-at needs seconds >= 0, got '-0'"},
+                      Bad{{"--vehicle", "-5"}, "--vehicle needs an id >= 0, or -1 for none, got '-5'"},
+                      Bad{{"--kit", "-2147483648"}, "--kit needs an id >= 0, or -1 for none, got '-2147483648'"},
+                      Bad{{"--props", "0=1,0=2"}, "--props: slot 0 is given twice"},
+                      // What is echoed back is cut short and shows raw bytes escaped.
+                      Bad{{"--level", "\x1b[2J\xff"}, "--level needs an integer id, got '\\x1b[2J\\xff'"},
+                      Bad{{"--level", std::string(5000, '7') + "x"},
+                          "--level needs an integer id, got '" + std::string(80, '7') + "...'"}));
+
+TEST(Options, TakesPlainDecimalsAndNoneIds) {
+  struct Case {
+    std::string power;
+    float expected;
+  };
+  for (const Case& c : {Case{"0", 0.f}, Case{"1", 1.f}, Case{"0.5", .5f}, Case{".25", .25f}, Case{"1.", 1.f},
+                        Case{"5e-1", .5f}, Case{"1E0", 1.f}}) {
+    auto r = parseOptions({"--power", c.power});
+    ASSERT_EQ(r.error, "") << c.power;
+    EXPECT_FLOAT_EQ(*r.options.power, c.expected) << c.power;
+    EXPECT_FALSE(std::signbit(*r.options.power)) << c.power;
+  }
+  auto r = parseOptions({"--vehicle", "-1", "--kit", "-1", "--bonus", "take"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.vehicle, -1);
+  EXPECT_EQ(r.options.kit, -1);
+}
 
 }  // namespace
 }  // namespace rf

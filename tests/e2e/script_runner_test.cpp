@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_dir.h"
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -57,7 +61,8 @@ TEST(ScriptParse, GoodLinesGiveTheirCommands) {
 }
 
 TEST(ScriptParse, BlankAndCommentLinesAreSkipped) {
-  for (const char* line : {"", "   ", "\t", "# a comment", "   # indented comment", "\r"}) {
+  for (const char* line : {"", "   ", "\t", "# a comment", "   # indented comment", "\r", "\f", "\v", " \f\v\t",
+                           "\v# comment"}) {
     std::string error = "stale";
     EXPECT_FALSE(parseLine(line, 1, error)) << "'" << line << "'";
     EXPECT_TRUE(error.empty()) << "'" << line << "': " << error;
@@ -102,6 +107,8 @@ TEST(ScriptParse, BadLinesSayWhatIsWrong) {
       {"wait-state POSTGAME x", "not a number of seconds"},
       {"wait-visible dismount 2", "needs @NAME and seconds"},
       {"quit now", "unexpected 'now'"},
+      {"\fjump\v", "unknown command 'jump'"},
+      {"tap\x1b[2J 10", "unknown command 'tap\\x1b[2J'"},
   };
   auto keys = [](std::string_view k) { return k == "escape" || k == "space" || k == "l"; };
   for (const Bad& b : cases) {
@@ -255,6 +262,34 @@ TEST(ScriptRunner, SceneWaitsAndChecksFollowTheActiveScene) {
     Runner r(parsed("expect-scene gameplay"), host);
     EXPECT_EQ(runFrames(r, host, 3), Runner::Status::Failed);
     EXPECT_EQ(r.failure(), "line 1: expected scene gameplay, the game is in loading");
+  }
+}
+
+}  // namespace
+}  // namespace rf::script
+
+namespace rf::script {
+namespace {
+
+TEST(ScriptFile, OnlyARegularFileOfBoundedLengthIsRead) {
+  testing::TempDir dir;
+  std::string body, error;
+  const auto good = dir.path() / "good.txt";
+  std::ofstream(good) << "wait 1\n\f\nquit\n";
+  ASSERT_TRUE(readScript(good, body, error)) << error;
+  EXPECT_EQ(body, "wait 1\n\f\nquit\n");
+
+  struct Case {
+    std::filesystem::path file;
+    const char* why;
+  };
+  const auto huge = dir.path() / "huge.txt";
+  std::ofstream(huge) << std::string(kMaxScriptBytes + 1, '#');
+  for (const Case& c : {Case{dir.path(), "not a regular file"}, Case{"/dev/zero", "not a regular file"},
+                        Case{dir.path() / "missing.txt", "not a regular file"}, Case{huge, "is longer than"}}) {
+    error.clear();
+    EXPECT_FALSE(readScript(c.file, body, error)) << c.file;
+    EXPECT_NE(error.find(c.why), std::string::npos) << c.file << " gave: " << error;
   }
 }
 

@@ -136,7 +136,38 @@ INSTANTIATE_TEST_SUITE_P(
                 "content/bad.json: /components/0/target: no object at path 'Missing'"},
         BadCase{R"({"name":"Bad","components":[{"type":"Mover","count":"three"}]})",
                 "content/bad.json: /components/0/count: expected an integer"},
-        BadCase{R"({"name":"Bad","colour":1})", "content/bad.json: /colour: unknown member"}));
+        BadCase{R"({"name":"Bad","colour":1})", "content/bad.json: /colour: unknown member"},
+        BadCase{R"({"name":"Bad","components":[{"type":"Mover","count":4294967296}]})",
+                "content/bad.json: /components/0/count: integer out of range for this field"},
+        BadCase{R"({"name":"Bad","components":[{"type":"Mover","count":3.3e85}]})",
+                "content/bad.json: /components/0/count: expected an integer"},
+        BadCase{R"({"name":"Bad","components":[{"type":"Mover","count":18446744073709551615}]})",
+                "content/bad.json: /components/0/count: expected an integer in range"},
+        BadCase{R"({"name":"Bad","components":[{"type":"N\u001bpe"}]})",
+                "content/bad.json: /components/0/type: unknown component type 'N\\x1bpe'"}));
+
+/// An object whose only child has one child ... `depth` objects in all.
+std::string nestedChildren(int depth) {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += R"({"name":"N","children":[)";
+  s += R"({"name":"Leaf"})";
+  for (int i = 0; i < depth; ++i) s += "]}";
+  return s;
+}
+
+TEST_F(TemplateTest, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+  struct Case {
+    std::string json;
+    bool loads;
+  };
+  const std::string deepField = R"({"name":"Bad","components":[{"type":"Mover","steps":)" +
+                                std::string(20'000, '[') + std::string(20'000, ']') + "}]}";
+  for (const Case& c : {Case{nestedChildren(20'000), false}, Case{deepField, false}, Case{nestedChildren(20), true}}) {
+    auto r = engine.templates().load(nlohmann::json::parse(c.json), "content/deep.json");
+    EXPECT_EQ(bool(r), c.loads) << r.error;
+    if (!c.loads) EXPECT_EQ(r.error, "content/deep.json: /: nests deeper than 64 levels");
+  }
+}
 
 TEST_F(TemplateTest, InactiveTemplateRootSpawnsInactive) {
   auto r = engine.templates().load(

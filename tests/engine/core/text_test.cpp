@@ -36,5 +36,12 @@ TEST(Text, TrimTakesOffWhiteSpaceAtBothEndsOnly) {
   EXPECT_EQ(trim(""), "");
 }
 
+TEST(Text, EchoableEscapesRawBytesAndCutsLongText) {
+  EXPECT_EQ(echoable("level 3"), "level 3");
+  EXPECT_EQ(echoable(std::string("a\0b\x1b[\xff\\\n", 8)), "a\\x00b\\x1b[\\xff\\\\\\x0a");
+  EXPECT_EQ(echoable(std::string(2'000'000, 'x')), std::string(80, 'x') + "...");
+  EXPECT_EQ(echoable("abcdef", 3), "abc...");
+}
+
 }  // namespace
 }  // namespace rf

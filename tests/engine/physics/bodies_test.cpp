@@ -1,10 +1,12 @@
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/template_library.h"
 
 #include "tests/engine/physics/physics_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace rf::testing {
 namespace {
@@ -280,6 +282,66 @@ TEST_F(PhysicsTest, TemplatesSetTheTuningAndClonesGetTheirOwnBodies) {
     EXPECT_NEAR(post.transform().position().y, 0, 1e-6f);
   }
   EXPECT_EQ(physics.jointCount(), 2u);
+}
+
+}  // namespace
+}  // namespace rf::testing
+
+namespace rf::testing {
+namespace {
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+TEST_F(PhysicsTest, ABodyThatTurnsNonFiniteIsTakenOutOnceAndSpreadsNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    void (*poison)(GameObject&, float, float);
+  };
+  const Case cases[] = {
+      {"velocity", [](GameObject& o, float n, float) { o.getComponent<RigidBody>()->setVelocity({n, 0, 0}); }},
+      {"spin", [](GameObject& o, float, float i) { o.getComponent<RigidBody>()->setAngularVelocity(i); }},
+      {"position", [](GameObject& o, float n, float) { o.transform().setPosition({0, n, 0}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    PhysicsWorld& world = engine.emplace<PhysicsWorld>(engine);
+    HeadlessLoop loop{engine};
+    Scene& scene = engine.scene();
+    auto make = [&](const std::string& name, Vec3 at) -> GameObject& {
+      auto& o = scene.createObject(name);
+      o.transform().setPosition(at);
+      o.addComponent<RigidBody>().setMass(1);
+      o.addComponent<BoxCollider>();
+      return o;
+    };
+    auto& g = scene.createObject("ground");
+    g.transform().setPosition({0, -0.5f, 0});
+    g.addComponent<BoxCollider>().setSize({40, 1, 1});
+    auto& bad = make("bad", {0, 0.5f, 0});
+    auto& held = make("held", {1, 0.5f, 0});  // joined to the bad one
+    auto& beside = make("beside", {0, 1.5f, 0});  // resting on it
+    held.addComponent<FixedJoint>().setConnectedBody(bad.getComponent<RigidBody>());
+    for (int i = 0; i < 30; ++i) loop.advance(1.0f / 60);
+    ASSERT_EQ(world.jointCount(), 1u);
+    const Vec3 lastGood = bad.transform().position();
+
+    LogCapture log;
+    c.poison(bad, nan, inf);
+    for (int i = 0; i < 120; ++i) loop.advance(1.0f / 60);
+    EXPECT_EQ(log.errors(), 1) << log.text();
+    EXPECT_EQ(log.count("body 'bad' became non-finite"), 1) << log.text();
+    EXPECT_EQ(world.jointCount(), 0u) << "its joints go with it";
+    for (GameObject* o : {&held, &beside}) {
+      EXPECT_TRUE(finite(o->transform().position())) << o->name();
+      EXPECT_TRUE(finite(o->getComponent<RigidBody>()->velocity())) << o->name();
+      EXPECT_TRUE(std::isfinite(o->transform().rotation())) << o->name();
+    }
+    EXPECT_GT(beside.transform().position().y, 0.3f) << "still resting on the ground";
+    if (std::string(c.name) != "position") EXPECT_EQ(bad.transform().position(), lastGood);
+  }
 }
 
 }  // namespace

@@ -166,6 +166,7 @@ TEST(JsonList, ReadingMatchesByNameIgnoresUnknownAndDefaultsMissing) {
 TEST(JsonList, AMemberOfTheWrongKindReadsAsTheDefaultWithOneLogLine) {
   for (const char* member : {R"("id":"5")", R"("id":2147483648)", R"("id":-2147483649)",
                              R"("id":1.5)", R"("id":true)", R"("bestScore":9223372036854775808)",
+                             R"("bestScore":9223372036854775808.0)", R"("bestScore":-9.3e18)",
                              R"("small":256)", R"("small":-1)", R"("canPlay":1)",
                              R"("name":null)", R"("name":7)", R"("speed":1e39)",
                              R"("speed":"fast")", R"("posDoll":[1,2,3])",

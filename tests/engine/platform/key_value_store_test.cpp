@@ -412,6 +412,7 @@ TEST_F(KeyValueStoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
   const Case cases[] = {
       {"not a database at all",
        [](const fs::path& f) { putBytes(f, std::string(3000, 'x') + "garbage"); }},
+      {"zero bytes", [](const fs::path& f) { putBytes(f, ""); }},
       {"pages overwritten in the middle",
        [](const fs::path& f) {
          {

@@ -368,16 +368,20 @@ TEST_F(CatalogueTest, ABrokenContentFileIsReportedWithFileAndPathAndTheRestLoads
   writeFile(content / "props" / "p_plain.json", R"({"name": "plain"})");
   writeFile(content / "props" / "p_item.json",
             R"({"name": "saw", "components": [{"type": "InstantiateObject", "id": 2, "itemName": "Saw"}]})");
+  writeFile(content / "props" / "p_a_zero.json",
+            R"({"name": "zero", "components": [{"type": "InstantiateObject", "id": 0, "itemName": "Zero"}]})");
+  writeFile(content / "props" / "p_noid.json",
+            R"({"name": "noid", "components": [{"type": "InstantiateObject", "itemName": "Nameless"}]})");
   writeFile(content / "lang" / "en.json", R"({"score": "Score"})");
 
   GameFlowData data(engine, DeviceLanguage(SystemLanguage::English));
   LogCapture errors;
   ContentLoadReport report = loadContent(engine, data, content);
 
-  EXPECT_EQ(report.loaded, 2);
+  EXPECT_EQ(report.loaded, 3);
   ASSERT_EQ(data.levelList.size(), 1u);
   EXPECT_EQ(data.levelList[0]->gameObject().name(), "good");
-  ASSERT_EQ(data.propPool.size(), 1u);
+  ASSERT_EQ(data.propPool.size(), 2u);
   EXPECT_EQ(data.findItem(SHOP_TYPE::PROP, 2)->itemName, "Saw");
   EXPECT_EQ(data.text("score"), "Score");
 
@@ -390,6 +394,8 @@ TEST_F(CatalogueTest, ABrokenContentFileIsReportedWithFileAndPathAndTheRestLoads
   EXPECT_TRUE(reported("c_twin.json", "level id 3"));
   EXPECT_TRUE(reported("d_cut.json", "JSON"));
   EXPECT_TRUE(reported("p_plain.json", "item identity"));
+  EXPECT_TRUE(reported("p_noid.json", "the item has no \"id\""));
+  EXPECT_FALSE(reported("p_noid.json", "already taken")) << "a missing id is not the id 0";
   EXPECT_TRUE(reported("ru.json", "cannot open"));
   EXPECT_EQ(errors.errorLines().size(), report.errors.size()) << "one log line per problem";
 }

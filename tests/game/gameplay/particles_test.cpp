@@ -13,7 +13,9 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
 #include "game/gameplay/game_particles_manager.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace rf {
 namespace {
@@ -187,6 +189,31 @@ TEST_F(TearSprayTest, ADestroyedPartEndsItsSpray) {
   engine.scene().destroy(*part);
   loop.advance(1.1);
   EXPECT_TRUE(manager->instantiatedPaticles().empty());
+}
+
+TEST(ParticlesProblemsTest, ATruncatedEffectFileIsReportedOnceARun) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "effects");
+  testing::putBytes(dir.path() / "effects" / "Truncated.json", R"({"name": "Truncated", "compo)");
+  Engine engine;
+  registerRenderComponents(engine.components());
+  engine.components().add<GameParticlesManager>("GameParticlesManager");
+  testing::LogCapture log;
+  // Start-up may run the loaders again, and every gameplay scene has its own manager.
+  EXPECT_FALSE(GameParticlesManager::loadEffectTemplates(engine, dir.path() / "effects"));
+  EXPECT_FALSE(GameParticlesManager::loadEffectTemplates(engine, dir.path() / "effects"));
+  EXPECT_EQ(log.errors(), 1) << log.text();
+  for (int scene = 0; scene < 2; ++scene) {
+    GameObject& holder = engine.scene().createObject("Particles");
+    auto& manager = holder.addComponent<GameParticlesManager>();
+    manager.dustParticleTemplate = "Truncated";
+    for (int i = 0; i < 20; ++i) manager.showDustParticle({0, 0, 0});
+    EXPECT_TRUE(manager.instantiatedPaticles().empty());
+    engine.scene().destroy(holder);
+    engine.scene().flushDestroys();
+  }
+  EXPECT_EQ(log.errors(), 2) << log.text();
+  EXPECT_EQ(log.count("no effect template 'Truncated'"), 1) << log.text();
 }
 
 TEST(ParticlesSingletonTest, ASecondManagerRemovesItself) {

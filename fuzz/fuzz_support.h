@@ -1,0 +1,25 @@
+#pragma once
+// Shared by the fuzz targets: quiet logging and an engine that knows every component
+// the game's content may name.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace rf {
+class Engine;
+}
+
+namespace rf::fuzz {
+
+/// Drops every log line: the readers log what they refuse, and a fuzzer feeds them
+/// millions of refusals.
+void silenceLog();
+/// A fresh engine with the render, audio and game components registered, as at start-up.
+std::unique_ptr<Engine> registeredEngine();
+inline std::string_view text(const uint8_t* data, size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+}  // namespace rf::fuzz
