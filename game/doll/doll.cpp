@@ -233,7 +233,13 @@ bool Doll::watchEnd(double t) {
   }
   if (t > 1 && hip) {
     float s = hip->rigidbody ? hip->rigidbody->velocity().length() : 0;
-    if (s < kSettledSpeed) {
+    // A doll off the course falls with nothing left to land on: its dismount is over as
+    // surely as one that came to rest. A slow doll still riding a vehicle that drives on
+    // is carried somewhere yet.
+    const DollVehicle* ride = holdVehicle() ? holdingVehicle() : nullptr;
+    if (h->outsideCourse(hip->transform().position())) {
+      h->dollAtRest(true);
+    } else if (s < kSettledSpeed && !(ride && ride->driving())) {
       h->dollAtRest(GetVelocityDollPart());
     } else {
       h->dollMoving();
@@ -378,11 +384,16 @@ void Doll::update() {
 }
 
 bool Doll::GetVelocityDollPart() const {
-  // A push that caught no doll part leaves nothing to wait for.
+  // A push that caught no doll part leaves nothing to wait for, and a part still moving
+  // long after the push is caught in something (a torn limb wedged in a step, a doll
+  // jiggling on a ball): the wait for it ends.
+  if (now() - pushTime_ > kPushWaitSeconds) return true;
   for (const Ref<Collider>& r : colliderArrayDollPart) {
     Collider* c = r.get();
     if (!c || !partOf(*c)) continue;
     RigidBody* body = c->attachedRigidbody();
+    // A part that fell off the course never slows down; there is nothing to wait for.
+    if (GameplayHooks* h = hooks(); h && h->outsideCourse(c->transform().position())) continue;
     if (body && body->velocity().length() >= kSettledSpeed) return false;
   }
   return true;
@@ -502,6 +513,7 @@ void Doll::AddForceRandom(float amount, Vec3 posOverlap, Vec3 direct) {
   std::vector<Collider*> found = world->overlapSphere(posOverlap, kOverlapPush);
   colliderArrayDollPart.clear();
   for (Collider* c : found) colliderArrayDollPart.emplace_back(*c);
+  pushTime_ = now();
   if (found.empty()) return;
   float r = engine().random().range(0.9f, 1.1f);
   Vec3 impulse = direct * (r * pushForce * amount * 0.25f);

@@ -74,6 +74,8 @@ class Doll : public InstantiateObject {
   static constexpr float kSettledSpeed = 7.0f;
   /// Game seconds after the launch at which a dismount is cut off.
   static constexpr double kMaxSimulateSeconds = 90.0;
+  /// Game seconds after a random push for which its parts are waited for.
+  static constexpr double kPushWaitSeconds = 6.0;
 
   Doll();
   ~Doll() override;
@@ -240,6 +242,8 @@ class Doll : public InstantiateObject {
   std::vector<Ref<DollPart>> order_;  // parts in hierarchy order
   Ref<Object> holdingVehicle_;
   bool letGoOfVehicle_ = false;
+  /// When AddForceRandom last pushed.
+  double pushTime_ = 0;
   std::vector<Subscription> subscriptions_;
   Subscription timeSubscription_;
 };
