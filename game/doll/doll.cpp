@@ -237,7 +237,15 @@ bool Doll::watchEnd(double t) {
     // surely as one that came to rest. A slow doll still riding a vehicle that drives on
     // is carried somewhere yet.
     const DollVehicle* ride = holdVehicle() ? holdingVehicle() : nullptr;
-    if (h->outsideCourse(hip->transform().position())) {
+    // A hip that stays on one spot while something keeps jolting it (a piston, a jet, a
+    // hail of rocks, a ball it jiggles on) is held there, and held counts as at rest.
+    const Vec3 at = hip->transform().position();
+    if (distance(at, heldAt_) > kHeldRadius) {
+      heldAt_ = at;
+      heldSince_ = t;
+    }
+    const bool held = t - heldSince_ > kHeldSeconds;
+    if (held || h->outsideCourse(at)) {
       h->dollAtRest(true);
     } else if (s < kSettledSpeed && !(ride && ride->driving())) {
       h->dollAtRest(GetVelocityDollPart());
@@ -423,6 +431,8 @@ void Doll::StartSimulate(float amount, DollVehicle* v) {
     startAirTime = now();
   }
   startSimulateTime = now();
+  heldSince_ = 0;
+  if (hip) heldAt_ = hip->transform().position();
 }
 
 DollVehicle* Doll::holdingVehicle() const { return dynamic_cast<DollVehicle*>(holdingVehicle_.get()); }

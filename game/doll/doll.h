@@ -76,6 +76,9 @@ class Doll : public InstantiateObject {
   static constexpr double kMaxSimulateSeconds = 90.0;
   /// Game seconds after a random push for which its parts are waited for.
   static constexpr double kPushWaitSeconds = 6.0;
+  /// A hip that stays this close to one spot for `kHeldSeconds` is held there.
+  static constexpr float kHeldRadius = 3.0f;
+  static constexpr double kHeldSeconds = 4.0;
 
   Doll();
   ~Doll() override;
@@ -244,6 +247,9 @@ class Doll : public InstantiateObject {
   bool letGoOfVehicle_ = false;
   /// When AddForceRandom last pushed.
   double pushTime_ = 0;
+  /// Where the hip has stayed since `heldSince_` (seconds after the launch).
+  Vec3 heldAt_;
+  double heldSince_ = 0;
   std::vector<Subscription> subscriptions_;
   Subscription timeSubscription_;
 };
