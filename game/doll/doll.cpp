@@ -240,11 +240,12 @@ bool Doll::watchEnd(double t) {
     // A hip that stays on one spot while something keeps jolting it (a piston, a jet, a
     // hail of rocks, a ball it jiggles on) is held there, and held counts as at rest.
     const Vec3 at = hip->transform().position();
+    const double clock = now();
     if (distance(at, heldAt_) > kHeldRadius) {
       heldAt_ = at;
-      heldSince_ = t;
+      heldSince_ = clock;
     }
-    const bool held = t - heldSince_ > kHeldSeconds;
+    const bool held = clock - heldSince_ > kHeldSeconds;
     if (held || h->outsideCourse(at)) {
       h->dollAtRest(true);
     } else if (s < kSettledSpeed && !(ride && ride->driving())) {
@@ -431,7 +432,7 @@ void Doll::StartSimulate(float amount, DollVehicle* v) {
     startAirTime = now();
   }
   startSimulateTime = now();
-  heldSince_ = 0;
+  heldSince_ = startSimulateTime;
   if (hip) heldAt_ = hip->transform().position();
 }
 

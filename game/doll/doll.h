@@ -247,7 +247,7 @@ class Doll : public InstantiateObject {
   bool letGoOfVehicle_ = false;
   /// When AddForceRandom last pushed.
   double pushTime_ = 0;
-  /// Where the hip has stayed since `heldSince_` (seconds after the launch).
+  /// Where the hip has stayed since `heldSince_` (on the doll's clock).
   Vec3 heldAt_;
   double heldSince_ = 0;
   std::vector<Subscription> subscriptions_;
