@@ -18,6 +18,15 @@ struct WatchCase {
   bool offerAfter, countingAfter, ended;
 };
 
+/// A doll floating in weightless space, watched by the real controller, not yet launched.
+Doll& floatingDoll(DollWorld& w, GameController& gc) {
+  w.physics.setGravity({0, 0, 0});
+  Doll& doll = w.spawnDoll({0, 40, 0});
+  gc.currentDoll = Ref<Doll>(doll);
+  w.loop.frame();
+  return doll;
+}
+
 TEST(DollWatch, TheHipSpeedDecidesWhatTheControllerIsAskedToDo) {
   const WatchCase cases[] = {
       {"the first second is left alone", 0.9, 2, false, false, -1, false, false, false, false, false},
@@ -35,10 +44,7 @@ TEST(DollWatch, TheHipSpeedDecidesWhatTheControllerIsAskedToDo) {
     SCOPED_TRACE(c.name);
     DollWorld w;
     GameController& gc = w.addController();
-    w.physics.setGravity({0, 0, 0});
-    Doll& doll = w.spawnDoll({0, 40, 0});
-    gc.currentDoll = Ref<Doll>(doll);
-    w.loop.frame();
+    Doll& doll = floatingDoll(w, gc);
     gc.startSimulate(0);
     ASSERT_EQ(gc.State(), GAMESTATE::SIMULATING);
 
@@ -112,10 +118,7 @@ TEST(DollWatch, ADollThatLeavesTheCourseEndsAsAStopDoesWhileStillFalling) {
 TEST(DollWatch, AHipJoltedOnOneSpotIsHeldAndTheDismountEnds) {
   DollWorld w;
   GameController& gc = w.addController();
-  w.physics.setGravity({0, 0, 0});
-  Doll& doll = w.spawnDoll({0, 40, 0});
-  gc.currentDoll = Ref<Doll>(doll);
-  w.loop.frame();
+  Doll& doll = floatingDoll(w, gc);
   gc.SetDisablePanelReset();
   gc.startSimulate(0);
   // Shaken up and down at 9 (over the rest speed) every step, as a piston or a jet would.

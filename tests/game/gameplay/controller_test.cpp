@@ -10,6 +10,7 @@
 #include "engine/services/ad_provider.h"
 #include "engine/services/tarnel_bridge.h"
 #include "game/doll/doll_part.h"
+#include "game/doll/doll_vehicle.h"
 #include "game/gameplay/game_time_manager.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/prop_placer.h"
@@ -234,6 +235,37 @@ TEST_F(ControllerTest, ARestartClearsThePendingOfferSoAGentleReplayIsOfferedAgai
   ASSERT_EQ(gc().State(), GAMESTATE::PREGAME_READY);
   // The replay never reaches hip speed 7, the only other way the offer clears.
   EXPECT_TRUE(launchUntilOffer(0.05f));
+}
+
+TEST(ControllerRide, NoOfferOrCountdownWhileTheDollRidesAVehicleThatStillDrives) {
+  // At a low fill a car crawls along slower than the hip speed that counts as moving.
+  testing::TempDir dir;
+  GameBootstrap game(testing::gameOptions(dir, 1));
+  game.player().setLastDoll(0);
+  game.player().setLastVehicle(11);
+  game.player().setLastKit(-1);
+  testing::enterLevel(game, 0);
+  GameController& gc = *game.controller();
+  auto* car = dynamic_cast<DollVehicle*>(gc.currentVehicle.get());
+  ASSERT_NE(car, nullptr);
+  gc.startSimulate(0.2f);
+  double drivingSlowly = 0;
+  const double dt = game.engine().time().fixedDeltaTime();
+  ASSERT_TRUE(game.loop().runUntil(
+      [&] {
+        Doll* d = gc.currentDoll.get();
+        const bool slow = d && d->hip->rigidbody->velocity().length() < Doll::kSettledSpeed;
+        if (d && d->holdVehicle() && car->driving() && slow) {
+          drivingSlowly += dt;
+          EXPECT_FALSE(gc.reset || gc.counting) << "the ride is not over";
+        }
+        if (gc.panelResetShown()) gc.SetDisablePanelReset();
+        return gc.State() == GAMESTATE::POSTGAME;
+      },
+      60))
+      << "once the car stops the dismount ends";
+  EXPECT_GT(drivingSlowly, 3.0) << "the car drove slowly for a while";
+  EXPECT_EQ(gc.endReason(), GameController::EndReason::Countdown);
 }
 
 TEST_F(ControllerTest, APlacedPropCountsForTheUnlockMissionOnceAndAnEmptyChoiceDoesNot) {
