@@ -239,16 +239,18 @@ bool Doll::watchEnd(double t) {
     const DollVehicle* ride = holdVehicle() ? holdingVehicle() : nullptr;
     // A hip that stays on one spot while something keeps jolting it (a piston, a jet, a
     // hail of rocks, a ball it jiggles on) is held there, and held counts as at rest.
+    // The spot is where the hip has been on average over the last second or so, so a
+    // hip tossed up and down around one place stays near it.
     const Vec3 at = hip->transform().position();
     const double clock = now();
-    if (distance(at, heldAt_) > kHeldRadius) {
-      heldAt_ = at;
-      heldSince_ = clock;
-    }
+    const float follow = std::min(1.0f, engine().time().fixedDeltaTime() / kHeldFollowSeconds);
+    heldAt_ = heldAt_ + (at - heldAt_) * follow;
+    const bool carried = ride && ride->driving();
+    if (carried || distance(at, heldAt_) > kHeldRadius) heldSince_ = clock;
     const bool held = clock - heldSince_ > kHeldSeconds;
     if (held || h->outsideCourse(at)) {
       h->dollAtRest(true);
-    } else if (s < kSettledSpeed && !(ride && ride->driving())) {
+    } else if (s < kSettledSpeed && !carried) {
       h->dollAtRest(GetVelocityDollPart());
     } else {
       h->dollMoving();

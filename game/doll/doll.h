@@ -76,9 +76,11 @@ class Doll : public InstantiateObject {
   static constexpr double kMaxSimulateSeconds = 90.0;
   /// Game seconds after a random push for which its parts are waited for.
   static constexpr double kPushWaitSeconds = 6.0;
-  /// A hip that stays this close to one spot for `kHeldSeconds` is held there.
-  static constexpr float kHeldRadius = 3.0f;
+  /// A hip that stays this close to the spot it keeps to for `kHeldSeconds` is held there.
+  static constexpr float kHeldRadius = 5.0f;
   static constexpr double kHeldSeconds = 4.0;
+  /// How fast that spot follows the hip.
+  static constexpr float kHeldFollowSeconds = 1.0f;
 
   Doll();
   ~Doll() override;
@@ -247,7 +249,7 @@ class Doll : public InstantiateObject {
   bool letGoOfVehicle_ = false;
   /// When AddForceRandom last pushed.
   double pushTime_ = 0;
-  /// Where the hip has stayed since `heldSince_` (on the doll's clock).
+  /// The spot the hip keeps to, and since when (on the doll's clock) it has stayed near it.
   Vec3 heldAt_;
   double heldSince_ = 0;
   std::vector<Subscription> subscriptions_;
