@@ -51,6 +51,9 @@ class GameplayHooks {
   virtual AudioSource* explosionSource() const = 0;
   /// Plays the "game active" cue unless it is playing already.
   virtual void playGameActiveCue() = 0;
+  /// `position` lies below the level's lowest ground or beyond its sides, where nothing
+  /// can stop a doll any more; false without a level.
+  virtual bool outsideCourse(Vec3 position) const = 0;
 
   // --- the gameplay camera -------------------------------------------------------------------
   virtual Camera* camera() const = 0;

@@ -233,7 +233,24 @@ bool Doll::watchEnd(double t) {
   }
   if (t > 1 && hip) {
     float s = hip->rigidbody ? hip->rigidbody->velocity().length() : 0;
-    if (s < kSettledSpeed) {
+    // A doll off the course falls with nothing left to land on: its dismount is over as
+    // surely as one that came to rest. A slow doll still riding a vehicle that drives on
+    // is carried somewhere yet.
+    const DollVehicle* ride = holdVehicle() ? holdingVehicle() : nullptr;
+    // A hip that stays on one spot while something keeps jolting it (a piston, a jet, a
+    // hail of rocks, a ball it jiggles on) is held there, and held counts as at rest.
+    // The spot is where the hip has been on average over the last second or so, so a
+    // hip tossed up and down around one place stays near it.
+    const Vec3 at = hip->transform().position();
+    const double clock = now();
+    const float follow = std::min(1.0f, engine().time().fixedDeltaTime() / kHeldFollowSeconds);
+    heldAt_ = heldAt_ + (at - heldAt_) * follow;
+    const bool carried = ride && ride->driving();
+    if (carried || distance(at, heldAt_) > kHeldRadius) heldSince_ = clock;
+    const bool held = clock - heldSince_ > kHeldSeconds;
+    if (held || h->outsideCourse(at)) {
+      h->dollAtRest(true);
+    } else if (s < kSettledSpeed && !carried) {
       h->dollAtRest(GetVelocityDollPart());
     } else {
       h->dollMoving();
@@ -378,11 +395,16 @@ void Doll::update() {
 }
 
 bool Doll::GetVelocityDollPart() const {
-  // A push that caught no doll part leaves nothing to wait for.
+  // A push that caught no doll part leaves nothing to wait for, and a part still moving
+  // long after the push is caught in something (a torn limb wedged in a step, a doll
+  // jiggling on a ball): the wait for it ends.
+  if (now() - pushTime_ > kPushWaitSeconds) return true;
   for (const Ref<Collider>& r : colliderArrayDollPart) {
     Collider* c = r.get();
     if (!c || !partOf(*c)) continue;
     RigidBody* body = c->attachedRigidbody();
+    // A part that fell off the course never slows down; there is nothing to wait for.
+    if (GameplayHooks* h = hooks(); h && h->outsideCourse(c->transform().position())) continue;
     if (body && body->velocity().length() >= kSettledSpeed) return false;
   }
   return true;
@@ -412,6 +434,8 @@ void Doll::StartSimulate(float amount, DollVehicle* v) {
     startAirTime = now();
   }
   startSimulateTime = now();
+  heldSince_ = startSimulateTime;
+  if (hip) heldAt_ = hip->transform().position();
 }
 
 DollVehicle* Doll::holdingVehicle() const { return dynamic_cast<DollVehicle*>(holdingVehicle_.get()); }
@@ -502,6 +526,7 @@ void Doll::AddForceRandom(float amount, Vec3 posOverlap, Vec3 direct) {
   std::vector<Collider*> found = world->overlapSphere(posOverlap, kOverlapPush);
   colliderArrayDollPart.clear();
   for (Collider* c : found) colliderArrayDollPart.emplace_back(*c);
+  pushTime_ = now();
   if (found.empty()) return;
   float r = engine().random().range(0.9f, 1.1f);
   Vec3 impulse = direct * (r * pushForce * amount * 0.25f);

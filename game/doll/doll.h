@@ -74,6 +74,13 @@ class Doll : public InstantiateObject {
   static constexpr float kSettledSpeed = 7.0f;
   /// Game seconds after the launch at which a dismount is cut off.
   static constexpr double kMaxSimulateSeconds = 90.0;
+  /// Game seconds after a random push for which its parts are waited for.
+  static constexpr double kPushWaitSeconds = 6.0;
+  /// A hip that stays this close to the spot it keeps to for `kHeldSeconds` is held there.
+  static constexpr float kHeldRadius = 5.0f;
+  static constexpr double kHeldSeconds = 4.0;
+  /// How fast that spot follows the hip.
+  static constexpr float kHeldFollowSeconds = 1.0f;
 
   Doll();
   ~Doll() override;
@@ -240,6 +247,11 @@ class Doll : public InstantiateObject {
   std::vector<Ref<DollPart>> order_;  // parts in hierarchy order
   Ref<Object> holdingVehicle_;
   bool letGoOfVehicle_ = false;
+  /// When AddForceRandom last pushed.
+  double pushTime_ = 0;
+  /// The spot the hip keeps to, and since when (on the doll's clock) it has stayed near it.
+  Vec3 heldAt_;
+  double heldSince_ = 0;
   std::vector<Subscription> subscriptions_;
   Subscription timeSubscription_;
 };

@@ -18,6 +18,8 @@ class DollVehicle {
   virtual void startEngine(float amount, Doll& d) = 0;
   /// Switches the drive off; the doll calls it every frame once it no longer holds on.
   virtual void stopEngine() = 0;
+  /// Its drive is on and it still makes way: a doll riding it has not come to rest.
+  virtual bool driving() const { return false; }
 
   /// The doll's pose family on this vehicle (a key of the doll's pose table).
   std::string prefix;

@@ -8,7 +8,7 @@
 namespace rf {
 
 void BounceWhenHit::describe(Fields<BounceWhenHit>& f) {
-  f("force", &BounceWhenHit::force)("bounceClip", &BounceWhenHit::bounceClip);
+  f("force", &BounceWhenHit::force)("bounceClip", &BounceWhenHit::bounceClip)("minSpeed", &BounceWhenHit::minSpeed);
 }
 
 void BounceWhenHit::awake() {
@@ -22,6 +22,7 @@ void BounceWhenHit::onCollisionEnter(const Collision& c) {
   if (!part) return;
   RigidBody* body = part->rigidbody ? part->rigidbody.get() : c.rigidbody;
   if (!body || !c.rigidbody || c.contacts.empty()) return;
+  if (c.relativeVelocity.length() < minSpeed) return;
   // Away from where it touched; a hit dead on the centre gives no direction.
   Vec3 d = (c.rigidbody->position() - c.contacts.front().point).normalized();
   body->addForce(d * force, ForceMode::Impulse);

@@ -1,5 +1,7 @@
 #pragma once
-// A bouncy surface: a doll part that hits it is kicked away from the contact.
+// A bouncy surface: a doll part that hits it is kicked away from the contact. A part that
+// only settles onto it (slower than `minSpeed`) is not, or a doll lying on the pad would
+// be kicked at every touch and never come to rest.
 
 #include <string>
 
@@ -15,6 +17,8 @@ class BounceWhenHit : public Behaviour {
   /// Impulse strength of the kick.
   float force = 10;
   std::string bounceClip;
+  /// Slowest arrival, relative to the surface, that still bounces.
+  float minSpeed = 4;
   /// Added on creation; plays the bounce.
   Ref<AudioSource> ballAudio;
 

@@ -13,6 +13,7 @@
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/game_time_manager.h"
 #include "game/gameplay/ingame_camera.h"
+#include "game/gameplay/level.h"
 
 namespace rf {
 namespace {
@@ -76,6 +77,11 @@ class ControllerHooks final : public GameplayHooks {
     GameController* c = gc();
     AudioSource* active = c ? c->gameActive.get() : nullptr;
     if (active && !active->isPlaying()) active->playOneShot(c->gameActiveClip);
+  }
+  bool outsideCourse(Vec3 position) const override {
+    GameController* c = gc();
+    Level* level = c ? c->currentLevel.get() : nullptr;
+    return level && level->outsideCourse(position);
   }
 
   Camera* camera() const override {

@@ -606,6 +606,10 @@ void GameController::placeProp(int id, PropPlacer& propPlacer) {
     copy = obj.getComponent<InstantiateObject>();
   }
   propPlacer.PlaceProp(copy);
+  if (copy && allowSetPropCount) {
+    allowSetPropCount = false;
+    setPropCount = 1;
+  }
 }
 
 void GameController::createGDLinks(Transform& t) {
@@ -776,6 +780,8 @@ void GameController::resetSimulate() {
   spawnLevel();
   startNewGame();
   if (cou) stopSequence(cou);
+  // The offer of the last dismount must not block the next one's.
+  reset = false;
 }
 
 void GameController::ClickResetSimulate() {

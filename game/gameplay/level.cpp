@@ -1,9 +1,13 @@
 #include "game/gameplay/level.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/physics/collider.h"
 #include "game/base/instantiate_object.h"
+#include "game/base/layers.h"
 #include "game/base/level_resettable.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/ingame_camera.h"
@@ -43,6 +47,30 @@ void Level::exportPropPlacers(IngameCamera& ic) const {
 void Level::clearProps() {
   for (auto& p : placers)
     if (p) p->RemoveProp();
+}
+
+bool Level::outsideCourse(Vec3 p) const {
+  if (!course_) {
+    bool any = false;
+    Vec3 lo{}, hi{};
+    for (const Collider* c : gameObject().getComponentsInChildren<Collider>()) {
+      if (c->isTrigger() || c->gameObject().layer() != layers::Ground || !c->world()) continue;
+      const Bounds b = c->bounds();
+      if (!any) {
+        lo = b.min();
+        hi = b.max();
+        any = true;
+        continue;
+      }
+      lo = Vec3{std::min(lo.x, b.min().x), std::min(lo.y, b.min().y), 0};
+      hi = Vec3{std::max(hi.x, b.max().x), std::max(hi.y, b.max().y), 0};
+    }
+    // Before its colliders reach the world the level answers "on the course" and asks again.
+    if (!any) return false;
+    course_ = Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+  }
+  const Vec3 lo = course_->min(), hi = course_->max();
+  return p.y < lo.y - kCourseMargin || p.x < lo.x - kCourseMargin || p.x > hi.x + kCourseMargin;
 }
 
 void Level::ResetLevel() {

@@ -4,12 +4,14 @@
 // the level's unlock mission.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/math.h"
+#include "engine/physics/physics_types.h"
 #include "game/player/unlock_mission.h"
 
 namespace rf {
@@ -63,6 +65,11 @@ class Level : public Behaviour {
   /// Refills every slot with a fresh copy of its prop, destroys the projectiles in the
   /// scene and re-arms every trap in the scene.
   void ResetLevel();
+  /// Below the lowest ground or beyond the outermost ground to either side (with a small
+  /// margin), measured on the level's own solid ground; false for a level without ground.
+  bool outsideCourse(Vec3 position) const;
+  /// Margin beyond the ground's outline that still counts as on the course.
+  static constexpr float kCourseMargin = 4;
 
   /// The mission's text with its progress, or the empty text without a mission.
   std::string GetMissionDesc(const UnlockMission* um) const;
@@ -71,6 +78,10 @@ class Level : public Behaviour {
   /// Hands every reward item of `um` to `add` (the results screen's reward list).
   void ShowMissionReward(const UnlockMission* um,
                          const std::function<void(const MissionRewardItem&)>& add) const;
+
+ private:
+  /// The ground's outline, measured once the colliders are in the world.
+  mutable std::optional<Bounds> course_;
 };
 
 }  // namespace rf

@@ -1,37 +1,36 @@
 #include "game/heroes/grappling.h"
 
+#include <cmath>
 #include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/renderers.h"
-#include "game/base/gameplay_hooks.h"
 
 namespace rf {
 
 namespace {
 
-/// The camera's rope (or hook) target point in world space, or nothing without one.
-std::optional<Vec3> cameraTarget(Engine& engine, bool hook, std::string_view who) {
-  GameplayHooks* h = gameplayHooks(engine);
-  GameObject* point = h ? h->cameraTargetPoint(hook) : nullptr;
-  if (!point) {
-    log::error("{}: the gameplay camera has no {} target point", who, hook ? "hook" : "rope");
-    return std::nullopt;
-  }
-  return point->transform().position();
-}
-
-/// Casts the rope from `from` toward `to`; the catch point, or nothing.
-std::optional<Vec3> castRope(Engine& engine, Vec3 from, Vec3 to, uint32_t mask) {
+/// Where a rope shot from `from` catches the level: the fan of rays runs from just below
+/// straight ahead (the course runs to the right) down to straight below, and the first
+/// ray that meets level geometry farther than `minDistance` away wins; failing that the
+/// nearest catch of all. Nothing when every ray misses.
+std::optional<Vec3> castRope(Engine& engine, Vec3 from, uint32_t mask, float minDistance) {
   PhysicsWorld* world = engine.get<PhysicsWorld>();
   if (!world) return std::nullopt;
-  auto hit = world->raycast(from, to - from, heroes::kRopeReach, mask, /*hitTriggers=*/false);
-  if (!hit) return std::nullopt;
-  return hit->point;
+  std::optional<RaycastHit> nearest;
+  for (int degrees = -10; degrees >= -90; degrees -= 10) {
+    const float a = static_cast<float>(degrees) * 3.14159265f / 180;
+    auto hit = world->raycast(from, Vec3{std::cos(a), std::sin(a), 0}, heroes::kRopeReach, mask,
+                              /*hitTriggers=*/false);
+    if (!hit) continue;
+    if (hit->distance > minDistance) return hit->point;
+    if (!nearest || hit->distance < nearest->distance) nearest = hit;
+  }
+  if (nearest) return nearest->point;
+  return std::nullopt;
 }
 
 void showRope(LineRenderer* line, bool shown) {
@@ -61,17 +60,15 @@ void Grapplingg::start() {
 }
 
 void Grapplingg::StartSkill() {
-  // Without a target point the swing still runs its two seconds and shows nothing.
-  auto p = cameraTarget(engine(), false, gameObject().name());
   stopSequence(swing_);
-  swing_ = startSequence(swing(p.value_or(transform().position()), p.has_value()));
+  swing_ = startSequence(swing());
 }
 
-Sequence Grapplingg::swing(Vec3 p, bool aimed) {
-  targetPosition = Vec3{p.x, p.y, 0};
+Sequence Grapplingg::swing() {
+  // Without a catch the swing still runs its two seconds and shows nothing.
+  targetPosition = Vec3{transform().position().x, transform().position().y, 0};
   if (LineRenderer* l = line.get()) l->setPositionCount(2);
-  std::optional<Vec3> caught;
-  if (aimed) caught = castRope(engine(), transform().position(), targetPosition, layerMask);
+  auto caught = castRope(engine(), transform().position(), layerMask, 0);
   if (caught) {
     targetPosition = *caught;
     showRope(line.get(), true);
@@ -102,11 +99,9 @@ void GrapplingHook::start() {
 }
 
 void GrapplingHook::StartSkill() {
-  auto p = cameraTarget(engine(), true, gameObject().name());
-  if (!p) return;
-  targetPosition = Vec3{p->x, p->y, 0};
   if (LineRenderer* l = line.get()) l->setPositionCount(2);
-  auto caught = castRope(engine(), transform().position(), targetPosition, layerMask);
+  // A catch closer than the stop distance would end the pull before it began.
+  auto caught = castRope(engine(), transform().position(), layerMask, kStopDistance);
   if (!caught) return;
   targetPosition = *caught;
   showRope(line.get(), true);

@@ -1,7 +1,7 @@
 #pragma once
-// The rope heroes. The swing (hero 1) shoots a rope at the camera's rope target point and
-// dashes to the right for two seconds; the hook (hero 2) shoots a rope at the hook target
-// point and reels the body part in until it is within 10 of where the rope caught.
+// The rope heroes. Both shoot a rope at the level ahead of and below the body part: the
+// swing (hero 1) then dashes to the right for two seconds; the hook (hero 2) reels the
+// part in until it is within 10 of where the rope caught.
 
 #include "engine/core/fields.h"
 #include "engine/core/math.h"
@@ -46,7 +46,7 @@ class Grapplingg : public DollSkill {
   bool swinging() const { return static_cast<bool>(swing_); }
 
  private:
-  Sequence swing(Vec3 p, bool aimed);
+  Sequence swing();
 
   SequenceHandle swing_;
 };

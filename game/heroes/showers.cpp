@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_types.h"
 #include "game/base/gameplay_hooks.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_part.h"
@@ -81,6 +82,11 @@ void CaptainShield::start() { startPosition = transform().position(); }
 void CaptainShield::Shoot() {
   moveForward = true;
   moveBackward = false;
+  struck = false;
+}
+
+void CaptainShield::onCollisionEnter(const Collision& c) {
+  if (moveForward && c.gameObject && c.gameObject->getComponent<DollPart>()) struck = true;
 }
 
 void CaptainShield::update() {
@@ -90,29 +96,25 @@ void CaptainShield::update() {
       if (Transform* first = d->transform().child(0)) t = &first->gameObject();
   target = Ref<GameObject>(t);
 
-  float step = speed * engine().time().deltaTime();
-  if (moveForward) {
-    if (!t) {
-      // No doll to fly at: come straight back.
-      moveForward = false;
-      moveBackward = true;
-    } else {
-      transform().setPosition(moveTowards(transform().position(), t->transform().position(), step));
-    }
-  } else if (moveBackward) {
-    transform().setPosition(moveTowards(transform().position(), startPosition, step));
-  }
-
-  if (moveForward && t && distance(transform().position(), t->transform().position()) <= fDistance) {
+  // The turn is decided on where the last physics step saw the shield, so the step in
+  // which it reached the doll has struck before it goes soft.
+  if (moveForward && (struck || !t || distance(transform().position(), t->transform().position()) <= fDistance)) {
     moveForward = false;
     moveBackward = true;
-    // The blow has landed: on the way back the shield passes through, or a shield moved
-    // by hand would drag the doll back with it.
+    // On the way back the shield passes through, or a shield moved by hand would drag the
+    // doll back with it.
     for (Collider* c : gameObject().getComponentsInChildren<Collider>()) c->setIsTrigger(true);
   }
-  if (moveBackward && distance(transform().position(), startPosition) <= bDistance) {
-    moveBackward = false;
-    scene().destroy(gameObject());
+
+  float step = speed * engine().time().deltaTime();
+  if (moveForward) {
+    transform().setPosition(moveTowards(transform().position(), t->transform().position(), step));
+  } else if (moveBackward) {
+    transform().setPosition(moveTowards(transform().position(), startPosition, step));
+    if (distance(transform().position(), startPosition) <= bDistance) {
+      moveBackward = false;
+      scene().destroy(gameObject());
+    }
   }
 }
 

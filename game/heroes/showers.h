@@ -53,15 +53,17 @@ class ShieldShower : public DollSkill {
   int thrown_ = 0;
 };
 
-/// A boomerang: it flies straight at the doll's body, turns back once close, and is gone
-/// once back near where it was thrown from. It moves by position; what it strikes on the
-/// way in feels the collision like any other hit, and it passes through on the way back.
+/// A boomerang: it flies straight at the doll's body, turns back once it struck a body part
+/// or came close, and is gone once back near where it was thrown from. It moves by
+/// position; it is solid on the way in, so what it strikes feels the collision like any
+/// other hit, and it passes through on the way back.
 class CaptainShield : public Behaviour {
  public:
   static void describe(Fields<CaptainShield>& f);
 
   void start() override;
   void update() override;
+  void onCollisionEnter(const Collision& c) override;
   /// Throws it (again) at the doll.
   void Shoot();
 
@@ -78,6 +80,8 @@ class CaptainShield : public Behaviour {
   /// The first child of the current doll's root object, while there is one.
   Ref<GameObject> target;
   Vec3 startPosition;
+  /// A body part was hit on the way in.
+  bool struck = false;
 };
 
 }  // namespace rf

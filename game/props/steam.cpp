@@ -1,5 +1,7 @@
 #include "game/props/steam.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -13,7 +15,7 @@ namespace rf {
 void Steam::describe(Fields<Steam>& f) {
   f.base<Prop>();
   f("windForce", &Steam::windForce)("steamSound", &Steam::steamSound)("steamClip", &Steam::steamClip)(
-      "IsVisibleByCam", &Steam::visibility);
+      "IsVisibleByCam", &Steam::visibility)("liftSeconds", &Steam::liftSeconds);
 }
 
 void Steam::onEnable() {
@@ -25,6 +27,15 @@ void Steam::update() { props::loopWhileVisible(steamSound.get(), visibility.get(
 void Steam::onTriggerStay(Collider& other) {
   RigidBody* rb = props::ownBody(other.gameObject());
   if (!rb) return;
+  // Each body rides the jet for a while only; a jet that out-lifts gravity would otherwise
+  // hold it at the top of the plume for good.
+  auto it = std::find_if(lifted_.begin(), lifted_.end(), [rb](const auto& e) { return e.first.get() == rb; });
+  if (it == lifted_.end()) {
+    lifted_.emplace_back(Ref<RigidBody>(rb), 0.0f);
+    it = lifted_.end() - 1;
+  }
+  if (it->second >= liftSeconds) return;
+  it->second += static_cast<float>(engine().time().fixedDeltaTime());
   rb->addForce(transform().up() * (windForce * engine().time().timeScale()), ForceMode::Acceleration);
 }
 

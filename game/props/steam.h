@@ -1,8 +1,10 @@
 #pragma once
 // An upward jet: every rigid body inside its trigger volume is lifted along the jet's up
-// axis, whatever its mass.
+// axis, whatever its mass, for a limited time per body.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
@@ -12,6 +14,7 @@ namespace rf {
 
 class AudioSource;
 class IsVisibleByCam;
+class RigidBody;
 
 class Steam : public Prop {
  public:
@@ -28,6 +31,11 @@ class Steam : public Prop {
   std::string steamClip = "steam";
   /// The visibility flag of the jet; without one the jet is silent.
   Ref<IsVisibleByCam> visibility;
+  /// Physics time a body is lifted before the jet lets it fall through.
+  float liftSeconds = 2.5f;
+
+ private:
+  std::vector<std::pair<Ref<RigidBody>, float>> lifted_;
 };
 
 }  // namespace rf

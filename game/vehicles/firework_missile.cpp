@@ -2,6 +2,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
 #include "game/props/explosive.h"
 #include "game/vehicles/vehicle_part.h"
@@ -39,7 +41,25 @@ Sequence FireworkMissile::launch(float amount) {
     co_await nextFixedStep();
   }
   launch_ = {};
-  if (Explosive* charge = explo.get()) charge->BlowUp();
+  if (Explosive* charge = explo.get()) {
+    if (auto* rb = charge->gameObject().getComponent<RigidBody>()) tearOffParts(*rb);
+    charge->BlowUp();
+  }
+}
+
+void FireworkMissile::tearOffParts(RigidBody& charge) {
+  // The blast takes the rocket's body with it; what was fixed to it breaks off first, so the
+  // rocket's pieces count as broken vehicle parts like any other vehicle's.
+  for (auto& p : parts) {
+    VehiclePart* part = p.get();
+    if (!part) continue;
+    for (Joint* j : part->gameObject().getComponents<Joint>()) {
+      if (j->broken() || j->connectedBody().get() != &charge) continue;
+      const float force = j->breakForce();
+      scene().destroy(*j);
+      part->onJointBreak(force);
+    }
+  }
 }
 
 }  // namespace rf

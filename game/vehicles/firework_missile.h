@@ -1,6 +1,7 @@
 #pragma once
 // A firework rocket: thrusts for a set time after the launch, then explodes, throwing
-// everything near it (the doll included) away and taking the object it sits on with it.
+// everything near it (the doll included) away and taking the object it sits on with it;
+// the pieces fixed to that object break off as it goes.
 
 #include "engine/core/sequence.h"
 #include "game/vehicles/vehicle.h"
@@ -8,6 +9,7 @@
 namespace rf {
 
 class Explosive;
+class RigidBody;
 
 class FireworkMissile : public Vehicle {
  public:
@@ -26,6 +28,7 @@ class FireworkMissile : public Vehicle {
 
  private:
   Sequence launch(float amount);
+  void tearOffParts(RigidBody& charge);
   SequenceHandle launch_;
 };
 

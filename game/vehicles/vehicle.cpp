@@ -97,6 +97,13 @@ void Vehicle::stopEngine() {
   running = false;
 }
 
+bool Vehicle::driving() const {
+  if (!running || wheels.empty()) return false;
+  VehiclePart* body = PartToPush();
+  RigidBody* rb = body ? body->gameObject().getComponent<RigidBody>() : nullptr;
+  return rb && rb->velocity().length() >= kDrivingSpeed;
+}
+
 VehiclePart* Vehicle::PartToPush() const { return parts.empty() ? nullptr : parts.front().get(); }
 
 void Vehicle::OnGameTimeChange(float timeScale) {

@@ -34,6 +34,9 @@ class Vehicle : public InstantiateObject, public DollVehicle {
   void startEngine(float amount, Doll& d) override;
   /// Switches every wheel motor off. Cheap: the doll calls it every frame once it let go.
   void stopEngine() override;
+  bool driving() const override;
+  /// Below this speed a vehicle with its motors on counts as stuck, not driving.
+  static constexpr float kDrivingSpeed = 1;
   /// The body the special vehicles push: the first of `parts`, or nullptr.
   VehiclePart* PartToPush() const;
   /// Sound pitch follows the time manager's time-scale event.

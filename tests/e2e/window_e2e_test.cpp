@@ -348,10 +348,12 @@ namespace {
 
 TEST(WindowE2E, TheDoubleCoinsOfferPlaysTheLocalOverlayAndClosingItEarlyPaysNothing) {
   TempDir dir;
-  // Level 2 at this hold earns more than 100 coins, so the results offer double coins.
+  // The rage hero doubles every award: at this hold level 0 earns well over 100 coins, so
+  // the results offer double coins.
   {
     StoreOf s(dir);
-    s.store.setString("ShopItemOwned", "LEVEL0-DOLL0-LEVEL2");
+    s.store.setString("ShopItemOwned", "LEVEL0-DOLL0-DOLL4");
+    s.store.setInt("ZOR_LastDoll", 4);
     // No interstitial over the results: this run is about the rewarded video alone.
     s.store.setInt("CanShowAd", 0);
   }
@@ -359,8 +361,8 @@ TEST(WindowE2E, TheDoubleCoinsOfferPlaysTheLocalOverlayAndClosingItEarlyPaysNoth
   auto shot = [&](const char* name) { return (shots / name).string(); };
   const std::string script = "wait-scene menu 12\n"
                              "tap @playButton\n"
-                             "wait-visible @level2 2\n"
-                             "tap @level2\n"
+                             "wait-visible @level0 2\n"
+                             "tap @level0\n"
                              "wait-scene gameplay 3\n"
                              "wait-state PREGAME_READY 10\n"
                              "wait 0.5\n"

@@ -3,6 +3,8 @@
 
 #include "tests/game/doll/doll_fixture.h"
 
+#include "game/gameplay/level.h"
+
 namespace rf::testing {
 namespace {
 
@@ -15,6 +17,15 @@ struct WatchCase {
   bool offerBefore, countingBefore;
   bool offerAfter, countingAfter, ended;
 };
+
+/// A doll floating in weightless space, watched by the real controller, not yet launched.
+Doll& floatingDoll(DollWorld& w, GameController& gc) {
+  w.physics.setGravity({0, 0, 0});
+  Doll& doll = w.spawnDoll({0, 40, 0});
+  gc.currentDoll = Ref<Doll>(doll);
+  w.loop.frame();
+  return doll;
+}
 
 TEST(DollWatch, TheHipSpeedDecidesWhatTheControllerIsAskedToDo) {
   const WatchCase cases[] = {
@@ -33,10 +44,7 @@ TEST(DollWatch, TheHipSpeedDecidesWhatTheControllerIsAskedToDo) {
     SCOPED_TRACE(c.name);
     DollWorld w;
     GameController& gc = w.addController();
-    w.physics.setGravity({0, 0, 0});
-    Doll& doll = w.spawnDoll({0, 40, 0});
-    gc.currentDoll = Ref<Doll>(doll);
-    w.loop.frame();
+    Doll& doll = floatingDoll(w, gc);
     gc.startSimulate(0);
     ASSERT_EQ(gc.State(), GAMESTATE::SIMULATING);
 
@@ -82,6 +90,54 @@ TEST(DollWatch, ASettledDollEndsItsDismountThroughTheCountdown) {
   w.loop.advance(2);
   EXPECT_FLOAT_EQ(doll.TotalAirTime, air);
   EXPECT_EQ(gc.endGameCount(), 1);
+}
+
+TEST(DollWatch, ADollThatLeavesTheCourseEndsAsAStopDoesWhileStillFalling) {
+  DollWorld w;
+  GameController& gc = w.addController();
+  // A course of one floor, 30 wide; the doll starts past its right end, over nothing.
+  GameObject& course = w.scene().createObject("Course");
+  course.addComponent<Level>();
+  w.addGround({0, -1, 0}, {30, 2, 2}).transform().setParent(&course.transform(), true);
+  gc.currentLevel = Ref<Level>(course.getComponent<Level>());
+  ASSERT_FALSE(gc.currentLevel->outsideCourse({0, 1, 0}));
+  ASSERT_FALSE(gc.currentLevel->outsideCourse({-15 - Level::kCourseMargin + 0.5f, -2, 0}));
+  ASSERT_TRUE(gc.currentLevel->outsideCourse({15 + Level::kCourseMargin + 0.5f, 1, 0}));
+  ASSERT_TRUE(gc.currentLevel->outsideCourse({0, -2 - Level::kCourseMargin - 0.5f, 0}));
+
+  Doll& doll = w.spawnDoll({60, 1.6f, 0});
+  gc.currentDoll = Ref<Doll>(doll);
+  w.loop.frame();
+  gc.SetDisablePanelReset();
+  gc.startSimulate(0.1f);
+  ASSERT_TRUE(w.loop.runUntil([&] { return gc.State() != GAMESTATE::SIMULATING; }, 10));
+  EXPECT_EQ(gc.endReason(), GameController::EndReason::Countdown);
+  EXPECT_GT(doll.hip->rigidbody->velocity().length(), Doll::kSettledSpeed) << "it ended in free fall";
+}
+
+TEST(DollWatch, AHipJoltedOnOneSpotIsHeldAndTheDismountEnds) {
+  DollWorld w;
+  GameController& gc = w.addController();
+  Doll& doll = floatingDoll(w, gc);
+  gc.SetDisablePanelReset();
+  gc.startSimulate(0);
+  // Shaken up and down at 9 (over the rest speed) every step, as a piston or a jet would.
+  float sign = 1;
+  double heldFor = 0;
+  bool counted = false;
+  const double start = w.engine.time().time();
+  ASSERT_TRUE(w.loop.runUntil(
+      [&] {
+        sign = -sign;
+        doll.hip->rigidbody->setVelocity({0, 9 * sign, 0});
+        counted |= gc.counting;
+        if (!counted) heldFor = w.engine.time().time() - start;
+        return gc.State() != GAMESTATE::SIMULATING;
+      },
+      20));
+  EXPECT_EQ(gc.endReason(), GameController::EndReason::Countdown);
+  EXPECT_GT(heldFor, Doll::kHeldSeconds - 0.1) << "not before it was held for a while";
+  EXPECT_LT(heldFor, Doll::kHeldSeconds + 1.5);
 }
 
 }  // namespace

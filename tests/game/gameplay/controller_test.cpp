@@ -10,8 +10,10 @@
 #include "engine/services/ad_provider.h"
 #include "engine/services/tarnel_bridge.h"
 #include "game/doll/doll_part.h"
-#include "game/gameplay/level.h"
+#include "game/doll/doll_vehicle.h"
 #include "game/gameplay/game_time_manager.h"
+#include "game/gameplay/level.h"
+#include "game/gameplay/prop_placer.h"
 #include "game/player/player_persistent_data.h"
 #include "tests/game/gameplay/controller_fixture.h"
 
@@ -224,6 +226,62 @@ INSTANTIATE_TEST_SUITE_P(
                       OfferCase{"HipMovedAgain", [](GameController& c) { c.DisablePanelReset(); }},
                       OfferCase{"Restarted", [](GameController& c) { c.resetSimulate(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControllerTest, ARestartClearsThePendingOfferSoAGentleReplayIsOfferedAgain) {
+  gc().startSimulate(0.05f);
+  ASSERT_TRUE(loop().runUntil([this] { return gc().reset; }, 10)) << "the weak launch settles";
+  gc().resetSimulate();
+  EXPECT_FALSE(gc().reset);
+  ASSERT_EQ(gc().State(), GAMESTATE::PREGAME_READY);
+  // The replay never reaches hip speed 7, the only other way the offer clears.
+  EXPECT_TRUE(launchUntilOffer(0.05f));
+}
+
+TEST(ControllerRide, NoOfferOrCountdownWhileTheDollRidesAVehicleThatStillDrives) {
+  // At a low fill a car crawls along slower than the hip speed that counts as moving.
+  testing::TempDir dir;
+  GameBootstrap game(testing::gameOptions(dir, 1));
+  game.player().setLastDoll(0);
+  game.player().setLastVehicle(11);
+  game.player().setLastKit(-1);
+  testing::enterLevel(game, 0);
+  GameController& gc = *game.controller();
+  auto* car = dynamic_cast<DollVehicle*>(gc.currentVehicle.get());
+  ASSERT_NE(car, nullptr);
+  gc.startSimulate(0.2f);
+  double drivingSlowly = 0;
+  const double dt = game.engine().time().fixedDeltaTime();
+  ASSERT_TRUE(game.loop().runUntil(
+      [&] {
+        Doll* d = gc.currentDoll.get();
+        const bool slow = d && d->hip->rigidbody->velocity().length() < Doll::kSettledSpeed;
+        if (d && d->holdVehicle() && car->driving() && slow) {
+          drivingSlowly += dt;
+          EXPECT_FALSE(gc.reset || gc.counting) << "the ride is not over";
+        }
+        if (gc.panelResetShown()) gc.SetDisablePanelReset();
+        return gc.State() == GAMESTATE::POSTGAME;
+      },
+      60))
+      << "once the car stops the dismount ends";
+  EXPECT_GT(drivingSlowly, 3.0) << "the car drove slowly for a while";
+  EXPECT_EQ(gc.endReason(), GameController::EndReason::Countdown);
+}
+
+TEST_F(ControllerTest, APlacedPropCountsForTheUnlockMissionOnceAndAnEmptyChoiceDoesNot) {
+  Level* level = gc().currentLevel.get();
+  ASSERT_TRUE(level && level->placers.size() >= 2);
+  gc().placeProp(-1, *level->placers[0]);
+  EXPECT_EQ(gc().setPropCount, 0) << "the empty entry places nothing";
+  gc().placeProp(4, *level->placers[0]);
+  EXPECT_EQ(gc().setPropCount, 1);
+  EXPECT_FALSE(gc().allowSetPropCount);
+  gc().placeProp(5, *level->placers[1]);
+  EXPECT_EQ(gc().setPropCount, 1) << "0 or 1 per dismount";
+  gc().resetSimulate();
+  EXPECT_EQ(gc().setPropCount, 0) << "a new dismount counts afresh";
+  EXPECT_TRUE(gc().allowSetPropCount);
+}
 
 TEST_F(ControllerTest, EndingStopsThePendingOfferDelayItself) {
   simulateWithoutDoll();

@@ -243,8 +243,9 @@ TEST_F(GroundDustTest, AHardLandingOnRealPhysicsThrowsDustWhereItLanded) {
 
 class BounceTest : public LevelObjectsTest {
  protected:
-  /// Drops a ball on a bouncer of `force` and answers its upward speed just after the hit.
-  float reboundSpeed(float force, bool dollPart) {
+  /// Drops a ball on a bouncer of `force` at `arrival` and answers its upward speed just
+  /// after the hit.
+  float reboundSpeed(float force, bool dollPart, float arrival = 8) {
     float x = 20.0f * static_cast<float>(run_++);
     auto& pad = staticBox("Pad" + std::to_string(run_), {x, -0.5f, 0}, {4, 1, 1});
     auto& bouncer = pad.addComponent<BounceWhenHit>();
@@ -253,7 +254,7 @@ class BounceTest : public LevelObjectsTest {
     auto& b = ball("Ball" + std::to_string(run_), {x, 1.0f, 0}, 0.5f, 2.0f);
     if (dollPart) b.addComponent<DollPart>();
     auto& rb = *b.getComponent<RigidBody>();
-    rb.setVelocity({0, -8, 0});
+    rb.setVelocity({0, -arrival, 0});
     float peak = -1e9f;
     for (int i = 0; i < 20; ++i) {
       loop.frame();
@@ -275,6 +276,15 @@ TEST_F(BounceTest, ADollPartIsKickedAwayFromTheContactByForceOverMass) {
   EXPECT_NEAR(notAPart, plain, 0.05f) << "only doll parts are kicked";
 }
 
+TEST_F(BounceTest, APartThatOnlySettlesOntoThePadIsNotKicked) {
+  // A part lying on a pad touches it again and again; kicking each touch would never let
+  // the doll rest.
+  const float force = 30;
+  const float slow = 1.5f;  // well under the pads' settling speed
+  EXPECT_NEAR(reboundSpeed(force, true, slow), reboundSpeed(0, true, slow), 0.05f);
+  EXPECT_GT(reboundSpeed(force, true, 8) - reboundSpeed(0, true, 8), force / 4);
+}
+
 TEST_F(BounceTest, ADeadCentreHitGivesNoKickButStillSounds) {
   AudioClipLibrary::of(engine).add("bounce", 0.3f);
   record().setSound(true);
@@ -293,6 +303,7 @@ TEST_F(BounceTest, ADeadCentreHitGivesNoKickButStillSounds) {
   hit.rigidbody = &rb;
   hit.gameObject = &b;
   hit.contacts.push_back(ContactPoint{rb.position(), {0, 1, 0}});
+  hit.relativeVelocity = {0, 8, 0};
   bouncer.onCollisionEnter(hit);
   loop.frame();
   EXPECT_EQ(rb.velocity(), (Vec3{0, 0, 0}));

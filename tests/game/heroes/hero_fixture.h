@@ -1,6 +1,6 @@
 #pragma once
 // The game as it starts (real content, real SQLite store in a temporary folder, real
-// Bullet) on level 0 with a chosen doll, ready to launch.
+// Bullet) on a shipped level with a chosen doll, ready to launch.
 
 #include <gtest/gtest.h>
 
@@ -30,11 +30,11 @@ struct HeroGame {
   TempDir dir;
   GameBootstrap game;
 
-  explicit HeroGame(int dollId, uint64_t seed = 5) : game(gameOptions(dir, seed)) {
+  explicit HeroGame(int dollId, int levelID = 0, uint64_t seed = 5) : game(gameOptions(dir, seed)) {
     game.player().setLastDoll(dollId);
     game.player().setLastVehicle(-1);
     game.player().setLastKit(-1);
-    enterLevel(game, 0);
+    enterLevel(game, levelID);
   }
 
   GameController& gc() { return *game.controller(); }
@@ -51,23 +51,23 @@ struct HeroGame {
     loop().frame();
   }
 
-  /// A static ground box centred at `centre`.
-  GameObject& wall(Vec3 centre, Vec3 size) {
-    GameObject& g = scene().createObject("TestWall");
-    g.setLayer(layers::Ground);
-    g.transform().setPosition(centre);
-    g.addComponent<BoxCollider>().setSize({size.x, size.y, 2});
-    g.addComponent<Ground>();
-    return g;
+  /// Launches with `power` and lets the flight run `seconds` of game time.
+  void launchAndFly(float power, double seconds) {
+    gc().startSimulate(power);
+    loop().advance(seconds);
   }
 
-  /// Moves the camera's rope or hook target point onto `world` (it rides on the camera).
-  void aimTarget(bool hook, Vec3 world) {
-    IngameCamera* cam = gc().iCamera.get();
-    ASSERT_NE(cam, nullptr);
-    GameObject* p = (hook ? cam->hookTargetPoint : cam->ropeTargetPoint).get();
-    ASSERT_NE(p, nullptr);
-    p->transform().setPosition(world);
+  /// `point` lies on a solid collider of the level being played.
+  bool onLevelGround(Vec3 point) {
+    Level* level = gc().currentLevel.get();
+    PhysicsWorld* world = engine().get<PhysicsWorld>();
+    if (!level || !world) return false;
+    for (Collider* c : world->overlapSphere(point, 0.05f, layers::kGroundMask)) {
+      if (c->isTrigger()) continue;
+      for (Transform* t = &c->transform(); t; t = t->parent())
+        if (t == &level->transform()) return true;
+    }
+    return false;
   }
 };
 

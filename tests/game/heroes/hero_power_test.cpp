@@ -1,5 +1,6 @@
-// The heroes' powers through the power button: which hero has one, what each press
-// starts, the rope swing's two seconds and the hook's stop within 10 of its catch.
+// The heroes' powers through the power button on the shipped levels: which hero has one,
+// what each press starts, where the ropes catch, the rope swing's two seconds, the hook's
+// stop within 10 of its catch and the shield's blow.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ class PowerButton : public ::testing::TestWithParam<int> {};
 TEST_P(PowerButton, EachHeroPressStartsItsOwnPower) {
   const int id = GetParam();
   HeroGame h(id);
-  h.launchStanding();
+  h.launchAndFly(1, 1.0);
   const bool hasButton = id != 0 && id != 4;
   ASSERT_EQ(h.gc().powerOffered(), hasButton);
   EXPECT_EQ(h.gc().ZOR_HulkPow, id == 4);
@@ -36,11 +37,6 @@ TEST_P(PowerButton, EachHeroPressStartsItsOwnPower) {
     return;
   }
 
-  // Both rope targets on a wall up ahead, so a rope catches.
-  Vec3 hand = h.part("Chest").transform().position();
-  h.wall(hand + Vec3{14, 6, 0}, {2, 6, 1});
-  h.aimTarget(false, hand + Vec3{13, 6, 0});
-  h.aimTarget(true, hand + Vec3{13, 6, 0});
   h.gc().ZOR_Pow();
   EXPECT_FALSE(h.gc().powerOffered()) << "one use per dismount";
   Doll& d = h.doll();
@@ -82,11 +78,50 @@ TEST_P(PowerButton, EachHeroPressStartsItsOwnPower) {
 INSTANTIATE_TEST_SUITE_P(Dolls, PowerButton, ::testing::Range(0, 7),
                          [](const ::testing::TestParamInfo<int>& i) { return "doll" + std::to_string(i.param); });
 
+// --- where the ropes catch -----------------------------------------------------------------
+
+struct CatchCase {
+  int level;
+  float power;
+};
+void PrintTo(const CatchCase& c, std::ostream* os) { *os << "level " << c.level << " power " << c.power; }
+
+class RopeCatch : public ::testing::TestWithParam<CatchCase> {};
+
+TEST_P(RopeCatch, BothRopesCatchTheLevelAheadOfAndBelowTheDoll) {
+  const CatchCase& c = GetParam();
+  for (int id : {1, 2}) {
+    HeroGame h(id, c.level);
+    h.launchAndFly(c.power, 1.0);
+    ASSERT_EQ(h.gc().State(), GAMESTATE::SIMULATING);
+    Doll& d = h.doll();
+    Behaviour* rope = id == 1 ? static_cast<Behaviour*>(d.grappling.get()) : d.grapplingHook.get();
+    ASSERT_NE(rope, nullptr);
+    const Vec3 from = rope->transform().position();
+    h.gc().ZOR_Pow();
+    const bool caught = id == 1 ? dynamic_cast<Grapplingg*>(rope)->allowMove : dynamic_cast<GrapplingHook*>(rope)->allowMove;
+    const Vec3 at = id == 1 ? dynamic_cast<Grapplingg*>(rope)->targetPosition
+                            : dynamic_cast<GrapplingHook*>(rope)->targetPosition;
+    ASSERT_TRUE(caught) << "hero " << id << " from (" << from.x << ", " << from.y << ")";
+    EXPECT_TRUE(h.onLevelGround(at)) << "hero " << id << " caught (" << at.x << ", " << at.y << ")";
+    EXPECT_GE(at.x, from.x - 0.01f) << "hero " << id << ": ahead";
+    EXPECT_LE(at.y, from.y + 0.01f) << "hero " << id << ": below";
+    EXPECT_LE(distance(at, from), heroes::kRopeReach + 0.01f);
+    if (id == 2) EXPECT_GT(distance(at, from), GrapplingHook::kStopDistance) << "a catch worth pulling to";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, RopeCatch,
+                         ::testing::Values(CatchCase{0, 1}, CatchCase{1, 1}, CatchCase{2, 1}, CatchCase{3, 1},
+                                           CatchCase{4, 1}, CatchCase{0, 0.3f}, CatchCase{2, 0.5f},
+                                           CatchCase{4, 0.4f}),
+                         [](const ::testing::TestParamInfo<CatchCase>& i) { return std::to_string(i.index); });
+
 // --- the rope swing -------------------------------------------------------------------------
 
 struct SwingCase {
   const char* name;
-  bool wallAtTarget;
+  bool ropeCatches;
   float timeScale;
 };
 void PrintTo(const SwingCase& c, std::ostream* os) { *os << c.name; }
@@ -96,23 +131,21 @@ class RopeSwing : public ::testing::TestWithParam<SwingCase> {};
 TEST_P(RopeSwing, DashLastsTwoGameSecondsHitOrMiss) {
   const SwingCase& c = GetParam();
   HeroGame h(1);
-  h.launchStanding();
+  h.launchAndFly(1, 1.0);
   auto* swing = dynamic_cast<Grapplingg*>(h.doll().grappling.get());
   ASSERT_NE(swing, nullptr);
-  Vec3 at = swing->transform().position();
-  Vec3 target = at + Vec3{16, 8, 0};
-  if (c.wallAtTarget) h.wall(target + Vec3{1, 0, 0}, {2, 8, 1});
-  h.aimTarget(false, target);
+  // A rope that can catch on nothing misses the level below.
+  if (!c.ropeCatches) swing->layerMask = 0;
   h.engine().time().setTimeScale(c.timeScale);
 
   const double gameStart = h.now(), realStart = h.engine().time().realtime();
   h.gc().ZOR_Pow();
   auto* line = swing->line.get();
   ASSERT_NE(line, nullptr);
-  EXPECT_EQ(swing->allowMove, c.wallAtTarget) << c.name;
-  EXPECT_EQ(line->visible, c.wallAtTarget) << c.name;
+  EXPECT_EQ(swing->allowMove, c.ropeCatches) << c.name;
+  EXPECT_EQ(line->visible, c.ropeCatches) << c.name;
   h.loop().frame();
-  if (c.wallAtTarget) {
+  if (c.ropeCatches) {
     // A dash to the right, whatever the rope's angle.
     Vec3 v = swing->rb->velocity();
     EXPECT_FLOAT_EQ(v.x, swing->moveSpeed);
@@ -134,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RopeSwing,
 // --- the hook -------------------------------------------------------------------------------
 
 struct HookCase {
-  float distance;  // from the hand to the wall's face
+  float distance;  // from the part to the catch
   bool stopsInFirstFrame;
 };
 
@@ -143,16 +176,14 @@ class Hook : public ::testing::TestWithParam<HookCase> {};
 TEST_P(Hook, PullsUntilWithinTenOfTheCatch) {
   const HookCase& c = GetParam();
   HeroGame h(2);
-  h.launchStanding();
+  h.launchAndFly(1, 1.0);
   auto* hook = dynamic_cast<GrapplingHook*>(h.doll().grapplingHook.get());
   ASSERT_NE(hook, nullptr);
-  Vec3 at = hook->transform().position();
-  h.wall(at + Vec3{c.distance + 1, 0, 0}, {2, 6, 1});
-  h.aimTarget(true, at + Vec3{c.distance + 1, 0, 0});
   h.gc().ZOR_Pow();
-  ASSERT_TRUE(hook->allowMove) << "the hook caught the wall";
-  EXPECT_NEAR(hook->targetPosition.x, at.x + c.distance, 0.05f);
+  ASSERT_TRUE(hook->allowMove) << "the hook caught the level";
   EXPECT_TRUE(hook->line->visible);
+  // The pull as it would run toward a catch this far off.
+  hook->targetPosition = hook->transform().position() + Vec3{c.distance, 0, 0};
 
   h.loop().frame();
   EXPECT_EQ(!hook->allowMove, c.stopsInFirstFrame) << c.distance;
@@ -172,10 +203,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Hook, ::testing::Values(HookCase{5, true}, HookC
 
 TEST(Hook, NothingToCatchDoesNothing) {
   HeroGame h(2);
-  h.launchStanding();
+  h.launchAndFly(1, 1.0);
   auto* hook = dynamic_cast<GrapplingHook*>(h.doll().grapplingHook.get());
   ASSERT_NE(hook, nullptr);
-  h.aimTarget(true, hook->transform().position() + Vec3{0, 80, 0});
+  hook->layerMask = 0;
   h.gc().ZOR_Pow();
   EXPECT_FALSE(hook->allowMove);
   EXPECT_FALSE(hook->line->visible);
@@ -183,7 +214,7 @@ TEST(Hook, NothingToCatchDoesNothing) {
 
 // --- the shield -----------------------------------------------------------------------------
 
-TEST(Shield, FliesAtTheBodyTurnsBackAndIsGoneNearItsStart) {
+TEST(Shield, StrikesTheBodySolidThenTurnsBackThroughItAndIsGoneNearItsStart) {
   HeroGame h(6);
   h.launchStanding();
   h.gc().ZOR_Pow();
@@ -191,19 +222,28 @@ TEST(Shield, FliesAtTheBodyTurnsBackAndIsGoneNearItsStart) {
   ASSERT_NE(obj, nullptr);
   Ref<CaptainShield> shield(obj->getComponent<CaptainShield>());
   ASSERT_TRUE(shield);
+  Collider* col = obj->getComponent<Collider>();
+  ASSERT_NE(col, nullptr);
   h.loop().frame();
-  bool turned = false;
+  bool turned = false, softBeforeTurn = false, struckBeforeTurn = false;
   float closest = 1e9f;
   ASSERT_TRUE(h.loop().runUntil(
       [&] {
         if (!shield) return true;
-        turned |= shield->moveBackward;
+        if (!turned && shield->moveBackward) {
+          turned = true;
+          struckBeforeTurn = shield->struck;
+        }
+        if (!turned) softBeforeTurn |= col->isTrigger();
+        if (turned) EXPECT_TRUE(col->isTrigger()) << "it passes through on the way back";
         if (GameObject* t = shield->target.get())
           closest = std::min(closest, distance(shield->transform().position(), t->transform().position()));
         return false;
       },
       5.0));
   EXPECT_TRUE(turned);
+  EXPECT_FALSE(softBeforeTurn) << "solid all the way in";
+  EXPECT_TRUE(struckBeforeTurn) << "it hit a body part before it turned";
   EXPECT_LE(closest, 1.5f) << "it reached the body before turning";
 }
 

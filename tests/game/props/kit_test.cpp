@@ -36,8 +36,9 @@ TEST(Kit, AttachHangsItOnItsPartAndTheLaunchFixesItThere) {
   Posed p;
   auto& bomb = p.kit<Bomb>("kits/Bomb.json");
   bomb.Attach(*p.doll);
-  DollPart* chest = p.doll->findPart("Chest");
-  EXPECT_EQ(bomb.transform().parent(), &chest->transform());
+  DollPart* part = p.doll->findPart(bomb.partToAttach);
+  ASSERT_NE(part, nullptr) << bomb.partToAttach;
+  EXPECT_EQ(bomb.transform().parent(), &part->transform());
   EXPECT_EQ(bomb.transform().localPosition(), bomb.localAttachPosition);
   Vec3 before = bomb.transform().position();
 
@@ -46,13 +47,13 @@ TEST(Kit, AttachHangsItOnItsPartAndTheLaunchFixesItThere) {
   EXPECT_EQ(bomb.transform().parent(), nullptr);
   EXPECT_LT((bomb.transform().position() - before).length(), 1e-4f);
   ASSERT_NE(bomb.joint(), nullptr);
-  EXPECT_EQ(bomb.joint()->connectedBody().get(), chest->rigidbody.get());
+  EXPECT_EQ(bomb.joint()->connectedBody().get(), part->rigidbody.get());
   EXPECT_FALSE(bomb.rigidbody->isKinematic());
 
-  // It rides along: after a second of falling it is still where it was on the chest.
-  Vec3 offset = bomb.transform().position() - chest->transform().position();
+  // It rides along: after a second of falling it is still where it was on its part.
+  Vec3 offset = bomb.transform().position() - part->transform().position();
   p.w.loop.advance(1.0);
-  EXPECT_LT((bomb.transform().position() - chest->transform().position() - offset).length(), 0.15f);
+  EXPECT_LT((bomb.transform().position() - part->transform().position() - offset).length(), 0.15f);
 
   bomb.Detach();
   bomb.Detach();  // nothing left to detach: nothing happens

@@ -73,5 +73,24 @@ TEST(Steam, LiftsLightAndHeavyBodiesAlike) {
   EXPECT_GT(heavy.velocity().y, 0.4f * steam->windForce * 0.5f);
 }
 
+TEST(Steam, LetsABodyFallThroughOnceItHasRiddenTheJetForItsTime) {
+  // The jet out-lifts gravity: without a limit the ball would hover at the plume's top.
+  PropWorld w;
+  auto* steam = w.spawnContent("props/Steam.json", {0, 0, 0}).getComponent<Steam>();
+  ASSERT_GT(steam->windForce, 9.81f);
+  RigidBody& ball = w.addBall("Rider", {0, 2, 0}, {}, 1);
+  ball.setUseGravity(true);
+  float top = 0;
+  // Lifted, thrown over the plume's top, back into it, until its time in the jet is spent.
+  EXPECT_TRUE(w.loop.runUntil(
+      [&] {
+        top = std::max(top, ball.position().y);
+        return ball.position().y < -5;
+      },
+      30))
+      << "it fell through the vent in the end, at " << ball.position().y;
+  EXPECT_GT(top, 11.0f) << "it was lifted over the plume";
+}
+
 }  // namespace
 }  // namespace rf::testing

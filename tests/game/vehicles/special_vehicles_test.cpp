@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
 #include "game/gameplay/game_time_manager.h"
 #include "game/props/explosive.h"
@@ -118,13 +119,16 @@ INSTANTIATE_TEST_SUITE_P(Clock, RocketBurn,
                                            BurnCase{"SlowMotionHalfBar", true, 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RocketCharge, GoesOffWhenTheBurnEndsAndTakesOnlyTheRocketBody) {
+TEST(RocketCharge, GoesOffWhenTheBurnEndsAndTakesOnlyTheRocketBodyBreakingOffItsFin) {
   VehicleWorld vw;
   vw.w.physics.setGravity({0, 0, 0});
   json tpl = rocket(0.25f, 50);
   tpl["components"][0]["explo"] = "Body";
   tpl["children"][0]["components"].push_back({{"type", "Explosive"}, {"triggerForce", 1e6}, {"blowForce", 5},
                                               {"blowRadius", 1}, {"explodingIronManRocket", true}});
+  json fin = VehicleWorld::body("Fin", {-1.2f, 0.4f}, 1, {VehicleWorld::boxCollider(0.3f, 0.3f)});
+  fin["components"].push_back({{"type", "FixedJoint"}, {"connectedBody", "Body"}});
+  tpl["children"][0]["children"].push_back(fin);
   GameObject& obj = vw.spawn(tpl, {0, 50, 0});
   FireworkMissile& r = *obj.getComponent<FireworkMissile>();
   vw.loop().frame();
@@ -135,6 +139,10 @@ TEST(RocketCharge, GoesOffWhenTheBurnEndsAndTakesOnlyTheRocketBody) {
   EXPECT_TRUE(body) << "still burning";
   vw.loop().advance(0.3);
   EXPECT_FALSE(body) << "the charge went off with the body it sits on";
+  EXPECT_EQ(r.totalBreaks, 1) << "the fin broke off as a vehicle part";
+  GameObject* finObj = obj.transform().find("Fin") ? &obj.transform().find("Fin")->gameObject() : nullptr;
+  ASSERT_NE(finObj, nullptr) << "the fin outlives the body";
+  EXPECT_TRUE(finObj->getComponents<Joint>().empty());
   EXPECT_GT(GameParticlesManager::instance()->instantiatedPaticles().size(), effects) << "the burst is shown";
   ASSERT_TRUE(Ref<GameObject>(obj)) << "the vehicle itself stays for the results";
   r.stopEngine();  // the doll keeps calling this once it has let go; nothing is left to stop
