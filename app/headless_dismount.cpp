@@ -79,8 +79,8 @@ class ScratchDataFolder {
     std::error_code ec;
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "ragfall-no-save-XXXXXX").string();
     if (ec || !::mkdtemp(pattern.data())) {
-      error.message = fmt::format("--no-save: no temporary folder for the run ({})",
-                                  ec ? ec.message() : std::strerror(errno));
+      error.message =
+          fmt::format("--no-save: no temporary folder for the run ({})", ec ? ec.message() : std::strerror(errno));
       return false;
     }
     path_ = pattern;
@@ -167,9 +167,9 @@ std::optional<DismountResult> runHeadlessDismount(GameBootstrap& game, const Dis
   const int slots = static_cast<int>(level->gameObject().getComponentsInChildren<PropPlacer>().size());
   for (const auto& [slot, prop] : request.props) {
     if (slot < 0 || slot >= slots) {
-      error.message = slots > 0 ? fmt::format("level {} has no prop slot {} (slots: 0 to {})", request.level, slot,
-                                              slots - 1)
-                                : fmt::format("level {} has no prop slots", request.level);
+      error.message = slots > 0
+                          ? fmt::format("level {} has no prop slot {} (slots: 0 to {})", request.level, slot, slots - 1)
+                          : fmt::format("level {} has no prop slots", request.level);
       return std::nullopt;
     }
     if (!checkItem(catalogue.propPool, prop, "prop", error)) return std::nullopt;

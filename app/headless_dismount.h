@@ -49,8 +49,8 @@ struct DismountResult {
   /// "countdown" or "cap".
   std::string endedBy;
   double gameSeconds = 0;
-  int64_t totalScore = 0, damageScore = 0, airScore = 0, flipScore = 0, boneBreakScore = 0,
-          vehicleScore = 0, dismemberScore = 0;
+  int64_t totalScore = 0, damageScore = 0, airScore = 0, flipScore = 0, boneBreakScore = 0, vehicleScore = 0,
+          dismemberScore = 0;
   /// Vehicle joints broken in the dismount.
   int vehicleBreaks = 0;
   /// The total beat the level's stored best (or the level had none) and was stored.

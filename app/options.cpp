@@ -97,7 +97,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--scenario") {
       if (!value(o.scenario) || o.scenario.empty()) return fail("--scenario needs a name");
     } else if (a == "--seed") {
-      if (!value(v) || !parseNumber(v, o.seed)) return fail("--seed needs a whole number >= 0, got '" + echoable(v) + "'");
+      if (!value(v) || !parseNumber(v, o.seed))
+        return fail("--seed needs a whole number >= 0, got '" + echoable(v) + "'");
     } else if (a == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
     } else if (a == "--no-save") {
@@ -140,12 +141,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         start = comma + 1;
       }
     } else if (a == "--eject-at") {
-      if (!needFloat(o.ejectAt) || *o.ejectAt < 0) return fail("--eject-at needs seconds >= 0, got '" + echoable(v) + "'");
+      if (!needFloat(o.ejectAt) || *o.ejectAt < 0)
+        return fail("--eject-at needs seconds >= 0, got '" + echoable(v) + "'");
     } else if (a == "--use-kit-at") {
       if (!needFloat(o.useKitAt) || *o.useKitAt < 0)
         return fail("--use-kit-at needs seconds >= 0, got '" + echoable(v) + "'");
     } else if (a == "--power-at") {
-      if (!needFloat(o.powerAt) || *o.powerAt < 0) return fail("--power-at needs seconds >= 0, got '" + echoable(v) + "'");
+      if (!needFloat(o.powerAt) || *o.powerAt < 0)
+        return fail("--power-at needs seconds >= 0, got '" + echoable(v) + "'");
     } else if (a == "--window") {
       if (!value(v)) return fail("--window needs WxH");
       size_t x = v.find('x');

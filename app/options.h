@@ -11,21 +11,21 @@ namespace rf {
 
 struct Options {
   bool headless = false;
-  std::string scenario;          // --scenario NAME (headless)
-  uint64_t seed = 1;             // --seed N
-  std::string dataDir;           // --data-dir DIR; empty = the default data folder
-  bool noSave = false;           // --no-save: the headless dismount leaves the data folder as it was
-  std::string lang;              // --lang CODE; empty = the device language
-  std::optional<bool> online;    // --offline / --online; unset = ask the system
+  std::string scenario;        // --scenario NAME (headless)
+  uint64_t seed = 1;           // --seed N
+  std::string dataDir;         // --data-dir DIR; empty = the default data folder
+  bool noSave = false;         // --no-save: the headless dismount leaves the data folder as it was
+  std::string lang;            // --lang CODE; empty = the device language
+  std::optional<bool> online;  // --offline / --online; unset = ask the system
   // Headless dismount (filled in as the game lands).
   std::optional<int> level, doll, vehicle, kit;
   std::optional<float> power;
   std::string bonus = "decline";  // decline | take
-  std::map<int, int> props;      // slot -> prop id
+  std::map<int, int> props;       // slot -> prop id
   std::optional<float> ejectAt, useKitAt, powerAt;
   // Window.
   int windowWidth = 540, windowHeight = 960;
-  std::string script;            // --script FILE
+  std::string script;  // --script FILE
   bool help = false;
 };
 

@@ -52,7 +52,8 @@ bool point(const std::vector<std::string>& w, size_t& i, Point& out, std::string
   }
   double x = 0, y = 0;
   if (i + 1 >= w.size() || !number(w[i], x) || !number(w[i + 1], y)) {
-    error = "'" + echoable(w[i] + (i + 1 < w.size() ? " " + w[i + 1] : std::string())) + "' is not a point (X Y or @NAME)";
+    error =
+        "'" + echoable(w[i] + (i + 1 < w.size() ? " " + w[i + 1] : std::string())) + "' is not a point (X Y or @NAME)";
     return false;
   }
   if (x < 0 || y < 0 || x > kReferenceWidth || y > kReferenceHeight) {
@@ -69,8 +70,8 @@ bool point(const std::vector<std::string>& w, size_t& i, Point& out, std::string
 std::string ParseError::describe() const { return "line " + std::to_string(line) + ": " + message; }
 
 std::optional<GAMESTATE> stateFromName(std::string_view n) {
-  for (GAMESTATE s : {GAMESTATE::JUST_LOADED, GAMESTATE::PREGAME_READY, GAMESTATE::PREGAME_PROPS,
-                      GAMESTATE::SIMULATING, GAMESTATE::POSTGAME, GAMESTATE::PAUSE})
+  for (GAMESTATE s : {GAMESTATE::JUST_LOADED, GAMESTATE::PREGAME_READY, GAMESTATE::PREGAME_PROPS, GAMESTATE::SIMULATING,
+                      GAMESTATE::POSTGAME, GAMESTATE::PAUSE})
     if (stateName(s) == n) return s;
   return std::nullopt;
 }
@@ -103,7 +104,8 @@ std::optional<Command> parseLine(std::string_view raw, int lineNumber, std::stri
   auto state = [&](const std::string& name) -> bool {
     auto s = stateFromName(name);
     if (!s) {
-      error = "unknown state '" + echoable(name) + "' (JUST_LOADED, PREGAME_READY, PREGAME_PROPS, SIMULATING, POSTGAME, PAUSE)";
+      error = "unknown state '" + echoable(name) +
+              "' (JUST_LOADED, PREGAME_READY, PREGAME_PROPS, SIMULATING, POSTGAME, PAUSE)";
       return false;
     }
     c.state = *s;
@@ -320,7 +322,7 @@ Runner::Status Runner::beforeFrame() {
       case Op::WaitState:
       case Op::WaitVisible:
       case Op::WaitScene: {
-        const bool met = c.op == Op::WaitState    ? host_.state() == c.state
+        const bool met = c.op == Op::WaitState   ? host_.state() == c.state
                          : c.op == Op::WaitScene ? host_.sceneName() == c.text
                                                  : host_.widgetCentre(c.text).has_value();
         if (met) {
@@ -337,16 +339,14 @@ Runner::Status Runner::beforeFrame() {
                                std::to_string(c.seconds) + " s (it is in " + std::string(stateName(host_.state())) +
                                ")");
           if (c.op == Op::WaitScene)
-            return fail(c, "scene " + c.text + " was not loaded within " + std::to_string(c.seconds) + " s (the game is in " +
-                               host_.sceneName() + ")");
+            return fail(c, "scene " + c.text + " was not loaded within " + std::to_string(c.seconds) +
+                               " s (the game is in " + host_.sceneName() + ")");
           return fail(c, "widget '" + c.text + "' was not shown within " + std::to_string(c.seconds) + " s");
         }
         --framesLeft_;
         return status_;
       }
-      case Op::Quit:
-        status_ = Status::Done;
-        return status_;
+      case Op::Quit: status_ = Status::Done; return status_;
     }
   }
   status_ = Status::Done;

@@ -31,7 +31,22 @@
 
 namespace rf::script {
 
-enum class Op { Wait, Press, Release, Tap, Hold, Key, Focus, Screenshot, ExpectState, WaitState, WaitVisible, ExpectScene, WaitScene, Quit };
+enum class Op {
+  Wait,
+  Press,
+  Release,
+  Tap,
+  Hold,
+  Key,
+  Focus,
+  Screenshot,
+  ExpectState,
+  WaitState,
+  WaitVisible,
+  ExpectScene,
+  WaitScene,
+  Quit
+};
 
 struct Point {
   /// Empty: the reference point `at`; otherwise the centre of the shown widget of that name.

@@ -178,7 +178,8 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
   bank.synthesiseAll(clips, names);
   audio_ = &engine.emplace<OpenAlAudio>(engine, bank);
   audio_->setMasterEnabled(game_.player().Sound());
-  if (LocalAdNetwork* network = game_.startedAds().network) adOverlay_ = std::make_unique<AdOverlay>(*network, ui_.root());
+  if (LocalAdNetwork* network = game_.startedAds().network)
+    adOverlay_ = std::make_unique<AdOverlay>(*network, ui_.root());
   if (ConsentFlow* consent = game_.bridgeServices().consent)
     consentDialog_ = std::make_unique<ConsentDialog>(*consent, ui_.root());
   // Sharing takes the screen as drawn at the end of the frame.
@@ -520,8 +521,7 @@ int runWindowGame(const Options& o) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool invisible = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
   if (invisible && !scripted && !(asked && std::string(asked) == driver)) {
-    std::fprintf(stderr, "ragfall: no display to show the window on (only SDL's %s driver); try --headless\n",
-                 driver);
+    std::fprintf(stderr, "ragfall: no display to show the window on (only SDL's %s driver); try --headless\n", driver);
     return kNoDisplayStatus;
   }
   int status = 0;

@@ -108,8 +108,12 @@ void fullDismount(benchmark::State& state) {
   timedDismount(state, level, -1, lastRun[level]);
 }
 
-BENCHMARK(fullDismount)->DenseRange(0, kLevels - 1)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(fullDismount)
+    ->DenseRange(0, kLevels - 1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
 
 constexpr int kVehicles = 18;
 
@@ -118,8 +122,12 @@ void vehicleDismount(benchmark::State& state) {
   timedDismount(state, 0, vehicle, lastVehicleRun[vehicle]);
 }
 
-BENCHMARK(vehicleDismount)->DenseRange(0, kVehicles - 1)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(vehicleDismount)
+    ->DenseRange(0, kVehicles - 1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
 
 // --- a meteor shower: the space slides' own shower and a rockfall prop over the landing deck ---------
 
@@ -166,8 +174,7 @@ int main(int argc, char** argv) {
     std::printf("  %-6d %-9s %9.2f %10.1f %14.0f %13.0f%%\n", level, figures.endedBy.c_str(), figures.gameSeconds,
                 wall * 1000, figures.gameSeconds / wall, 100 * figures.physicsSeconds / figures.wallSeconds);
   }
-  if (totalWall > 0)
-    std::printf("  all five: %.0f game s per wall s (goal: at least 300)\n", totalGame / totalWall);
+  if (totalWall > 0) std::printf("  all five: %.0f game s per wall s (goal: at least 300)\n", totalGame / totalWall);
   if (!lastVehicleRun.empty()) {
     std::printf("\nvehicle dismounts, level 0, stick doll, power 1, seed %llu (median wall time of the runs):\n",
                 static_cast<unsigned long long>(kSeed));

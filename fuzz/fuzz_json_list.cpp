@@ -26,11 +26,17 @@ struct Record {
   std::string s;
   rf::Vec3 v;
   static constexpr auto jsonFields() {
-    return std::tuple{rf::jsonField("flag", &Record::flag), rf::jsonField("small", &Record::small),
-                      rf::jsonField("unsignedSmall", &Record::unsignedSmall), rf::jsonField("number", &Record::number),
-                      rf::jsonField("big", &Record::big), rf::jsonField("unsignedBig", &Record::unsignedBig),
-                      rf::jsonField("kind", &Record::kind), rf::jsonField("f", &Record::f),
-                      rf::jsonField("d", &Record::d), rf::jsonField("s", &Record::s), rf::jsonField("v", &Record::v)};
+    return std::tuple{rf::jsonField("flag", &Record::flag),
+                      rf::jsonField("small", &Record::small),
+                      rf::jsonField("unsignedSmall", &Record::unsignedSmall),
+                      rf::jsonField("number", &Record::number),
+                      rf::jsonField("big", &Record::big),
+                      rf::jsonField("unsignedBig", &Record::unsignedBig),
+                      rf::jsonField("kind", &Record::kind),
+                      rf::jsonField("f", &Record::f),
+                      rf::jsonField("d", &Record::d),
+                      rf::jsonField("s", &Record::s),
+                      rf::jsonField("v", &Record::v)};
   }
 };
 

@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static rf::Engine& engine = *new rf::Engine;
   rf::GameFlowData catalogue(engine, rf::DeviceLanguage(rf::SystemLanguage::German));
   const std::string pack(rf::fuzz::text(data, size));
-  for (std::string* p : {&catalogue.langEngPack, &catalogue.langRusPack, &catalogue.langGerPack,
-                         &catalogue.langSpnPack, &catalogue.langItaPack, &catalogue.langChiPack})
+  for (std::string* p : {&catalogue.langEngPack, &catalogue.langRusPack, &catalogue.langGerPack, &catalogue.langSpnPack,
+                         &catalogue.langItaPack, &catalogue.langChiPack})
     *p = pack;
   catalogue.LoadLanguagleFile();
   (void)catalogue.text("score");

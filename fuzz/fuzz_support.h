@@ -18,8 +18,6 @@ namespace rf::fuzz {
 void silenceLog();
 /// A fresh engine with the render, audio and game components registered, as at start-up.
 std::unique_ptr<Engine> registeredEngine();
-inline std::string_view text(const uint8_t* data, size_t size) {
-  return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 }  // namespace rf::fuzz

@@ -29,28 +29,25 @@ Layout makeLayout() {
     return PartSpec{name, Shape::Box, at, size, 0, 0, mass};
   };
   l.parts = {
-      box("Hip", {0, 1.05f}, {0.32f, 0.2f, 0.3f}, 10),              // 0
-      box("Chest", {0, 1.42f}, {0.36f, 0.5f, 0.3f}, 15),            // 1
-      capsule("Head", {0, 1.84f}, 0.12f, 0.28f, 4),                 // 2
-      capsule("LeftArm", {-0.03f, 1.44f}, 0.06f, 0.34f, 2),         // 3
-      capsule("RightArm", {0.03f, 1.44f}, 0.06f, 0.34f, 2),         // 4
-      capsule("LeftHand", {-0.03f, 1.09f}, 0.05f, 0.32f, 1.5f),     // 5
-      capsule("RightHand", {0.03f, 1.09f}, 0.05f, 0.32f, 1.5f),     // 6
-      capsule("LeftLeg", {-0.04f, 0.72f}, 0.08f, 0.45f, 7),         // 7
-      capsule("RightLeg", {0.04f, 0.72f}, 0.08f, 0.45f, 7),         // 8
-      capsule("LeftKnee", {-0.04f, 0.25f}, 0.07f, 0.45f, 4),        // 9
-      capsule("RightKnee", {0.04f, 0.25f}, 0.07f, 0.45f, 4),        // 10
+      box("Hip", {0, 1.05f}, {0.32f, 0.2f, 0.3f}, 10),           // 0
+      box("Chest", {0, 1.42f}, {0.36f, 0.5f, 0.3f}, 15),         // 1
+      capsule("Head", {0, 1.84f}, 0.12f, 0.28f, 4),              // 2
+      capsule("LeftArm", {-0.03f, 1.44f}, 0.06f, 0.34f, 2),      // 3
+      capsule("RightArm", {0.03f, 1.44f}, 0.06f, 0.34f, 2),      // 4
+      capsule("LeftHand", {-0.03f, 1.09f}, 0.05f, 0.32f, 1.5f),  // 5
+      capsule("RightHand", {0.03f, 1.09f}, 0.05f, 0.32f, 1.5f),  // 6
+      capsule("LeftLeg", {-0.04f, 0.72f}, 0.08f, 0.45f, 7),      // 7
+      capsule("RightLeg", {0.04f, 0.72f}, 0.08f, 0.45f, 7),      // 8
+      capsule("LeftKnee", {-0.04f, 0.25f}, 0.07f, 0.45f, 4),     // 9
+      capsule("RightKnee", {0.04f, 0.25f}, 0.07f, 0.45f, 4),     // 10
   };
   l.hinges = {
-      {1, 0, {0, 1.16f}, -40, 40},           // chest on hip
-      {2, 1, {0, 1.69f}, -45, 45},           // neck
-      {3, 1, {-0.03f, 1.62f}, -60, 170},     // shoulders
-      {4, 1, {0.03f, 1.62f}, -60, 170},
-      {5, 3, {-0.03f, 1.26f}, 0, 150},       // elbows
-      {6, 4, {0.03f, 1.26f}, 0, 150},
-      {7, 0, {-0.04f, 0.96f}, -30, 110},     // hips
-      {8, 0, {0.04f, 0.96f}, -30, 110},
-      {9, 7, {-0.04f, 0.485f}, -150, 0},     // knees
+      {1, 0, {0, 1.16f}, -40, 40},                                           // chest on hip
+      {2, 1, {0, 1.69f}, -45, 45},                                           // neck
+      {3, 1, {-0.03f, 1.62f}, -60, 170},                                     // shoulders
+      {4, 1, {0.03f, 1.62f}, -60, 170},  {5, 3, {-0.03f, 1.26f}, 0, 150},    // elbows
+      {6, 4, {0.03f, 1.26f}, 0, 150},    {7, 0, {-0.04f, 0.96f}, -30, 110},  // hips
+      {8, 0, {0.04f, 0.96f}, -30, 110},  {9, 7, {-0.04f, 0.485f}, -150, 0},  // knees
       {10, 8, {0.04f, 0.485f}, -150, 0},
   };
   // 20 steps of 0.7 m by 0.55 m going down to the right; the top one is a landing.

@@ -83,7 +83,7 @@ class Component : public Object {
   template <class T>
   friend void detail::noteHooks(Component& c);
   GameObject* gameObject_ = nullptr;
-  uint8_t hooks_ = kAllHooks;   // a component made without its class known gets every hook
+  uint8_t hooks_ = kAllHooks;  // a component made without its class known gets every hook
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -99,12 +99,12 @@ template <class Signature>
 using HookPointer = Signature Component::*;
 /// Whether T (or a class between it and Component) declares `member`: the pointer then
 /// has another class than Component, or is out of reach because T made it private.
-#define RF_DECLARES_HOOK(T, member, Signature)                                  \
-  [] {                                                                           \
-    if constexpr (requires { &T::member; })                                      \
-      return !std::is_same_v<decltype(&T::member), HookPointer<Signature>>;      \
-    else                                                                         \
-      return true;                                                               \
+#define RF_DECLARES_HOOK(T, member, Signature)                              \
+  [] {                                                                      \
+    if constexpr (requires { &T::member; })                                 \
+      return !std::is_same_v<decltype(&T::member), HookPointer<Signature>>; \
+    else                                                                    \
+      return true;                                                          \
   }()
 
 template <class T>

@@ -15,7 +15,10 @@ class Subscription {
   explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
   Subscription(Subscription&& o) noexcept : cancel_(std::exchange(o.cancel_, {})) {}
   Subscription& operator=(Subscription&& o) noexcept {
-    if (this != &o) { reset(); cancel_ = std::exchange(o.cancel_, {}); }
+    if (this != &o) {
+      reset();
+      cancel_ = std::exchange(o.cancel_, {});
+    }
     return *this;
   }
   Subscription(const Subscription&) = delete;

@@ -99,10 +99,14 @@ void readVec3(Vec3& out, const nlohmann::json& v, RefContext& ctx, const std::st
         continue;
       }
       float f = it.value().get<float>();
-      if (it.key() == "x") r.x = f;
-      else if (it.key() == "y") r.y = f;
-      else if (it.key() == "z") r.z = f;
-      else ctx.fail(where + "/" + it.key(), "unknown field");
+      if (it.key() == "x")
+        r.x = f;
+      else if (it.key() == "y")
+        r.y = f;
+      else if (it.key() == "z")
+        r.z = f;
+      else
+        ctx.fail(where + "/" + it.key(), "unknown field");
     }
     out = r;
   } else {

@@ -66,33 +66,31 @@ class Fields {
  public:
   /// Describes `member` of S (or of a base of S).
   template <class M, class B>
-    requires std::is_base_of_v<B, S>
-  Fields& operator()(std::string name, M B::*member) {
-    infos_.push_back(FieldInfo{
-        std::move(name),
-        [member](void* obj, const nlohmann::json& v, RefContext& ctx, const std::string& where) {
-          FieldTraits<M>::read(static_cast<S*>(obj)->*member, v, ctx, where);
-        },
-        [member](const void* src, void* dst, const RefContext& ctx) {
-          FieldTraits<M>::copy(static_cast<const S*>(src)->*member, static_cast<S*>(dst)->*member, ctx);
-        }});
+  requires std::is_base_of_v<B, S> Fields& operator()(std::string name, M B::*member) {
+    infos_.push_back(FieldInfo{std::move(name),
+                               [member](void* obj, const nlohmann::json& v, RefContext& ctx, const std::string& where) {
+                                 FieldTraits<M>::read(static_cast<S*>(obj)->*member, v, ctx, where);
+                               },
+                               [member](const void* src, void* dst, const RefContext& ctx) {
+                                 FieldTraits<M>::copy(static_cast<const S*>(src)->*member,
+                                                      static_cast<S*>(dst)->*member, ctx);
+                               }});
     return *this;
   }
   /// Includes the fields described by base class B.
   template <class B>
-    requires std::is_base_of_v<B, S>
-  Fields& base() {
+  requires std::is_base_of_v<B, S> Fields& base() {
     Fields<B> fb;
     B::describe(fb);
     for (auto& info : fb.infos()) {
-      infos_.push_back(FieldInfo{
-          info.name,
-          [r = info.read](void* obj, const nlohmann::json& v, RefContext& ctx, const std::string& where) {
-            r(static_cast<B*>(static_cast<S*>(obj)), v, ctx, where);
-          },
-          [c = info.copy](const void* src, void* dst, const RefContext& ctx) {
-            c(static_cast<const B*>(static_cast<const S*>(src)), static_cast<B*>(static_cast<S*>(dst)), ctx);
-          }});
+      infos_.push_back(
+          FieldInfo{info.name,
+                    [r = info.read](void* obj, const nlohmann::json& v, RefContext& ctx, const std::string& where) {
+                      r(static_cast<B*>(static_cast<S*>(obj)), v, ctx, where);
+                    },
+                    [c = info.copy](const void* src, void* dst, const RefContext& ctx) {
+                      c(static_cast<const B*>(static_cast<const S*>(src)), static_cast<B*>(static_cast<S*>(dst)), ctx);
+                    }});
     }
     return *this;
   }
@@ -103,8 +101,8 @@ class Fields {
 };
 
 /// Reads every member of JSON object `v` into `obj` through `fields`; unknown members fail.
-void readFields(void* obj, const std::vector<FieldInfo>& fields, const nlohmann::json& v,
-                RefContext& ctx, const std::string& where);
+void readFields(void* obj, const std::vector<FieldInfo>& fields, const nlohmann::json& v, RefContext& ctx,
+                const std::string& where);
 
 template <class S>
 const std::vector<FieldInfo>& describedFields() {
@@ -243,14 +241,13 @@ class ComponentRegistry {
   /// Registers T under `name`; T needs a default constructor and a static describe(Fields<T>&).
   template <class T>
   void add(std::string name) {
-    auto t = std::make_unique<ComponentType>(ComponentType{
-        name, std::type_index(typeid(T)),
-        [] {
-          auto c = std::make_unique<T>();
-          detail::noteHooks<T>(*c);
-          return std::unique_ptr<Component>(std::move(c));
-        },
-        &describedFields<T>()});
+    auto t = std::make_unique<ComponentType>(ComponentType{name, std::type_index(typeid(T)),
+                                                           [] {
+                                                             auto c = std::make_unique<T>();
+                                                             detail::noteHooks<T>(*c);
+                                                             return std::unique_ptr<Component>(std::move(c));
+                                                           },
+                                                           &describedFields<T>()});
     byType_[t->type] = t.get();
     byName_[std::move(name)] = std::move(t);
   }

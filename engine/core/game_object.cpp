@@ -40,8 +40,7 @@ void Component::stopAllSequences() { engine().sequencer().stopAll(objectId()); }
 // --- GameObject ---
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : Object(scene.engine().objects()),
-      scene_(&scene), name_(std::move(name)), transform_(*this) {}
+    : Object(scene.engine().objects()), scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 

@@ -122,8 +122,8 @@ class GameObject : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool destroyRequested_ = false;
-  mutable bool activeKnown_ = false;     // activeInHierarchy() as last worked out,
-  mutable uint64_t activeKnownAt_ = 0;   // at this hierarchy version
+  mutable bool activeKnown_ = false;    // activeInHierarchy() as last worked out,
+  mutable uint64_t activeKnownAt_ = 0;  // at this hierarchy version
 
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

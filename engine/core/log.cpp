@@ -25,8 +25,7 @@ void write(Kind kind, std::string_view line) {
     s.sink(kind, line);
     return;
   }
-  std::fprintf(stderr, "%s%.*s\n", kind == Kind::Error ? "error: " : "", static_cast<int>(line.size()),
-               line.data());
+  std::fprintf(stderr, "%s%.*s\n", kind == Kind::Error ? "error: " : "", static_cast<int>(line.size()), line.data());
 }
 
 void setSink(Sink s) {

@@ -14,9 +14,7 @@ struct ObjectId {
   uint32_t generation = 0;  // 0 never names a live object
   explicit operator bool() const { return generation != 0; }
   bool operator==(const ObjectId&) const = default;
-  bool operator<(const ObjectId& o) const {
-    return index != o.index ? index < o.index : generation < o.generation;
-  }
+  bool operator<(const ObjectId& o) const { return index != o.index ? index < o.index : generation < o.generation; }
 };
 
 class Object;
@@ -93,8 +91,7 @@ class Ref {
   Ref(T* p) : id_(p ? static_cast<const Object*>(p)->objectId() : ObjectId{}) {}
   Ref(T& p) : id_(static_cast<const Object&>(p).objectId()) {}
   template <class U>
-    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-  Ref(const Ref<U>& o) : id_(o.id()) {}
+  requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Ref(const Ref<U>& o) : id_(o.id()) {}
 
   T* get() const { return static_cast<T*>(Object::resolve(id_)); }
   T* operator->() const {

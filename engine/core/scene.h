@@ -32,8 +32,7 @@ class Scene {
   /// Clones `original` (from any scene, templates included) with its subtree into this
   /// scene. References between objects inside the subtree point at the clones.
   GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
-  GameObject& instantiate(const GameObject& original, Vec3 position, float rotation,
-                          Transform* parent = nullptr);
+  GameObject& instantiate(const GameObject& original, Vec3 position, float rotation, Transform* parent = nullptr);
 
   /// Destroys the object and its subtree at the end of the frame.
   void destroy(GameObject& obj);

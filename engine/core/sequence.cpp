@@ -136,12 +136,8 @@ void Sequencer::resumeWhere(bool fixedStep) {
     if (id >= last || e.running || e.done || e.stopRequested) continue;
     bool wake = false;
     switch (e.kind) {
-      case WaitKind::NextFixedStep:
-        wake = fixedStep && time_.fixedStepCount() > e.stepArmed;
-        break;
-      case WaitKind::NextFrame:
-        wake = !fixedStep && time_.frameCount() > e.frameArmed;
-        break;
+      case WaitKind::NextFixedStep: wake = fixedStep && time_.fixedStepCount() > e.stepArmed; break;
+      case WaitKind::NextFrame: wake = !fixedStep && time_.frameCount() > e.frameArmed; break;
       case WaitKind::ScaledSeconds:
         wake = !fixedStep && time_.frameCount() > e.frameArmed && time_.time() >= e.wakeAt;
         break;

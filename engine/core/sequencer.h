@@ -47,9 +47,9 @@ class Sequencer {
     std::coroutine_handle<> resumePoint;
     WaitKind kind = WaitKind::NextFrame;
     double wakeAt = 0;
-    uint64_t frameArmed = 0;   // a next-frame wait armed in this frame resumes in a later one
+    uint64_t frameArmed = 0;  // a next-frame wait armed in this frame resumes in a later one
     uint64_t stepArmed = 0;
-    bool running = false;      // inside its own resume
+    bool running = false;  // inside its own resume
     bool stopRequested = false;
     bool done = false;
   };

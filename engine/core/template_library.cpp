@@ -68,8 +68,10 @@ void buildObject(Scene& scene, const ComponentRegistry& registry, const nlohmann
     } else if (key == "layer") {
       long long l = 0;
       fielddetail::readInt64(l, v, ctx, at);
-      if (l < 0 || l > 31) ctx.fail(at, "layer must be 0 to 31");
-      else obj.setLayer(static_cast<int>(l));
+      if (l < 0 || l > 31)
+        ctx.fail(at, "layer must be 0 to 31");
+      else
+        obj.setLayer(static_cast<int>(l));
     } else if (key == "active") {
       bool a = true;
       fielddetail::readBool(a, v, ctx, at);

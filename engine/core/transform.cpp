@@ -24,8 +24,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
   owner_->engine().hierarchyChanged();
   if (worldPositionStays) {
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
-    localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                   ps.z != 0 ? ws.z / ps.z : ws.z};
+    localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z};
     setPositionAndRotation(wp, wr);
   }
   touch();
@@ -96,9 +95,7 @@ void Transform::setPositionAndRotation(Vec3 world, float worldDegrees) {
   touch();
 }
 
-Vec3 Transform::lossyScale() const {
-  return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_;
-}
+Vec3 Transform::lossyScale() const { return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_; }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
   Vec3 p = rotateZ(scale(local, localScale_), localRotation_) + localPosition_;

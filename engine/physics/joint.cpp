@@ -14,10 +14,11 @@ namespace rf {
 // --- Joint ---
 
 void Joint::describe(Fields<Joint>& f) {
-  f("connectedBody", &Joint::connectedBody_)("anchor", &Joint::anchor_)(
-      "autoConfigureConnectedAnchor", &Joint::autoConfigureConnectedAnchor_)("connectedAnchor", &Joint::connectedAnchor_)(
-      "breakForce", &Joint::breakForce_)("breakTorque", &Joint::breakTorque_)("enableCollision", &Joint::enableCollision_)(
-      "enablePreprocessing", &Joint::enablePreprocessing_);
+  f("connectedBody", &Joint::connectedBody_)("anchor", &Joint::anchor_)("autoConfigureConnectedAnchor",
+                                                                        &Joint::autoConfigureConnectedAnchor_)(
+      "connectedAnchor", &Joint::connectedAnchor_)("breakForce", &Joint::breakForce_)(
+      "breakTorque", &Joint::breakTorque_)("enableCollision", &Joint::enableCollision_)("enablePreprocessing",
+                                                                                        &Joint::enablePreprocessing_);
 }
 
 Joint::~Joint() {

@@ -59,9 +59,9 @@ struct PhysicsMaterial {
 };
 
 struct ContactPoint {
-  Vec3 point;               // on the other collider's surface
-  Vec3 normal;              // points from the other collider towards this one
-  float separation = 0;     // negative while penetrating
+  Vec3 point;            // on the other collider's surface
+  Vec3 normal;           // points from the other collider towards this one
+  float separation = 0;  // negative while penetrating
   Collider* thisCollider = nullptr;
   Collider* otherCollider = nullptr;
 };
@@ -69,8 +69,8 @@ struct ContactPoint {
 /// What a collision callback receives, seen from the receiving side. The pointers are
 /// valid for the duration of the callback only.
 struct Collision {
-  RigidBody* rigidbody = nullptr;  // the other body; null for a static collider
-  Collider* collider = nullptr;    // the other collider
+  RigidBody* rigidbody = nullptr;    // the other body; null for a static collider
+  Collider* collider = nullptr;      // the other collider
   GameObject* gameObject = nullptr;  // the other collider's object
   /// The other body's velocity minus this one's, both taken before the step's solver ran.
   Vec3 relativeVelocity;

@@ -90,8 +90,7 @@ class RigidBody : public Component {
   float angularDrag_ = 0.05f;
   bool useGravity_ = true;
   bool isKinematic_ = false;
-  RigidBodyConstraints constraints_ = RigidBodyConstraints::FreezePositionZ |
-                                      RigidBodyConstraints::FreezeRotationX |
+  RigidBodyConstraints constraints_ = RigidBodyConstraints::FreezePositionZ | RigidBodyConstraints::FreezeRotationX |
                                       RigidBodyConstraints::FreezeRotationY;
   float maxAngularVelocity_ = 7;
 

@@ -204,7 +204,8 @@ btTransform WorldImpl::placeCentreOfMass(BodyState& s, btCollisionShape* shape, 
 
 void WorldImpl::applyMassAndMode(BodyState& s, float mass, const btVector3& inertia) {
   btRigidBody& body = *s.body;
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags =
+      body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (s.rb->isKinematic_) {
     body.setMassProps(0, btVector3(0, 0, 0));
     flags |= btCollisionObject::CF_KINEMATIC_OBJECT;

@@ -44,8 +44,8 @@ Callback forPhase(Phase phase, Callback enter, Callback stay, Callback exit) {
 
 }  // namespace
 
-void WorldImpl::addPairPoints(btPersistentManifold& m, const PhysObj& o0, const PhysObj& o1,
-                              const ColliderState* only0, const ColliderState* only1) {
+void WorldImpl::addPairPoints(btPersistentManifold& m, const PhysObj& o0, const PhysObj& o1, const ColliderState* only0,
+                              const ColliderState* only1) {
   bool trigger = o0.trigger || o1.trigger;
   float threshold = trigger ? 0.0f : kContactOffset;
   PairRecord* rec = nullptr;
@@ -106,7 +106,8 @@ void WorldImpl::collectPairs() {
     distinct.clear();
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
-      std::pair<const ColliderState*, const ColliderState*> key(o0->colliderAt(pt.m_index0), o1->colliderAt(pt.m_index1));
+      std::pair<const ColliderState*, const ColliderState*> key(o0->colliderAt(pt.m_index0),
+                                                                o1->colliderAt(pt.m_index1));
       if (key.first && key.second && std::find(distinct.begin(), distinct.end(), key) == distinct.end())
         distinct.push_back(key);
     }
@@ -189,8 +190,7 @@ void WorldImpl::dispatchEvents() {
     if (!ca || !cb) return;
     RigidBody* ba = resolveBody(r.bodyA);
     RigidBody* bb = resolveBody(r.bodyB);
-    auto call =
-        forPhase(phase, &Component::onCollisionEnter, &Component::onCollisionStay, &Component::onCollisionExit);
+    auto call = forPhase(phase, &Component::onCollisionEnter, &Component::onCollisionStay, &Component::onCollisionExit);
     for (int side = 0; side < 2; ++side) {
       Collider* self = side == 0 ? ca : cb;
       Collider* other = side == 0 ? cb : ca;

@@ -45,9 +45,7 @@ btQuaternion zRotation(float degrees) {
   return btQuaternion(btVector3(0, 0, 1), static_cast<btScalar>(degrees * kDeg2Rad));
 }
 
-float zDegrees(const btQuaternion& q) {
-  return 2.0f * std::atan2(q.z(), q.w()) * kRad2Deg;
-}
+float zDegrees(const btQuaternion& q) { return 2.0f * std::atan2(q.z(), q.w()) * kRad2Deg; }
 
 uint64_t chainStamp(const Transform* t, const Transform* stop) {
   uint64_t h = 1469598103934665603ull;
@@ -75,7 +73,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   }
 
  private:
-  static void preTick(btDynamicsWorld* world, btScalar) { static_cast<DynamicsWorld*>(world)->w_.recordPreVelocities(); }
+  static void preTick(btDynamicsWorld* world, btScalar) {
+    static_cast<DynamicsWorld*>(world)->w_.recordPreVelocities();
+  }
   WorldImpl& w_;
 };
 
@@ -321,9 +321,8 @@ bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v
 
 bool finite(const btRigidBody& b) {
   const btQuaternion q = b.getWorldTransform().getRotation();
-  return finite(b.getWorldTransform().getOrigin()) && finite(b.getLinearVelocity()) &&
-         finite(b.getAngularVelocity()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
-         std::isfinite(q.w());
+  return finite(b.getWorldTransform().getOrigin()) && finite(b.getLinearVelocity()) && finite(b.getAngularVelocity()) &&
+         std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
 
 }  // namespace
@@ -332,8 +331,8 @@ void WorldImpl::dropNonFiniteBodies(const char* when) {
   for (auto& bp : bodies) {
     BodyState& s = *bp;
     if (!s.inWorld || finite(*s.body)) continue;
-    log::error("physics: body '{}' became non-finite {}; it is taken out of the simulation",
-               s.rb->gameObject().name(), when);
+    log::error("physics: body '{}' became non-finite {}; it is taken out of the simulation", s.rb->gameObject().name(),
+               when);
     const auto attached = s.joints;  // destroying a constraint edits the list
     for (JointState* j : attached) destroyConstraint(*j);
     removeBodyFromWorld(s);

@@ -9,8 +9,8 @@
 
 #include <array>
 #include <memory>
-#include <unordered_set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -43,9 +43,9 @@ float zDegrees(const btQuaternion& q);
 
 /// What a Bullet collision object stands for; its user pointer points here.
 struct PhysObj {
-  BodyState* body = nullptr;               // the body whose motion the object follows
+  BodyState* body = nullptr;  // the body whose motion the object follows
   bool trigger = false;
-  std::vector<ColliderState*> colliders;   // by compound child index; one for a plain shape
+  std::vector<ColliderState*> colliders;  // by compound child index; one for a plain shape
   btCollisionObject* object = nullptr;
   ColliderState* colliderAt(int childIndex) const {
     if (colliders.size() == 1) return colliders[0];
@@ -64,15 +64,15 @@ struct ColliderState {
   Collider* collider = nullptr;
   uint64_t serial = 0;
   Role role = Role::None;
-  BodyState* owner = nullptr;   // body it is part of, or that a trigger follows
+  BodyState* owner = nullptr;  // body it is part of, or that a trigger follows
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // Static and Trigger only
-  PhysObj obj;                  // Static and Trigger only
-  btTransform local;            // Part/Trigger: pose in the owner's object frame (unscaled)
+  PhysObj obj;                                // Static and Trigger only
+  btTransform local;                          // Part/Trigger: pose in the owner's object frame (unscaled)
   float volume = 0;
   int layer = 0;
-  uint64_t stamp = 0;           // transform chain stamp when last placed
-  Vec3 scale{1, 1, 1};          // lossy scale the shape was built for
+  uint64_t stamp = 0;   // transform chain stamp when last placed
+  Vec3 scale{1, 1, 1};  // lossy scale the shape was built for
   bool shapeDirty = true;
   bool inWorld = false;
 };
@@ -83,19 +83,19 @@ struct BodyState {
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btEmptyShape> empty;
-  PhysObj obj;                          // colliders = the parts, in child order
-  std::vector<ColliderState*> triggers; // trigger colliders following this body
-  std::vector<JointState*> joints;      // joints with this body at either end
-  Vec3 comLocal{};                      // centre of mass from the object origin, body-aligned
+  PhysObj obj;                           // colliders = the parts, in child order
+  std::vector<ColliderState*> triggers;  // trigger colliders following this body
+  std::vector<JointState*> joints;       // joints with this body at either end
+  Vec3 comLocal{};                       // centre of mass from the object origin, body-aligned
   Vec3 scale{1, 1, 1};
-  uint64_t stamp = 0;                   // transform chain stamp after the last write-back
-  float writtenRotation = 0;            // unwrapped degrees last written
-  btVector3 preVelocity{0, 0, 0};       // linear velocity before the solver
+  uint64_t stamp = 0;              // transform chain stamp after the last write-back
+  float writtenRotation = 0;       // unwrapped degrees last written
+  btVector3 preVelocity{0, 0, 0};  // linear velocity before the solver
   bool shapeDirty = true;
   bool inWorld = false;
-  bool kinematicInWorld = false;        // the mode it was added to the world with
+  bool kinematicInWorld = false;  // the mode it was added to the world with
   bool hasSingleShape = false;
-  bool nonFinite = false;               // its state went non-finite: out of the world for good
+  bool nonFinite = false;  // its state went non-finite: out of the world for good
 };
 
 struct JointState {
@@ -105,11 +105,11 @@ struct JointState {
   std::unique_ptr<btTypedConstraint> constraint;
   btJointFeedback feedback;
   BodyState* a = nullptr;
-  BodyState* b = nullptr;       // null: the world
+  BodyState* b = nullptr;  // null: the world
   bool framesKnown = false;
-  btTransform frameA;           // in A's object frame (origin, unscaled)
-  btTransform frameB;           // in B's object frame, or world frame without B
-  bool dirty = true;            // rebuild the constraint
+  btTransform frameA;  // in A's object frame (origin, unscaled)
+  btTransform frameB;  // in B's object frame, or world frame without B
+  bool dirty = true;   // rebuild the constraint
   bool limitsDirty = true;
   bool inWorld = false;
   btVector3 force{0, 0, 0};
@@ -155,11 +155,9 @@ struct PairRecord {
   ObjectId colliderA, colliderB;
   ObjectId bodyA, bodyB;
   bool trigger = false;
-  btVector3 relVelocity{0, 0, 0};   // B's velocity minus A's, before the solver
+  btVector3 relVelocity{0, 0, 0};  // B's velocity minus A's, before the solver
   size_t firstContact = 0, contactCount = 0;
-  bool operator<(const PairRecord& o) const {
-    return serialA != o.serialA ? serialA < o.serialA : serialB < o.serialB;
-  }
+  bool operator<(const PairRecord& o) const { return serialA != o.serialA ? serialA < o.serialA : serialB < o.serialB; }
 };
 
 struct ContactRecord {
@@ -178,11 +176,11 @@ struct WorldImpl {
   void removeCollider(Collider& c);
   void addJoint(Joint& j);
   void removeJoint(Joint& j);
-  void bodyChanged(BodyState& s);       // mass, constraints, kinematic, gravity
+  void bodyChanged(BodyState& s);  // mass, constraints, kinematic, gravity
   void colliderShapeChanged(ColliderState& s);
-  void colliderRoleChanged();           // trigger flag and the like: reassign
+  void colliderRoleChanged();  // trigger flag and the like: reassign
   void jointChanged(JointState& s);
-  void forgetAll();                     // the world goes away before its components
+  void forgetAll();  // the world goes away before its components
 
   // Per step.
   void step(float dt);
@@ -252,7 +250,7 @@ struct WorldImpl {
   /// Takes over a move of the body's transform made since the last step.
   void syncBody(BodyState& s);
   BodyState* findBodyFor(const Transform& t) const;
-  btTransform objectPose(const Transform& t) const;   // unscaled world pose of an object
+  btTransform objectPose(const Transform& t) const;      // unscaled world pose of an object
   btTransform bodyObjectPose(const BodyState& s) const;  // object pose from the Bullet body
   void setBodyObjectPose(BodyState& s, const btTransform& objectPose, bool kinematicMove);
   /// Puts the triggers that follow the body where its object stands.
@@ -272,9 +270,9 @@ struct WorldImpl {
   std::unique_ptr<btEmptyShape> anchorShape;
   std::unique_ptr<btRigidBody> anchor;  // the world end of joints without a connected body
 
-  std::vector<std::unique_ptr<BodyState>> bodies;        // by serial
-  std::vector<std::unique_ptr<ColliderState>> colliders; // by serial
-  std::vector<std::unique_ptr<JointState>> joints;       // by serial
+  std::vector<std::unique_ptr<BodyState>> bodies;         // by serial
+  std::vector<std::unique_ptr<ColliderState>> colliders;  // by serial
+  std::vector<std::unique_ptr<JointState>> joints;        // by serial
   bool structureDirty = false;
   bool anyShapeDirty = false;
   bool anyJointDirty = false;
@@ -284,7 +282,8 @@ struct WorldImpl {
   bool allLayersCollide = true;
   struct SerialPairHash {
     size_t operator()(const std::pair<uint64_t, uint64_t>& p) const {
-      return static_cast<size_t>((p.first * 0x9E3779B97F4A7C15ull) ^ (p.second + 0x632BE59BD9B4E019ull + (p.first << 6)));
+      return static_cast<size_t>((p.first * 0x9E3779B97F4A7C15ull) ^
+                                 (p.second + 0x632BE59BD9B4E019ull + (p.first << 6)));
     }
   };
   /// Collider serials, smaller first. Looked up for every new broadphase pair.

@@ -69,7 +69,8 @@ void WorldImpl::buildJoint(JointState& s) {
     s.frameA = btTransform(btQuaternion::getIdentity(), poseA.inverse() * toBt(pivotWorld));
     if (b) {
       btTransform poseB = bodyObjectPose(*b);
-      Vec3 pivotB = j.autoConfigureConnectedAnchor_ ? pivotWorld : b->rb->transform().transformPoint(j.connectedAnchor_);
+      Vec3 pivotB =
+          j.autoConfigureConnectedAnchor_ ? pivotWorld : b->rb->transform().transformPoint(j.connectedAnchor_);
       s.frameB = btTransform(poseB.getRotation().inverse() * poseA.getRotation(), poseB.inverse() * toBt(pivotB));
     } else {
       Vec3 pivotB = j.autoConfigureConnectedAnchor_ ? pivotWorld : j.connectedAnchor_;

@@ -43,8 +43,7 @@ bool sphereTouches(const btCollisionShape& shape, const btTransform& pose, const
       const btScalar r = radius + capsule.getRadius();
       return p.length2() <= r * r;
     }
-    default:
-      break;
+    default: break;
   }
   if (!shape.isConvex()) return false;  // the world builds convex shapes only
   btVector3 boundCenter;

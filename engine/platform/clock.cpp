@@ -48,34 +48,27 @@ LocalDateTime fromWallSeconds(int64_t s) {
 
 }  // namespace
 
-LocalDateTime LocalDateTime::make(int year, int month, int day, int hour, int minute,
-                                  int second) {
+LocalDateTime LocalDateTime::make(int year, int month, int day, int hour, int minute, int second) {
   // Carry months first so that day counting sees a real month.
   int64_t m0 = static_cast<int64_t>(month) - 1;
   int64_t y = year + floorDiv(m0, 12);
   int m = static_cast<int>(m0 - floorDiv(m0, 12) * 12) + 1;
   int64_t days = daysFromCivil(y, m, 1) + (day - 1);
-  return fromWallSeconds(days * 86400 + static_cast<int64_t>(hour) * 3600 +
-                         static_cast<int64_t>(minute) * 60 + second);
+  return fromWallSeconds(days * 86400 + static_cast<int64_t>(hour) * 3600 + static_cast<int64_t>(minute) * 60 + second);
 }
 
 int64_t LocalDateTime::dayNumber() const { return daysFromCivil(year, month, day); }
 
-int64_t LocalDateTime::wallSeconds() const {
-  return dayNumber() * 86400 + hour * 3600 + minute * 60 + second;
-}
+int64_t LocalDateTime::wallSeconds() const { return dayNumber() * 86400 + hour * 3600 + minute * 60 + second; }
 
-LocalDateTime LocalDateTime::plusSeconds(int64_t seconds) const {
-  return fromWallSeconds(wallSeconds() + seconds);
-}
+LocalDateTime LocalDateTime::plusSeconds(int64_t seconds) const { return fromWallSeconds(wallSeconds() + seconds); }
 
 Clock Clock::system() { return Clock(); }
 
 Clock Clock::manual(LocalDateTime start, double monotonicStart) {
   Clock c;
   c.manual_ = true;
-  c.manualNow_ = LocalDateTime::make(start.year, start.month, start.day, start.hour,
-                                     start.minute, start.second);
+  c.manualNow_ = LocalDateTime::make(start.year, start.month, start.day, start.hour, start.minute, start.second);
   c.manualMonotonic_ = monotonicStart;
   return c;
 }

@@ -21,8 +21,7 @@ struct LocalDateTime {
 
   /// A date-time with its day of week filled in; fields out of range are carried over
   /// (month 13 is January of the next year, second 60 the next minute).
-  static LocalDateTime make(int year, int month, int day, int hour = 0, int minute = 0,
-                            int second = 0);
+  static LocalDateTime make(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
   /// Days since 1970-01-01 of the date part (negative before), for "is it a new day".
   int64_t dayNumber() const;
   /// Seconds since 1970-01-01 00:00 of this wall-clock time, ignoring time zones.

@@ -21,16 +21,15 @@ constexpr std::string_view kTempMarker = ".tmp-";
 constexpr size_t kTempRandomChars = 6;  // mkstemp's XXXXXX
 
 std::string tempPattern(const std::filesystem::path& target) {
-  return (target.parent_path() / ("." + target.filename().string() + std::string(kTempMarker) +
-                                  std::string(kTempRandomChars, 'X')))
+  return (target.parent_path() /
+          ("." + target.filename().string() + std::string(kTempMarker) + std::string(kTempRandomChars, 'X')))
       .string();
 }
 
 bool isOurTemporary(const std::string& fileName) {
-  if (fileName.size() < 1 + kTempMarker.size() + kTempRandomChars || fileName[0] != '.')
-    return false;
-  return fileName.compare(fileName.size() - kTempRandomChars - kTempMarker.size(),
-                          kTempMarker.size(), kTempMarker) == 0;
+  if (fileName.size() < 1 + kTempMarker.size() + kTempRandomChars || fileName[0] != '.') return false;
+  return fileName.compare(fileName.size() - kTempRandomChars - kTempMarker.size(), kTempMarker.size(), kTempMarker) ==
+         0;
 }
 
 bool writeAll(int fd, const char* data, size_t size) {
@@ -65,11 +64,10 @@ std::filesystem::path DataFolder::defaultRoot() {
   if (const char* h = std::getenv("HOME"); h && h[0] == '/') {
     home = h;
   } else {
-    struct passwd pw{};
+    struct passwd pw {};
     struct passwd* found = nullptr;
     char buffer[4096];
-    if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && pw.pw_dir &&
-        pw.pw_dir[0] == '/')
+    if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && pw.pw_dir && pw.pw_dir[0] == '/')
       home = pw.pw_dir;
   }
   if (home.empty()) {
@@ -90,8 +88,10 @@ std::filesystem::path DataFolder::pathOf(std::string_view name) const {
     std::string_view part = name.substr(pos, end - pos);
     pos = end + 1;
     if (part.empty() || part == ".") continue;
-    if (part == "..") refused = true;
-    else rel /= std::string(part);
+    if (part == "..")
+      refused = true;
+    else
+      rel /= std::string(part);
   }
   if (refused || rel.empty()) {
     log::error("data: file name \"{}\" refused: it does not name a file inside the data folder",
@@ -121,7 +121,7 @@ DataFolder::ReadResult DataFolder::read(std::string_view name) const {
     r.status = ReadResult::Status::Failed;
     return r;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     log::error("data: cannot read {}: not a regular file", p.string());
     ::close(fd);
@@ -169,26 +169,26 @@ bool DataFolder::writeAtomically(std::string_view name, const char* data, size_t
   std::error_code ec;
   std::filesystem::create_directories(target.parent_path(), ec);
   if (ec) {
-    log::error("data: writing {} failed: cannot create its folder: {}", target.string(),
-               ec.message());
+    log::error("data: writing {} failed: cannot create its folder: {}", target.string(), ec.message());
     return false;
   }
 
   std::string temp = tempPattern(target);
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    log::error("data: writing {} failed: cannot create a temporary file: {}", target.string(),
-               std::strerror(errno));
+    log::error("data: writing {} failed: cannot create a temporary file: {}", target.string(), std::strerror(errno));
     return false;
   }
   // mkstemp makes the file private; keep the mode of the file being replaced.
-  struct stat old{};
-  mode_t mode = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777)
-                                                                          : 0644;
+  struct stat old {};
+  mode_t mode = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0644;
   const char* step = nullptr;
-  if (::fchmod(fd, mode) != 0) step = "setting its mode";
-  else if (!writeAll(fd, data, size)) step = "writing";
-  else if (::fsync(fd) != 0) step = "flushing to storage";
+  if (::fchmod(fd, mode) != 0)
+    step = "setting its mode";
+  else if (!writeAll(fd, data, size))
+    step = "writing";
+  else if (::fsync(fd) != 0)
+    step = "flushing to storage";
   int err = errno;
   if (::close(fd) != 0 && !step) {
     step = "closing";
@@ -200,20 +200,19 @@ bool DataFolder::writeAtomically(std::string_view name, const char* data, size_t
   }
   if (step) {
     ::unlink(temp.c_str());
-    log::error("data: writing {} failed while {}: {}; the old content stays", target.string(),
-               step, std::strerror(err));
+    log::error("data: writing {} failed while {}: {}; the old content stays", target.string(), step,
+               std::strerror(err));
     return false;
   }
   if (!platform::syncFolder(target.parent_path()))
-    log::error("data: {} was written but its folder could not be flushed: {}", target.string(),
-               std::strerror(errno));
+    log::error("data: {} was written but its folder could not be flushed: {}", target.string(), std::strerror(errno));
   return true;
 }
 
 bool DataFolder::remove(std::string_view name) {
   std::filesystem::path p = pathOf(name);
   if (p.empty()) return false;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(p.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return false;
   } else if (S_ISDIR(st.st_mode)) {
@@ -235,19 +234,16 @@ std::filesystem::path DataFolder::quarantine(std::string_view name, std::string_
   std::string error;
   auto aside = platform::moveAside(p, &error);
   if (!aside) {
-    log::error("data: {} could not be read ({}) and could not be moved aside: {}", p.string(),
-               reason, error);
+    log::error("data: {} could not be read ({}) and could not be moved aside: {}", p.string(), reason, error);
     return {};
   }
-  log::error("data: {} could not be read ({}); moved it to {}", p.string(), reason,
-             aside->filename().string());
+  log::error("data: {} could not be read ({}); moved it to {}", p.string(), reason, aside->filename().string());
   return *aside;
 }
 
 void DataFolder::removeStaleTemporaries() {
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(root_, ec), end; !ec && it != end;
-       it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
     std::string fileName = it->path().filename().string();
     if (!isOurTemporary(fileName) || !it->is_regular_file(ec)) continue;
     std::filesystem::remove(it->path(), ec);

@@ -55,8 +55,7 @@ SystemLanguage chineseVariant(std::string_view restLower) {
     if (end == std::string_view::npos) end = restLower.size();
     std::string_view part = restLower.substr(pos + 1, end - pos - 1);
     if (part == "cn" || part == "sg" || part == "hans") return SystemLanguage::ChineseSimplified;
-    if (part == "tw" || part == "hk" || part == "mo" || part == "hant")
-      return SystemLanguage::ChineseTraditional;
+    if (part == "tw" || part == "hk" || part == "mo" || part == "hant") return SystemLanguage::ChineseTraditional;
     pos = end;
   }
   return SystemLanguage::Chinese;
@@ -93,8 +92,7 @@ DeviceLanguage DeviceLanguage::fromLocale(std::string_view locale) {
   if (!isAlpha(code) || code.size() < 2 || code.size() > 3) return DeviceLanguage();
   DeviceLanguage d;
   d.code_ = code;
-  d.language_ = code == "zh" ? chineseVariant(split == std::string::npos ? "" : l.substr(split))
-                             : fromCode(code);
+  d.language_ = code == "zh" ? chineseVariant(split == std::string::npos ? "" : l.substr(split)) : fromCode(code);
   return d;
 }
 

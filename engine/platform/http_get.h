@@ -19,9 +19,9 @@ struct HttpRequest {
 
 struct HttpResponse {
   enum class Status {
-    Ok,        ///< an answer arrived (any HTTP status; see `code`)
-    Refused,   ///< not sent: the address is not allowed
-    Failed,    ///< no answer (connection, protocol)
+    Ok,       ///< an answer arrived (any HTTP status; see `code`)
+    Refused,  ///< not sent: the address is not allowed
+    Failed,   ///< no answer (connection, protocol)
     TimedOut,
     TooLarge,  ///< the body passed the cap and was broken off
   };

@@ -63,9 +63,7 @@ void Writer::beginRecord() {
 void Writer::writeInteger(std::string_view name, int64_t value) { impl_->slot(name) = value; }
 void Writer::writeUnsigned(std::string_view name, uint64_t value) { impl_->slot(name) = value; }
 void Writer::writeBool(std::string_view name, bool value) { impl_->slot(name) = value; }
-void Writer::writeString(std::string_view name, std::string_view value) {
-  impl_->slot(name) = std::string(value);
-}
+void Writer::writeString(std::string_view name, std::string_view value) { impl_->slot(name) = std::string(value); }
 
 void Writer::writeDouble(std::string_view name, double value, double fallback) {
   if (!std::isfinite(value)) {
@@ -96,9 +94,10 @@ void Writer::writeVec3(std::string_view name, Vec3 value, Vec3 fallback) {
 
 std::string Writer::finish() {
   if (impl_->replaced > 0)
-    log::error("json: {} value(s) were not finite numbers and were written as the record "
-               "default (first: {})",
-               impl_->replaced, impl_->firstReplaced);
+    log::error(
+        "json: {} value(s) were not finite numbers and were written as the record "
+        "default (first: {})",
+        impl_->replaced, impl_->firstReplaced);
   OrderedJson root = OrderedJson::object();
   root["Items"] = std::move(impl_->items);
   impl_->items = OrderedJson::array();
@@ -175,12 +174,16 @@ void Reader::readInteger(std::string_view name, int64_t min, int64_t max, int64_
   if (!v) return;
   if (v->is_number_unsigned()) {
     uint64_t u = v->get<uint64_t>();
-    if (u <= static_cast<uint64_t>(max)) out = static_cast<int64_t>(u);
-    else impl_->noteBad(name, "is out of range");
+    if (u <= static_cast<uint64_t>(max))
+      out = static_cast<int64_t>(u);
+    else
+      impl_->noteBad(name, "is out of range");
   } else if (v->is_number_integer()) {
     int64_t i = v->get<int64_t>();
-    if (i >= min && i <= max) out = i;
-    else impl_->noteBad(name, "is out of range");
+    if (i >= min && i <= max)
+      out = i;
+    else
+      impl_->noteBad(name, "is out of range");
   } else if (v->is_number_float()) {
     // Another writer may put 3.0 for 3; anything with a fraction is not an integer.
     double d = v->get<double>();
@@ -188,7 +191,8 @@ void Reader::readInteger(std::string_view name, int64_t min, int64_t max, int64_
     if (std::trunc(d) == d && d >= static_cast<double>(min) && d <= static_cast<double>(max) &&
         d < 9223372036854775808.0)
       out = static_cast<int64_t>(d);
-    else impl_->noteBad(name, "is not an integer in range");
+    else
+      impl_->noteBad(name, "is not an integer in range");
   } else {
     impl_->noteBad(name, "is not a number");
   }
@@ -197,35 +201,44 @@ void Reader::readInteger(std::string_view name, int64_t min, int64_t max, int64_
 void Reader::readUnsigned(std::string_view name, uint64_t max, uint64_t& out) {
   const Json* v = impl_->member(name);
   if (!v) return;
-  if (v->is_number_unsigned() && v->get<uint64_t>() <= max) out = v->get<uint64_t>();
-  else if (v->is_number_integer() && v->get<int64_t>() == 0) out = 0;
-  else if (v->is_number_float() && std::trunc(v->get<double>()) == v->get<double>() &&
-           v->get<double>() >= 0 && v->get<double>() <= static_cast<double>(max) &&
+  if (v->is_number_unsigned() && v->get<uint64_t>() <= max)
+    out = v->get<uint64_t>();
+  else if (v->is_number_integer() && v->get<int64_t>() == 0)
+    out = 0;
+  else if (v->is_number_float() && std::trunc(v->get<double>()) == v->get<double>() && v->get<double>() >= 0 &&
+           v->get<double>() <= static_cast<double>(max) &&
            v->get<double>() < 18446744073709551616.0)  // 2^64: the double of UINT64_MAX, out of range
     out = static_cast<uint64_t>(v->get<double>());
-  else impl_->noteBad(name, "is not an unsigned integer in range");
+  else
+    impl_->noteBad(name, "is not an unsigned integer in range");
 }
 
 void Reader::readBool(std::string_view name, bool& out) {
   const Json* v = impl_->member(name);
   if (!v) return;
-  if (v->is_boolean()) out = v->get<bool>();
-  else impl_->noteBad(name, "is not true or false");
+  if (v->is_boolean())
+    out = v->get<bool>();
+  else
+    impl_->noteBad(name, "is not true or false");
 }
 
 void Reader::readDouble(std::string_view name, double& out) {
   const Json* v = impl_->member(name);
   if (!v) return;
-  if (v->is_number() && std::isfinite(v->get<double>())) out = v->get<double>();
-  else impl_->noteBad(name, "is not a finite number");
+  if (v->is_number() && std::isfinite(v->get<double>()))
+    out = v->get<double>();
+  else
+    impl_->noteBad(name, "is not a finite number");
 }
 
 void Reader::readFloat(std::string_view name, float& out) {
   const Json* v = impl_->member(name);
   if (!v) return;
   float f = v->is_number() ? static_cast<float>(v->get<double>()) : NAN;
-  if (std::isfinite(f)) out = f;
-  else impl_->noteBad(name, "is not a finite float");
+  if (std::isfinite(f))
+    out = f;
+  else
+    impl_->noteBad(name, "is not a finite float");
 }
 
 void Reader::readVec3(std::string_view name, Vec3& out) {
@@ -240,8 +253,10 @@ void Reader::readVec3(std::string_view name, Vec3& out) {
     auto it = v->find(axis);
     if (it == v->end()) continue;
     float f = it->is_number() ? static_cast<float>(it->get<double>()) : NAN;
-    if (std::isfinite(f)) *ref = f;
-    else impl_->noteBad(fmt::format("{}.{}", name, axis), "is not a finite float");
+    if (std::isfinite(f))
+      *ref = f;
+    else
+      impl_->noteBad(fmt::format("{}.{}", name, axis), "is not a finite float");
   }
   if (impl_->bad > before) impl_->bad = before + 1;
 }
@@ -249,15 +264,18 @@ void Reader::readVec3(std::string_view name, Vec3& out) {
 void Reader::readString(std::string_view name, std::string& out) {
   const Json* v = impl_->member(name);
   if (!v) return;
-  if (v->is_string()) out = v->get<std::string>();
-  else impl_->noteBad(name, "is not a string");
+  if (v->is_string())
+    out = v->get<std::string>();
+  else
+    impl_->noteBad(name, "is not a string");
 }
 
 void Reader::finish() {
   if (impl_->bad > 0)
-    log::error("json: {} member(s) could not be read and were left at the record default "
-               "(first: {})",
-               impl_->bad, impl_->firstBad);
+    log::error(
+        "json: {} member(s) could not be read and were left at the record default "
+        "(first: {})",
+        impl_->bad, impl_->firstBad);
   impl_->bad = 0;
 }
 

@@ -187,8 +187,7 @@ void readRecords(Reader& r, std::vector<T>& items) {
   for (size_t i = 0; i < items.size(); ++i) {
     r.selectRecord(i);
     T& item = items[i];
-    std::apply([&](const auto&... f) { (readField(r, f.name, item.*(f.member)), ...); },
-               fieldsOf<T>());
+    std::apply([&](const auto&... f) { (readField(r, f.name, item.*(f.member)), ...); }, fieldsOf<T>());
   }
   r.finish();
 }
@@ -207,9 +206,7 @@ std::string toJsonList(const std::vector<T>& items) {
   for (const T& item : items) {
     w.beginRecord();
     std::apply(
-        [&](const auto&... f) {
-          (json_detail::writeField(w, f.name, item.*(f.member), defaults.*(f.member)), ...);
-        },
+        [&](const auto&... f) { (json_detail::writeField(w, f.name, item.*(f.member), defaults.*(f.member)), ...); },
         json_detail::fieldsOf<T>());
   }
   return w.finish();

@@ -83,7 +83,8 @@ std::shared_ptr<SharedRows> sharedRowsFor(const std::filesystem::path& file) {
   std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ec);
   const std::string key = ec ? std::filesystem::absolute(file, ec).string() : canonical.string();
   std::lock_guard lock(registryMutex);
-  for (auto it = registry.begin(); it != registry.end();) it = it->second.expired() ? registry.erase(it) : std::next(it);
+  for (auto it = registry.begin(); it != registry.end();)
+    it = it->second.expired() ? registry.erase(it) : std::next(it);
   std::weak_ptr<SharedRows>& slot = registry[key];
   std::shared_ptr<SharedRows> rows = slot.lock();
   if (!rows) {
@@ -111,7 +112,7 @@ struct KeyValueStore::Impl {
 
   std::shared_ptr<SharedRows> cache = std::make_shared<SharedRows>();
   std::vector<std::string> written;  // keys the open transaction wrote or deleted
-  bool wroteAll = false;              // the open transaction deleted every key
+  bool wroteAll = false;             // the open transaction deleted every key
 
   ~Impl() { close(); }
 
@@ -167,8 +168,7 @@ struct KeyValueStore::Impl {
   }
 
   Outcome openFile(const std::filesystem::path& file, std::string& why) {
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code, const char* step) {
       why = fmt::format("{}: {}", step, lastError());
       Outcome o = isCorruption(code) ? Outcome::Corrupt : Outcome::Failed;
@@ -219,8 +219,7 @@ struct KeyValueStore::Impl {
   }
 
   bool openMemory() {
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK ||
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
         run(kSchema) != SQLITE_OK || prepareAll() != SQLITE_OK) {
       close();
       return false;
@@ -345,8 +344,7 @@ KeyValueStore::KeyValueStore() : impl_(std::make_unique<Impl>()) {
   if (!impl_->openMemory()) log::error("store: cannot even open an in-memory database");
 }
 
-KeyValueStore::KeyValueStore(const std::filesystem::path& file)
-    : impl_(std::make_unique<Impl>()), file_(file) {
+KeyValueStore::KeyValueStore(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()), file_(file) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
 
@@ -361,9 +359,10 @@ KeyValueStore::KeyValueStore(const std::filesystem::path& file)
     std::string moveError;
     auto aside = platform::moveAside(file, &moveError);
     if (!aside) {
-      log::error("store: {} is damaged ({}) and could not be moved aside ({}); keeping it, "
-                 "running in memory",
-                 file.string(), why, moveError);
+      log::error(
+          "store: {} is damaged ({}) and could not be moved aside ({}); keeping it, "
+          "running in memory",
+          file.string(), why, moveError);
       outcome = Outcome::Failed;
     } else {
       // The journal belongs to the damaged file; left behind it would be replayed into
@@ -371,11 +370,10 @@ KeyValueStore::KeyValueStore(const std::filesystem::path& file)
       for (const char* suffix : {"-wal", "-shm"}) {
         std::filesystem::path companion = file.string() + suffix;
         if (!std::filesystem::exists(companion, ec)) continue;
-        if (!platform::renameNoReplace(companion, aside->string() + suffix))
-          std::filesystem::remove(companion, ec);
+        if (!platform::renameNoReplace(companion, aside->string() + suffix)) std::filesystem::remove(companion, ec);
       }
-      log::error("store: {} is damaged ({}); moved it to {} and started a fresh store",
-                 file.string(), why, aside->string());
+      log::error("store: {} is damaged ({}); moved it to {} and started a fresh store", file.string(), why,
+                 aside->string());
       movedAside = true;
       outcome = impl_->openFile(file, why);
     }
@@ -391,14 +389,11 @@ KeyValueStore::KeyValueStore(const std::filesystem::path& file)
     return;
   }
   if (outcome != Outcome::Failed || why.empty()) why = "unusable after reset";
-  log::error("store: cannot open {} ({}); values live in memory for this run", file.string(),
-             why);
+  log::error("store: cannot open {} ({}); values live in memory for this run", file.string(), why);
   if (!impl_->openMemory()) log::error("store: cannot even open an in-memory database");
 }
 
-KeyValueStore::~KeyValueStore() {
-  assert(impl_->depth == 0 && "a Transaction outlives its store");
-}
+KeyValueStore::~KeyValueStore() { assert(impl_->depth == 0 && "a Transaction outlives its store"); }
 
 int32_t KeyValueStore::getInt(std::string_view key, int32_t def) const {
   Impl& m = *impl_;
@@ -450,14 +445,13 @@ void KeyValueStore::setInt(std::string_view key, int32_t value) {
 
 void KeyValueStore::setFloat(std::string_view key, float value) {
   impl_->putValue(key, kTypeFloat,
-           [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
+                  [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
 }
 
 void KeyValueStore::setString(std::string_view key, std::string_view value) {
   impl_->putValue(key, kTypeString, [&](sqlite3_stmt* s) {
     if (value.size() > INT_MAX) return SQLITE_TOOBIG;
-    return sqlite3_bind_text(s, 3, textOf(value), static_cast<int>(value.size()),
-                             SQLITE_TRANSIENT);
+    return sqlite3_bind_text(s, 3, textOf(value), static_cast<int>(value.size()), SQLITE_TRANSIENT);
   });
 }
 

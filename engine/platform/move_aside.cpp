@@ -16,12 +16,11 @@ std::string corruptStamp() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
-  return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", tm.tm_year + 1900, tm.tm_mon + 1,
-                     tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                     tm.tm_min, tm.tm_sec);
 }
 
-bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to,
-                     int* err) {
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, int* err) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   int e = errno;
   if (e == EINVAL || e == ENOSYS) {
@@ -45,8 +44,7 @@ bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::p
   return false;
 }
 
-std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file,
-                                               std::string* error) {
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file, std::string* error) {
   const std::string base = file.string() + ".corrupt-" + corruptStamp();
   for (int n = 1; n < 1000; ++n) {
     std::filesystem::path target = n == 1 ? base : fmt::format("{}-{}", base, n);

@@ -9,10 +9,9 @@
 namespace rf {
 
 void Camera::describe(Fields<Camera>& f) {
-  f("orthographicSize", &Camera::orthographicSize)("aspect", &Camera::aspect)(
-      "nearClipPlane", &Camera::nearClipPlane)("farClipPlane", &Camera::farClipPlane)(
-      "backgroundColor", &Camera::backgroundColor)("depth", &Camera::depth)("cullingMask", &Camera::cullingMask)(
-      "renderTarget", &Camera::renderTarget);
+  f("orthographicSize", &Camera::orthographicSize)("aspect", &Camera::aspect)("nearClipPlane", &Camera::nearClipPlane)(
+      "farClipPlane", &Camera::farClipPlane)("backgroundColor", &Camera::backgroundColor)("depth", &Camera::depth)(
+      "cullingMask", &Camera::cullingMask)("renderTarget", &Camera::renderTarget);
 }
 
 Camera* Camera::main(const Scene& scene) {
@@ -64,16 +63,12 @@ bool Camera::isVisible(const Bounds& box) const {
     float d;  // inside when dot(n, p) + d >= 0
   };
   const Plane planes[6] = {
-      {right, -dot(right, c) + halfWidth()},
-      {-right, dot(right, c) + halfWidth()},
-      {up, -dot(up, c) + orthographicSize},
-      {-up, dot(up, c) + orthographicSize},
-      {fwd, -(c.z + nearClipPlane)},
-      {-fwd, c.z + farClipPlane},
+      {right, -dot(right, c) + halfWidth()}, {-right, dot(right, c) + halfWidth()},
+      {up, -dot(up, c) + orthographicSize},  {-up, dot(up, c) + orthographicSize},
+      {fwd, -(c.z + nearClipPlane)},         {-fwd, c.z + farClipPlane},
   };
   for (const Plane& p : planes) {
-    Vec3 v{p.n.x >= 0 ? box.max.x : box.min.x, p.n.y >= 0 ? box.max.y : box.min.y,
-           p.n.z >= 0 ? box.max.z : box.min.z};
+    Vec3 v{p.n.x >= 0 ? box.max.x : box.min.x, p.n.y >= 0 ? box.max.y : box.min.y, p.n.z >= 0 ? box.max.z : box.min.z};
     if (dot(p.n, v) + p.d < 0) return false;
   }
   return true;

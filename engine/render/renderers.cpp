@@ -36,8 +36,8 @@ void ShapeRenderer::describe(Fields<ShapeRenderer>& f) {
   f("shape", &ShapeRenderer::shape)("size", &ShapeRenderer::size)("points", &ShapeRenderer::points)(
       "offset", &ShapeRenderer::offset)("fillColor", &ShapeRenderer::fillColor)(
       "outlineColor", &ShapeRenderer::outlineColor)("outlineWidth", &ShapeRenderer::outlineWidth)(
-      "sortingOrder", &ShapeRenderer::sortingOrder)("visible", &ShapeRenderer::visible)(
-      "sprite", &ShapeRenderer::sprite);
+      "sortingOrder", &ShapeRenderer::sortingOrder)("visible", &ShapeRenderer::visible)("sprite",
+                                                                                        &ShapeRenderer::sprite);
 }
 
 std::vector<Vec3> ShapeRenderer::localOutline() const {
@@ -62,8 +62,7 @@ std::vector<Vec3> ShapeRenderer::localOutline() const {
       Vec3 a = vertical ? Vec3{0, half} : Vec3{half, 0};
       float start = vertical ? 0.0f : -90.0f;
       for (int i = 0; i <= kArc / 2; ++i) out.push_back(a + rotateZ({r, 0}, start + 180.0f * i / (kArc / 2)));
-      for (int i = 0; i <= kArc / 2; ++i)
-        out.push_back(-a + rotateZ({r, 0}, start + 180.0f + 180.0f * i / (kArc / 2)));
+      for (int i = 0; i <= kArc / 2; ++i) out.push_back(-a + rotateZ({r, 0}, start + 180.0f + 180.0f * i / (kArc / 2)));
       break;
     }
     case ShapeKind::Polygon: out = points; break;

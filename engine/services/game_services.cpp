@@ -85,7 +85,8 @@ void LocalGameServices::loadScores(const std::string& boardId, Scores done) {
   std::vector<ScoreEntry> entries;
   if (signedIn_)
     for (const auto& [user, value] : board(boardId)) entries.push_back({user, value});
-  std::stable_sort(entries.begin(), entries.end(), [](const ScoreEntry& a, const ScoreEntry& b) { return a.value > b.value; });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const ScoreEntry& a, const ScoreEntry& b) { return a.value > b.value; });
   if (done) done(std::move(entries));
 }
 

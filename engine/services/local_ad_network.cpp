@@ -92,8 +92,8 @@ void LocalAdNetwork::show(AdFormat f) {
   ++s.shows;
   if (listener_) {
     static const char* kFormatText[] = {"Interstitial", "RewardedVideo", "Banner", "AppOpen"};
-    listener_->onAdImpression({f, "local", std::string("local-") + adFormatName(f), kFormatText[static_cast<int>(f)],
-                               config_.revenue});
+    listener_->onAdImpression(
+        {f, "local", std::string("local-") + adFormatName(f), kFormatText[static_cast<int>(f)], config_.revenue});
   }
   // A banner stays loaded while it is hidden and shown again; full-screen ads are used up.
   if (f == AdFormat::Banner) {

@@ -15,8 +15,8 @@ class Widget;
 
 /// 0xRRGGBBAA.
 constexpr Color hexColor(uint32_t rgba) {
-  return {((rgba >> 24) & 0xFF) / 255.0f, ((rgba >> 16) & 0xFF) / 255.0f,
-          ((rgba >> 8) & 0xFF) / 255.0f, (rgba & 0xFF) / 255.0f};
+  return {((rgba >> 24) & 0xFF) / 255.0f, ((rgba >> 16) & 0xFF) / 255.0f, ((rgba >> 8) & 0xFF) / 255.0f,
+          (rgba & 0xFF) / 255.0f};
 }
 constexpr Color multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 constexpr Color withAlpha(Color c, float alphaFactor) { return {c.r, c.g, c.b, c.a * alphaFactor}; }

@@ -18,7 +18,10 @@ std::u32string decodeUtf8(std::string_view s) {
     bool ok = true;
     for (int k = 1; k <= extra; ++k) {
       auto b = static_cast<unsigned char>(s[i + k]);
-      if ((b & 0xC0) != 0x80) { ok = false; break; }
+      if ((b & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
       c = (c << 6) | (b & 0x3F);
     }
     // Overlong forms and surrogates are as bad as broken bytes.
@@ -69,16 +72,16 @@ std::string utf8Prefix(std::string_view utf8, size_t codePoints) {
 }
 
 bool isCjk(char32_t c) {
-  return (c >= 0x2E80 && c <= 0x2FDF) ||   // radicals
-         (c >= 0x3000 && c <= 0x30FF) ||   // CJK punctuation, hiragana, katakana
-         (c >= 0x3100 && c <= 0x31FF) ||   // bopomofo and friends
-         (c >= 0x3400 && c <= 0x4DBF) ||   // extension A
-         (c >= 0x4E00 && c <= 0x9FFF) ||   // unified ideographs
-         (c >= 0xAC00 && c <= 0xD7AF) ||   // hangul syllables
-         (c >= 0xF900 && c <= 0xFAFF) ||   // compatibility ideographs
-         (c >= 0xFE30 && c <= 0xFE4F) ||   // compatibility forms
-         (c >= 0xFF00 && c <= 0xFFEF) ||   // full-width forms
-         (c >= 0x20000 && c <= 0x2FA1F);   // supplementary ideographs
+  return (c >= 0x2E80 && c <= 0x2FDF) ||  // radicals
+         (c >= 0x3000 && c <= 0x30FF) ||  // CJK punctuation, hiragana, katakana
+         (c >= 0x3100 && c <= 0x31FF) ||  // bopomofo and friends
+         (c >= 0x3400 && c <= 0x4DBF) ||  // extension A
+         (c >= 0x4E00 && c <= 0x9FFF) ||  // unified ideographs
+         (c >= 0xAC00 && c <= 0xD7AF) ||  // hangul syllables
+         (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+         (c >= 0xFE30 && c <= 0xFE4F) ||  // compatibility forms
+         (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width forms
+         (c >= 0x20000 && c <= 0x2FA1F);  // supplementary ideographs
 }
 
 FontFamily fontFamilyFor(std::string_view utf8) {

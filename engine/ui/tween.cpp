@@ -15,21 +15,36 @@ float ease(Ease e, float t) {
     case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
     case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
     case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: { float u = 1 - t; return 1 - u * u * u; }
-    case Ease::InOutCubic: { float u = 1 - t; return t < 0.5f ? 4 * t * t * t : 1 - 4 * u * u * u; }
+    case Ease::OutCubic: {
+      float u = 1 - t;
+      return 1 - u * u * u;
+    }
+    case Ease::InOutCubic: {
+      float u = 1 - t;
+      return t < 0.5f ? 4 * t * t * t : 1 - 4 * u * u * u;
+    }
     case Ease::InSine: return 1 - std::cos(t * kPi * 0.5f);
     case Ease::OutSine: return std::sin(t * kPi * 0.5f);
     case Ease::InOutSine: return 0.5f - 0.5f * std::cos(t * kPi);
     case Ease::InBack: return t * t * ((kBack + 1) * t - kBack);
-    case Ease::OutBack: { float u = t - 1; return 1 + u * u * ((kBack + 1) * u + kBack); }
+    case Ease::OutBack: {
+      float u = t - 1;
+      return 1 + u * u * ((kBack + 1) * u + kBack);
+    }
     case Ease::OutElastic:
       if (t <= 0 || t >= 1) return t;
       return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * (2 * kPi / 3)) + 1;
     case Ease::OutBounce: {
       constexpr float n = 7.5625f, d = 2.75f;
       if (t < 1 / d) return n * t * t;
-      if (t < 2 / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-      if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
+      if (t < 2 / d) {
+        t -= 1.5f / d;
+        return n * t * t + 0.75f;
+      }
+      if (t < 2.5f / d) {
+        t -= 2.25f / d;
+        return n * t * t + 0.9375f;
+      }
       t -= 2.625f / d;
       return n * t * t + 0.984375f;
     }
@@ -49,13 +64,25 @@ Tween::Tween(Widget& target, TweenProperty property) : target_(&target), propert
 }
 
 void Tween::setPositions(Vec2 from, Vec2 to) {
-  from_[0] = from.x; from_[1] = from.y; to_[0] = to.x; to_[1] = to.y;
+  from_[0] = from.x;
+  from_[1] = from.y;
+  to_[0] = to.x;
+  to_[1] = to.y;
 }
 void Tween::setScales(Vec2 from, Vec2 to) { setPositions(from, to); }
-void Tween::setRotations(float from, float to) { from_[0] = from; to_[0] = to; }
+void Tween::setRotations(float from, float to) {
+  from_[0] = from;
+  to_[0] = to;
+}
 void Tween::setColors(Color from, Color to) {
-  from_[0] = from.r; from_[1] = from.g; from_[2] = from.b; from_[3] = from.a;
-  to_[0] = to.r; to_[1] = to.g; to_[2] = to.b; to_[3] = to.a;
+  from_[0] = from.r;
+  from_[1] = from.g;
+  from_[2] = from.b;
+  from_[3] = from.a;
+  to_[0] = to.r;
+  to_[1] = to.g;
+  to_[2] = to.b;
+  to_[3] = to.a;
 }
 void Tween::setAlphas(float from, float to) { setRotations(from, to); }
 
@@ -114,11 +141,17 @@ void Tween::update(float scaledSeconds, float realSeconds) {
       }
       break;
     case TweenLoop::Loop:
-      if (duration <= 0) { f = direction_ > 0 ? 1.0f : 0.0f; break; }
+      if (duration <= 0) {
+        f = direction_ > 0 ? 1.0f : 0.0f;
+        break;
+      }
       f -= std::floor(f);
       break;
     case TweenLoop::PingPong: {
-      if (duration <= 0) { f = direction_ > 0 ? 1.0f : 0.0f; break; }
+      if (duration <= 0) {
+        f = direction_ > 0 ? 1.0f : 0.0f;
+        break;
+      }
       // One period of 2 covers there and back: phase 0..1 rises, 1..2 falls.
       float phase = direction_ > 0 ? factor_ : 2 - factor_;
       phase = std::fmod(phase + step, 2.0f);

@@ -14,8 +14,20 @@ class Widget;
 enum class TweenProperty { Position, Scale, Rotation, Color, Alpha };
 enum class TweenLoop { Once, Loop, PingPong };
 enum class Ease {
-  Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic,
-  InSine, OutSine, InOutSine, InBack, OutBack, OutElastic, OutBounce
+  Linear,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InSine,
+  OutSine,
+  InOutSine,
+  InBack,
+  OutBack,
+  OutElastic,
+  OutBounce
 };
 
 /// Eased progress for t in [0, 1]; every curve starts at 0 and ends at 1.

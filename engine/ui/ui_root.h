@@ -43,11 +43,15 @@ class UiRoot {
   Widget& root() { return root_; }
   const Widget& root() const { return root_; }
   template <class T, class... A>
-  T& add(A&&... args) { return root_.add<T>(std::forward<A>(args)...); }
+  T& add(A&&... args) {
+    return root_.add<T>(std::forward<A>(args)...);
+  }
   Widget* find(std::string_view name) { return root_.find(name); }
   Widget* findVisible(std::string_view name) { return root_.findVisible(name); }
   template <class T>
-  T* findAs(std::string_view name) { return root_.findAs<T>(name); }
+  T* findAs(std::string_view name) {
+    return root_.findAs<T>(name);
+  }
 
   /// Centre in reference units of the first shown widget of that name (how scripts and
   /// tests name a point to press), or nothing.

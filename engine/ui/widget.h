@@ -63,7 +63,9 @@ class Widget : public Object {
   /// Like find, among the widgets shown on screen only.
   Widget* findVisible(std::string_view name);
   template <class T>
-  T* findAs(std::string_view name) { return dynamic_cast<T*>(find(name)); }
+  T* findAs(std::string_view name) {
+    return dynamic_cast<T*>(find(name));
+  }
   /// The interface root this widget hangs under, or nullptr.
   UiRoot* uiRoot() const;
   bool isDescendantOf(const Widget& ancestor) const;
@@ -75,7 +77,10 @@ class Widget : public Object {
   Vec2 anchorMin() const { return anchorMin_; }
   Vec2 anchorMax() const { return anchorMax_; }
   void setAnchor(Vec2 a) { anchorMin_ = anchorMax_ = a; }
-  void setAnchors(Vec2 min, Vec2 max) { anchorMin_ = min; anchorMax_ = max; }
+  void setAnchors(Vec2 min, Vec2 max) {
+    anchorMin_ = min;
+    anchorMax_ = max;
+  }
   Vec2 pivot() const { return pivot_; }
   void setPivot(Vec2 p) { pivot_ = p; }
   Vec2 position() const { return position_; }

@@ -238,8 +238,8 @@ void Grid::reposition() {
     float lineLength = (rows ? cellSize.x : cellSize.y) * inLine;
     float blockLength = rows ? content.x : content.y;
     float shift = (blockLength - lineLength) * (rows ? alignment.x : alignment.y);
-    Vec2 cell = rows ? Vec2{shift + cellSize.x * slot, cellSize.y * line}
-                     : Vec2{cellSize.x * line, shift + cellSize.y * slot};
+    Vec2 cell =
+        rows ? Vec2{shift + cellSize.x * slot, cellSize.y * line} : Vec2{cellSize.x * line, shift + cellSize.y * slot};
     auto* child = const_cast<Widget*>(shown[i]);
     Vec2 cs = child->size();
     child->setAnchor({0, 0});
@@ -276,8 +276,7 @@ Vec2 ScrollView::contentSize() const {
 
 Vec2 ScrollView::minOffset() const {
   Vec2 view = computedSize(), content = contentSize();
-  return {horizontal ? std::min(0.0f, view.x - content.x) : 0.0f,
-          vertical ? std::min(0.0f, view.y - content.y) : 0.0f};
+  return {horizontal ? std::min(0.0f, view.x - content.x) : 0.0f, vertical ? std::min(0.0f, view.y - content.y) : 0.0f};
 }
 
 Vec2 ScrollView::clamped(Vec2 o) const {
@@ -311,8 +310,10 @@ void ScrollView::onDragEnd() {
 bool ScrollView::onWheel(float steps) {
   if (!vertical && !horizontal) return false;
   Vec2 o = content_->position();
-  if (vertical) o.y += steps * wheelStep;
-  else o.x += steps * wheelStep;
+  if (vertical)
+    o.y += steps * wheelStep;
+  else
+    o.x += steps * wheelStep;
   velocity_ = {};
   content_->setPosition(clamped(o));
   return true;
@@ -414,10 +415,22 @@ bool TextInput::onKey(const KeyEvent& e) {
         changed();
       }
       return true;
-    case Key::Left: if (caret_ > 0) --caret_; blink_ = 0; return true;
-    case Key::Right: if (caret_ < chars_.size()) ++caret_; blink_ = 0; return true;
-    case Key::Home: caret_ = 0; blink_ = 0; return true;
-    case Key::End: caret_ = chars_.size(); blink_ = 0; return true;
+    case Key::Left:
+      if (caret_ > 0) --caret_;
+      blink_ = 0;
+      return true;
+    case Key::Right:
+      if (caret_ < chars_.size()) ++caret_;
+      blink_ = 0;
+      return true;
+    case Key::Home:
+      caret_ = 0;
+      blink_ = 0;
+      return true;
+    case Key::End:
+      caret_ = chars_.size();
+      blink_ = 0;
+      return true;
     case Key::Enter:
       if (onSubmit) onSubmit(text_);
       blur();

@@ -101,8 +101,6 @@ inline constexpr HeroInfo kHeroes[] = {
 constexpr bool isHero(int dollId) { return dollId >= kFirstHero && dollId <= kLastHero; }
 
 /// The hero with that doll id; nullptr for any other doll.
-constexpr const HeroInfo* findHero(int dollId) {
-  return isHero(dollId) ? &kHeroes[dollId - kFirstHero] : nullptr;
-}
+constexpr const HeroInfo* findHero(int dollId) { return isHero(dollId) ? &kHeroes[dollId - kFirstHero] : nullptr; }
 
 }  // namespace rf

@@ -21,7 +21,8 @@ void IsVisibleByCam::update() {
   GameObject* target = go ? go.get() : &gameObject();
   Collider* col = target->getComponent<Collider>();
   if (!col) {
-    if (!reportedNoCollider_) log::error("IsVisibleByCam on '{}': '{}' has no collider", gameObject().name(), target->name());
+    if (!reportedNoCollider_)
+      log::error("IsVisibleByCam on '{}': '{}' has no collider", gameObject().name(), target->name());
     reportedNoCollider_ = true;
     isVisible_ = false;
     return;

@@ -37,8 +37,7 @@ int truncToInt(float f) {
 
 }  // namespace
 
-Score::Score(StateSource state, FlagSource doubled)
-    : state_(std::move(state)), doubled_(std::move(doubled)) {}
+Score::Score(StateSource state, FlagSource doubled) : state_(std::move(state)), doubled_(std::move(doubled)) {}
 
 void Score::setSources(StateSource state, FlagSource doubled) {
   state_ = std::move(state);
@@ -72,8 +71,7 @@ int Score::coinsForScore(int64_t total, bool isBest, Random& random, const CoinR
   if (rule.coinExchangeRate > 0) {
     c = std::max(0, truncToInt(static_cast<float>(total32) / rule.coinExchangeRate));
   } else {
-    log::error("coin rule: exchange rate {} is not positive; the score earns no coins",
-               rule.coinExchangeRate);
+    log::error("coin rule: exchange rate {} is not positive; the score earns no coins", rule.coinExchangeRate);
   }
   if (c > rule.scoreCeilValue) {
     c = saturatingAdd(rule.scoreCeilValue, random.rangeInclusive(11, 999));
@@ -95,9 +93,7 @@ int64_t roundHalfEven(double x) {
   return static_cast<int64_t>(std::nearbyint(x));
 }
 
-int damageValue(float relativeSpeed, float damageMultiplier) {
-  return truncToInt(relativeSpeed * damageMultiplier);
-}
+int damageValue(float relativeSpeed, float damageMultiplier) { return truncToInt(relativeSpeed * damageMultiplier); }
 
 int64_t dismember(float damageMultiplier, int tornCount) {
   return roundHalfEven(damageMultiplier * 75.0f * static_cast<float>(tornCount + 4));

@@ -62,20 +62,24 @@ constexpr float kEjectImpulse = 450.0f;
 
 DollPartRule dollPartRule(std::string_view name) {
   DollPartRule r{1.0f, false, 5};
-  if (name == "Head" || name == "Hip" || name == "Spine" || name == "Chest") r.damageMultiplier = 1.25f;
-  else if (contains(name, "Foot")) r.damageMultiplier = 0.75f;
+  if (name == "Head" || name == "Hip" || name == "Spine" || name == "Chest")
+    r.damageMultiplier = 1.25f;
+  else if (contains(name, "Foot"))
+    r.damageMultiplier = 0.75f;
   r.leftSide = contains(name, "Left");
-  if (r.leftSide) r.sortingOrder = 2;
-  else if (contains(name, "Right")) r.sortingOrder = 10;
+  if (r.leftSide)
+    r.sortingOrder = 2;
+  else if (contains(name, "Right"))
+    r.sortingOrder = 10;
   return r;
 }
 
 const std::vector<PostureAngles>& postureTable() {
   static const std::vector<PostureAngles> table = {
-      {"Spine", -25, 10, -5, -5},      {"Chest", -25, 10, -5, -5},       {"Head", -25, 15, -10, -10},
-      {"RightArm", 100, 140, 130, 100}, {"RightHand", 30, 60, 45, 55},   {"LeftArm", 140, 100, 100, 130},
-      {"LeftHand", 60, 30, 55, 45},    {"RightLeg", 120, -5, 15, 75},     {"RightKnee", -90, -15, -10, -10},
-      {"LeftLeg", 120, -20, 75, 15},   {"LeftKnee", -90, -15, -10, -10}, {"LeftFoot", 0, 0, -15, -15},
+      {"Spine", -25, 10, -5, -5},       {"Chest", -25, 10, -5, -5},       {"Head", -25, 15, -10, -10},
+      {"RightArm", 100, 140, 130, 100}, {"RightHand", 30, 60, 45, 55},    {"LeftArm", 140, 100, 100, 130},
+      {"LeftHand", 60, 30, 55, 45},     {"RightLeg", 120, -5, 15, 75},    {"RightKnee", -90, -15, -10, -10},
+      {"LeftLeg", 120, -20, 75, 15},    {"LeftKnee", -90, -15, -10, -10}, {"LeftFoot", 0, 0, -15, -15},
       {"RightFoot", 0, 0, -15, -15},
   };
   return table;
@@ -84,9 +88,9 @@ const std::vector<PostureAngles>& postureTable() {
 const std::vector<std::string> kEditorPrefixDefault = {"Bike",      "Car",          "Container",    "FutureBike",
                                                        "LoveChair", "Monstertruck", "NewMotorbike", "NoVehicle"};
 const std::vector<std::string> kEditorPrefixNotDefault = {
-    "Armored",  "Ball",         "Bike",     "Car",         "Container", "FashionCar",
-    "FireworksMissile", "FutureBike", "LoveChair", "Monstertruck", "Motobike", "NewMotorbike",
-    "NoVehicle", "OldCar",      "SchoolBus", "SportBike",  "UFO"};
+    "Armored",          "Ball",       "Bike",      "Car",          "Container", "FashionCar",
+    "FireworksMissile", "FutureBike", "LoveChair", "Monstertruck", "Motobike",  "NewMotorbike",
+    "NoVehicle",        "OldCar",     "SchoolBus", "SportBike",    "UFO"};
 
 // --- description -------------------------------------------------------------------------------
 
@@ -336,9 +340,10 @@ void Doll::CheckState() {
           break;
         }
     }
-    if (groundAhead) next = hipVelocity.length() > relaxVelocity ? DOLL_SIMULATE_STATE::GROUND_DEFEND
-                                                                   : DOLL_SIMULATE_STATE::RELAX;
-    else next = hipVelocity.y > 3 ? DOLL_SIMULATE_STATE::FLY_UP : DOLL_SIMULATE_STATE::FLY_DOWN;
+    if (groundAhead)
+      next = hipVelocity.length() > relaxVelocity ? DOLL_SIMULATE_STATE::GROUND_DEFEND : DOLL_SIMULATE_STATE::RELAX;
+    else
+      next = hipVelocity.y > 3 ? DOLL_SIMULATE_STATE::FLY_UP : DOLL_SIMULATE_STATE::FLY_DOWN;
   }
   if (next != state) {
     state = next;
@@ -350,8 +355,10 @@ void Doll::setPostureSprings(int column, float strength) {
   for (const PostureAngles& row : postureTable()) {
     DollPart* p = findPart(row.part);
     if (!p) continue;
-    float angle = column == 0 ? row.groundDefend : column == 1 ? row.flyUp : column == 2 ? row.flyDownFirst
-                                                                                          : row.flyDownSecond;
+    float angle = column == 0   ? row.groundDefend
+                  : column == 1 ? row.flyUp
+                  : column == 2 ? row.flyDownFirst
+                                : row.flyDownSecond;
     p->SetSpring(strength, 0, angle);
   }
 }
@@ -585,7 +592,8 @@ void Doll::nextPose() {
 void Doll::prevPose() {
   DollAnima* a = anima.get();
   currentPose -= 1;
-  if (!a || !a->checkHasPose(savedPrefix, currentPose)) currentPose = a ? std::max(0, a->getMaxPose(savedPrefix) - 1) : 0;
+  if (!a || !a->checkHasPose(savedPrefix, currentPose))
+    currentPose = a ? std::max(0, a->getMaxPose(savedPrefix) - 1) : 0;
   playPose(savedPrefix, currentPose);
 }
 

@@ -42,9 +42,9 @@ enum class DOLL_SIMULATE_STATE : int {
 };
 
 /// The fourteen body parts of every doll, root first.
-inline constexpr std::string_view kDollPartNames[] = {
-    "Hip",      "Spine",     "Chest",   "Head",     "RightArm",  "RightHand", "LeftArm",
-    "LeftHand", "RightLeg",  "RightKnee", "LeftLeg", "LeftKnee", "RightFoot", "LeftFoot"};
+inline constexpr std::string_view kDollPartNames[] = {"Hip",       "Spine",    "Chest",     "Head",     "RightArm",
+                                                      "RightHand", "LeftArm",  "LeftHand",  "RightLeg", "RightKnee",
+                                                      "LeftLeg",   "LeftKnee", "RightFoot", "LeftFoot"};
 
 /// The per-part values that follow from a part's name.
 struct DollPartRule {

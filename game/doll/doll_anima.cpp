@@ -31,15 +31,16 @@ void DollAnima::describe(Fields<DollAnima>& f) { f("poses", &DollAnima::poses); 
 
 void DollAnima::awake() {
   poseDictionary = {
-      {"NoVehicle", 3},  {"Bicycle", 2},    {"Ball", 2},         {"SportBike", 3},  {"Cannon", 1},
-      {"FashionCar", 3}, {"ArmoredCar", 3}, {"UFO", 3},          {"SchoolBus", 3},  {"Motorbike", 2},
-      {"OldCar", 2},     {"FireworksMissile", 2}, {"Car", 2},    {"Container", 3},  {"FutureBike", 1},
-      {"LoveChair", 2},  {"Monstertruck", 2}, {"Bike", 2},       {"NewMotorbike", 2},
+      {"NoVehicle", 3},  {"Bicycle", 2},          {"Ball", 2}, {"SportBike", 3},    {"Cannon", 1},
+      {"FashionCar", 3}, {"ArmoredCar", 3},       {"UFO", 3},  {"SchoolBus", 3},    {"Motorbike", 2},
+      {"OldCar", 2},     {"FireworksMissile", 2}, {"Car", 2},  {"Container", 3},    {"FutureBike", 1},
+      {"LoveChair", 2},  {"Monstertruck", 2},     {"Bike", 2}, {"NewMotorbike", 2},
   };
   rest_.clear();
   std::vector<Transform*> parts;
   collectParts(transform(), parts);
-  for (Transform* t : parts) rest_.push_back(PartRest{t->gameObject().name(), Ref<GameObject>(t->gameObject()), t->localRotation()});
+  for (Transform* t : parts)
+    rest_.push_back(PartRest{t->gameObject().name(), Ref<GameObject>(t->gameObject()), t->localRotation()});
 
   Animator* animator = gameObject().getComponent<Animator>();
   if (!animator) animator = &gameObject().addComponent<Animator>();

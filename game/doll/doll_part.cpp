@@ -35,13 +35,17 @@ bool keepsOwnLook(const Component& c) {
 }
 
 void setRendererColor(Component& c, Color col) {
-  if (auto* s = dynamic_cast<ShapeRenderer*>(&c)) s->fillColor = col;
-  else if (auto* sp = dynamic_cast<SpriteRenderer*>(&c)) sp->color = col;
+  if (auto* s = dynamic_cast<ShapeRenderer*>(&c))
+    s->fillColor = col;
+  else if (auto* sp = dynamic_cast<SpriteRenderer*>(&c))
+    sp->color = col;
 }
 
 void setRendererOrder(Component& c, int order) {
-  if (auto* s = dynamic_cast<ShapeRenderer*>(&c)) s->sortingOrder = order;
-  else if (auto* sp = dynamic_cast<SpriteRenderer*>(&c)) sp->sortingOrder = order;
+  if (auto* s = dynamic_cast<ShapeRenderer*>(&c))
+    s->sortingOrder = order;
+  else if (auto* sp = dynamic_cast<SpriteRenderer*>(&c))
+    sp->sortingOrder = order;
 }
 
 Component* rendererOf(GameObject& obj) {
@@ -68,8 +72,10 @@ void DollPart::awake() {
     GameObject& obj = child->gameObject();
     Component* r = rendererOf(obj);
     if (!r) continue;
-    if (obj.name().find("bone") != std::string::npos) boneSpite = Ref<GameObject>(obj);
-    else listSprite.emplace_back(*r);
+    if (obj.name().find("bone") != std::string::npos)
+      boneSpite = Ref<GameObject>(obj);
+    else
+      listSprite.emplace_back(*r);
   }
   partHingeJoint = Ref<HingeJoint>(gameObject().getComponent<HingeJoint>());
   rigidbody = Ref<RigidBody>(gameObject().getComponent<RigidBody>());
@@ -80,7 +86,8 @@ void DollPart::awake() {
 void DollPart::findConnected() {
   connected.reset();
   if (HingeJoint* j = partHingeJoint.get())
-    if (RigidBody* other = j->connectedBody().get()) connected = Ref<DollPart>(other->gameObject().getComponent<DollPart>());
+    if (RigidBody* other = j->connectedBody().get())
+      connected = Ref<DollPart>(other->gameObject().getComponent<DollPart>());
 }
 
 Doll* DollPart::doll() const { return doll_.get(); }

@@ -48,8 +48,7 @@ bool rootNamesAnId(const fs::path& file) {
   return false;
 }
 
-void loadPool(Engine& engine, const fs::path& dir, std::vector<Ref<InstantiateObject>>& pool,
-              ContentLoadReport& r) {
+void loadPool(Engine& engine, const fs::path& dir, std::vector<Ref<InstantiateObject>>& pool, ContentLoadReport& r) {
   for (auto& file : jsonFiles(dir)) {
     TemplateResult t = engine.templates().loadFile(file);
     if (!t) {
@@ -72,9 +71,8 @@ void loadPool(Engine& engine, const fs::path& dir, std::vector<Ref<InstantiateOb
     pool.emplace_back(item);
     ++r.loaded;
   }
-  std::stable_sort(pool.begin(), pool.end(), [](const Ref<InstantiateObject>& a, const Ref<InstantiateObject>& b) {
-    return a->id < b->id;
-  });
+  std::stable_sort(pool.begin(), pool.end(),
+                   [](const Ref<InstantiateObject>& a, const Ref<InstantiateObject>& b) { return a->id < b->id; });
 }
 
 void loadLevels(Engine& engine, const fs::path& dir, GameFlowData& data, ContentLoadReport& r) {

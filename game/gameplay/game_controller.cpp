@@ -67,8 +67,8 @@ void GameController::describe(Fields<GameController>& f) {
       "gameActive", &GameController::gameActive)("gameActiveClip", &GameController::gameActiveClip)(
       "endGameAudio", &GameController::endGameAudio)("countDownAudio", &GameController::countDownAudio)(
       "countDownClip", &GameController::countDownClip)("camFollow", &GameController::camFollow)(
-      "set", &GameController::set)("particleSet", &GameController::particleSet)(
-      "screenAspect", &GameController::screenAspect);
+      "set", &GameController::set)("particleSet", &GameController::particleSet)("screenAspect",
+                                                                                &GameController::screenAspect);
 }
 
 // --- lifecycle ------------------------------------------------------------------------------
@@ -132,10 +132,14 @@ void GameController::showUIs(bool flag) {
 // --- end of a dismount ------------------------------------------------------------------------
 
 void GameController::dollAtRest(bool partsStill) {
-  if (!isPressReset && !isPressNoThansk) EnablePanelReset();
-  else if (isPressNoThansk) startCountEndGame();
-  else if (partsStill) startCountEndGame();
-  else stopCountEndgame();
+  if (!isPressReset && !isPressNoThansk)
+    EnablePanelReset();
+  else if (isPressNoThansk)
+    startCountEndGame();
+  else if (partsStill)
+    startCountEndGame();
+  else
+    stopCountEndgame();
 }
 
 void GameController::dollMoving() {
@@ -247,8 +251,8 @@ void GameController::endGame() {
   Doll* doll = currentDoll.get();
   if (endReason_ == EndReason::None) {
     // Measured on the doll's own clock, the one its 90-second watch uses.
-    const double since = doll && doll->simulated ? endTime_ - doll->startSimulateTime
-                                                 : (launchTime_ >= 0 ? endTime_ - launchTime_ : 0);
+    const double since =
+        doll && doll->simulated ? endTime_ - doll->startSimulateTime : (launchTime_ >= 0 ? endTime_ - launchTime_ : 0);
     endReason_ = since > Doll::kMaxSimulateSeconds ? EndReason::Cap : EndReason::Other;
   }
   PlayerPersistentData* r = record();
@@ -292,7 +296,8 @@ void GameController::CheckShowRate() {
   const int count = r->get(keys::PlayCountForRate) + 1;
   r->set(keys::PlayCountForRate, count);
   if (count < kRateEvery) return;
-  ratePromptText_ = r->get(keys::RateType) != 0 ? "Having fun?\nRate us for 100000 coins" : "Like our game? Please let us know";
+  ratePromptText_ =
+      r->get(keys::RateType) != 0 ? "Having fun?\nRate us for 100000 coins" : "Like our game? Please let us know";
   ratePromptShown_ = true;
   OnPanelsChange();
   r->set(keys::PlayCountForRate, 0);
@@ -357,11 +362,16 @@ void GameController::leave(bool levelsList, bool backToCurrentMap, bool editorWh
 
 void GameController::onKey(char key) {
   switch (key) {
-    case 'S': case 's': showUIs(false); break;
-    case 'D': case 'd': resetSimulate(); break;
-    case 'E': case 'e': Eject(); break;
-    case 'R': case 'r': UseKit(); break;
-    case 'C': case 'c': repositionDecorations(); break;
+    case 'S':
+    case 's': showUIs(false); break;
+    case 'D':
+    case 'd': resetSimulate(); break;
+    case 'E':
+    case 'e': Eject(); break;
+    case 'R':
+    case 'r': UseKit(); break;
+    case 'C':
+    case 'c': repositionDecorations(); break;
     default: break;
   }
 }

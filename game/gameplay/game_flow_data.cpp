@@ -11,8 +11,7 @@
 
 namespace rf {
 
-GameFlowData::GameFlowData(Engine& engine, DeviceLanguage language)
-    : engine_(engine), language_(std::move(language)) {
+GameFlowData::GameFlowData(Engine& engine, DeviceLanguage language) : engine_(engine), language_(std::move(language)) {
   engine_.instances().claim(*this);  // the first catalogue of an engine stays its instance
   startSeq_ = engine_.sequencer().start({}, firstFrame());
 }

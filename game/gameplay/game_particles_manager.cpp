@@ -67,9 +67,9 @@ bool GameParticlesManager::loadEffectTemplates(Engine& engine, const std::filesy
 
 void GameParticlesManager::describe(Fields<GameParticlesManager>& f) {
   f("dustParticleTemplate", &GameParticlesManager::dustParticleTemplate)(
-      "gearParticleTemplate", &GameParticlesManager::gearParticleTemplate)(
-      "meteorParticle", &GameParticlesManager::meteorParticle)("explodeParticle", &GameParticlesManager::explodeParticle)(
-      "explodeRocket", &GameParticlesManager::explodeRocket)(
+      "gearParticleTemplate", &GameParticlesManager::gearParticleTemplate)("meteorParticle",
+                                                                           &GameParticlesManager::meteorParticle)(
+      "explodeParticle", &GameParticlesManager::explodeParticle)("explodeRocket", &GameParticlesManager::explodeRocket)(
       "heroBloodParticleTemplates", &GameParticlesManager::heroBloodParticleTemplates);
 }
 
@@ -107,8 +107,7 @@ void GameParticlesManager::ShowExplodeRocketParticle(Vec3 position) {
   spawnNamed(explodeRocket, position, 0, kExplodeRocketLifetime);
 }
 
-void GameParticlesManager::spawnNamed(const std::string& templateName, Vec3 position, float rotation,
-                                      float lifetime) {
+void GameParticlesManager::spawnNamed(const std::string& templateName, Vec3 position, float rotation, float lifetime) {
   GameObject* tpl = engine().templates().find(templateName);
   EffectProblems& problems = effectProblems(engine());
   if (!tpl && !problems.triedLoading) {
@@ -135,8 +134,8 @@ Sequence GameParticlesManager::spawnSequence(Ref<GameObject> tpl, Vec3 position,
 }
 
 void GameParticlesManager::showTearParticle(const GameObject& particle, const GameObject& part) {
-  startSequence(tearSequence(Ref<GameObject>(const_cast<GameObject&>(particle)),
-                             Ref<GameObject>(const_cast<GameObject&>(part))));
+  startSequence(
+      tearSequence(Ref<GameObject>(const_cast<GameObject&>(particle)), Ref<GameObject>(const_cast<GameObject&>(part))));
 }
 
 Sequence GameParticlesManager::tearSequence(Ref<GameObject> particle, Ref<GameObject> part) {

@@ -38,7 +38,8 @@ void registerGameplay(GameSetup& setup) {
       if (!b->bounceClip.empty()) names.push_back(b->bounceClip);
   });
   setup.addTemplateLoader([](Engine& engine, const std::filesystem::path& contentDir) {
-    GameParticlesManager::loadEffectTemplates(engine, contentDir.empty() ? std::filesystem::path{} : contentDir / "effects");
+    GameParticlesManager::loadEffectTemplates(engine,
+                                              contentDir.empty() ? std::filesystem::path{} : contentDir / "effects");
   });
 }
 

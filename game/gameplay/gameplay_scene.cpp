@@ -38,7 +38,8 @@ void LoadUIAsync::LoadSceneQuietly(const std::string& sceneName) {
 }
 
 void LoadUIAsync::setProgress(float progress) {
-  progressWidth_ = static_cast<int>(award::roundHalfEven(static_cast<double>(std::clamp(progress, 0.0f, 1.0f)) * kProgressWidth));
+  progressWidth_ =
+      static_cast<int>(award::roundHalfEven(static_cast<double>(std::clamp(progress, 0.0f, 1.0f)) * kProgressWidth));
 }
 
 void LoadUIAsync::finish() {
@@ -123,7 +124,8 @@ GameplaySceneObjects buildGameplayScene(Scene& scene) {
   GameObject& lightning = scene.createObject("Lightning");
   auto& bolt = lightning.addComponent<ShapeRenderer>();
   bolt.shape = ShapeKind::Polygon;
-  bolt.points = {{-0.4f, 12, 0}, {0.6f, 12, 0}, {0.1f, 1, 0}, {0.7f, 1, 0}, {-0.5f, -12, 0}, {-0.1f, -1, 0}, {-0.7f, -1, 0}};
+  bolt.points = {{-0.4f, 12, 0},  {0.6f, 12, 0},  {0.1f, 1, 0},  {0.7f, 1, 0},
+                 {-0.5f, -12, 0}, {-0.1f, -1, 0}, {-0.7f, -1, 0}};
   bolt.fillColor = Color{1, 0.95f, 0.45f, 1};
   bolt.sortingOrder = 50;
   auto& sparks = lightning.addComponent<ParticleSystem>();

@@ -234,7 +234,8 @@ void IngameCamera::followDoll(Camera& c, float dt) {
   // Whoever else moved the camera since the last step (a script, a test) is respected.
   _followPosition = _transform->position() - _shakeOffset;
   _shakeOffset = {};
-  if (_followed.get() != &target->gameObject() || std::hypot(goal.x - _lastTarget.x, goal.y - _lastTarget.y) > kJumpDistance) {
+  if (_followed.get() != &target->gameObject() ||
+      std::hypot(goal.x - _lastTarget.x, goal.y - _lastTarget.y) > kJumpDistance) {
     snapToDoll();
     return;
   }
@@ -256,14 +257,14 @@ void IngameCamera::followDoll(Camera& c, float dt) {
   if (GameTimeManager* tm = GameTimeManager::instance(engine()); flying && tm && tm->isSlowMotionRunning())
     _newOrtho *= slowZoom;
   _newOrtho = std::max(_newOrtho, floor);
-  c.orthographicSize = smoothDamp(c.orthographicSize, _newOrtho, _orthoVelocity, time,
-                                  std::numeric_limits<float>::infinity(), dt);
+  c.orthographicSize =
+      smoothDamp(c.orthographicSize, _newOrtho, _orthoVelocity, time, std::numeric_limits<float>::infinity(), dt);
 
   if (body) _leadVelocity = _leadVelocity + (body->velocity() - _leadVelocity) * std::min(1.0f, dt / kLeadEase);
   Vec3 ahead = goal + _leadVelocity * leadTime;
   const float z = _followPosition.z;
-  _followPosition = smoothDamp(_followPosition, restingPosition(ahead, c.orthographicSize), _followVelocity,
-                               followTime, maxSpeed, dt);
+  _followPosition = smoothDamp(_followPosition, restingPosition(ahead, c.orthographicSize), _followVelocity, followTime,
+                               maxSpeed, dt);
   _followPosition.z = z;
   // The hip is where the doll is seen to be; kept in frame where it will be after this step.
   GameObject* hipObj = gc && gc->currentDoll && gc->currentDoll->hip ? &gc->currentDoll->hip->gameObject() : nullptr;

@@ -18,9 +18,8 @@ namespace rf {
 
 void Level::describe(Fields<Level>& f) {
   f("levelID", &Level::levelID)("price", &Level::price)("noVehicleSpawn", &Level::noVehicleSpawn)(
-      "vehicleSpawn", &Level::vehicleSpawn)("levelName", &Level::levelName)(
-      "specialUnlock", &Level::specialUnlock)("xBound", &Level::xBound)("yBound", &Level::yBound)(
-      "points", &Level::points);
+      "vehicleSpawn", &Level::vehicleSpawn)("levelName", &Level::levelName)("specialUnlock", &Level::specialUnlock)(
+      "xBound", &Level::xBound)("yBound", &Level::yBound)("points", &Level::points);
 }
 
 void Level::awake() {
@@ -87,7 +86,8 @@ void Level::ResetLevel() {
   for (auto* r : resettables)
     if (!r->removedOnLevelReset()) r->onLevelReset();
 
-  if (auto* record = PlayerPersistentData::instance(engine())) specialUnlock.doneFromStart = specialUnlock.doneMission(*record);
+  if (auto* record = PlayerPersistentData::instance(engine()))
+    specialUnlock.doneFromStart = specialUnlock.doneMission(*record);
 }
 
 std::string Level::GetMissionDesc(const UnlockMission* um) const {
@@ -109,8 +109,8 @@ void rewardItems(SHOP_TYPE type, int id, std::vector<MissionRewardItem>& out) {
     return;
   }
   const auto* pool = data ? data->pool(type) : nullptr;
-  bool itemType = type == SHOP_TYPE::DOLL || type == SHOP_TYPE::VEHICLE || type == SHOP_TYPE::KIT ||
-                  type == SHOP_TYPE::PROP;
+  bool itemType =
+      type == SHOP_TYPE::DOLL || type == SHOP_TYPE::VEHICLE || type == SHOP_TYPE::KIT || type == SHOP_TYPE::PROP;
   if (!itemType || !pool) {
     out.push_back(coinItem(id));
     return;
@@ -132,8 +132,7 @@ std::vector<MissionRewardItem> Level::missionRewardItems(const UnlockMission* um
   return out;
 }
 
-void Level::ShowMissionReward(const UnlockMission* um,
-                              const std::function<void(const MissionRewardItem&)>& add) const {
+void Level::ShowMissionReward(const UnlockMission* um, const std::function<void(const MissionRewardItem&)>& add) const {
   for (auto& item : missionRewardItems(um)) add(item);
 }
 

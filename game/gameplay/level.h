@@ -76,8 +76,7 @@ class Level : public Behaviour {
   /// The reward items of `um` (none for no mission or mission type None).
   std::vector<MissionRewardItem> missionRewardItems(const UnlockMission* um) const;
   /// Hands every reward item of `um` to `add` (the results screen's reward list).
-  void ShowMissionReward(const UnlockMission* um,
-                         const std::function<void(const MissionRewardItem&)>& add) const;
+  void ShowMissionReward(const UnlockMission* um, const std::function<void(const MissionRewardItem&)>& add) const;
 
  private:
   /// The ground's outline, measured once the colliders are in the world.

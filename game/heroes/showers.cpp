@@ -33,8 +33,8 @@ bool ExplodingBladeShower::launch(GameObject& p) {
 
 void ShieldShower::describe(Fields<ShieldShower>& f) {
   f("captainShield", &ShieldShower::captainShield)("canAttack", &ShieldShower::canAttack)(
-      "arrowCount", &ShieldShower::arrowCount)("delayShoot", &ShieldShower::delayShoot)(
-      "shootRange", &ShieldShower::shootRange);
+      "arrowCount", &ShieldShower::arrowCount)("delayShoot", &ShieldShower::delayShoot)("shootRange",
+                                                                                        &ShieldShower::shootRange);
 }
 
 CaptainShield* ShieldShower::throwOne(bool parented) {
@@ -42,8 +42,8 @@ CaptainShield* ShieldShower::throwOne(bool parented) {
   if (!tpl) return nullptr;
   float offset = engine().random().range(-shootRange, shootRange);
   Vec3 at = transform().position() + transform().right() * offset;
-  GameObject& obj = parented ? scene().instantiate(*tpl, at, transform().rotation(), &transform())
-                             : scene().instantiate(*tpl, at, 0);
+  GameObject& obj =
+      parented ? scene().instantiate(*tpl, at, transform().rotation(), &transform()) : scene().instantiate(*tpl, at, 0);
   auto* shield = obj.getComponent<CaptainShield>();
   if (!shield) {
     log::error("{}: template '{}' is not a shield", gameObject().name(), tpl->name());

@@ -14,10 +14,10 @@
 #include "engine/ui/widgets.h"
 #include "game/base/score.h"
 #include "game/doll/doll.h"
+#include "game/gameplay/dismount_results.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
-#include "game/gameplay/dismount_results.h"
 #include "game/ingame_ui/ingame_services.h"
 #include "game/player/player_persistent_data.h"
 
@@ -133,7 +133,7 @@ void EndgameUIController::show(int64_t totalscore, int64_t damagescore, int64_t 
   std::vector<Ref<ui::Label>> labels(panel.values.begin(), panel.values.end());
   labels.push_back(panel.coin);
   for (auto& l : labels) setText(l, "0");
-  std::vector<int64_t> targets = {damagescore, airscore,       flipscore,       bonescore,
+  std::vector<int64_t> targets = {damagescore,  airscore,       flipscore,       bonescore,
                                   vehiclescore, dismemberscore, coinEarnedAmount};
 
   // 8. One show at a time.
@@ -342,8 +342,8 @@ void EndgameUIController::GetMapQuestItem(const std::string& itemName, bool map,
   g->reposition();
 }
 
-void EndgameUIController::GetMyRank(int position, const std::string&, const std::string& playerName, int64_t score,
-                                    int, int) {
+void EndgameUIController::GetMyRank(int position, const std::string&, const std::string& playerName, int64_t score, int,
+                                    int) {
   ui::Widget* parent = panel.myRank.get();
   if (!parent) return;
   if (ui::Widget* old = myRankSlot.get()) old->destroy();
@@ -375,8 +375,8 @@ void EndgameUIController::UpdateRankLevel(int id) {
     if (own) GetMyRank(static_cast<int>(index), "", "You", entry.score, avatar, frame);
     if (index == 10) break;
     if (own) {
-      GetRankSlot(static_cast<int>(index), "", record ? record->UserDisplayName() : entry.userName, entry.score,
-                  avatar, frame);
+      GetRankSlot(static_cast<int>(index), "", record ? record->UserDisplayName() : entry.userName, entry.score, avatar,
+                  frame);
     } else {
       GetRankSlot(static_cast<int>(index), "", entry.userName, entry.score, 0, 0);
     }

@@ -73,8 +73,8 @@ TryDollPanel buildTryDollPanel(ui::Widget& parent) {
   info.style.wrap = true;
   out.dollInfo = &info;
 
-  ui::Button& free = hud::button(card, "freeTrial", "", {380, 110}, hud::kGreen, std::string(sprites::kPlay),
-                                 hud::IconLayout::Left);
+  ui::Button& free =
+      hud::button(card, "freeTrial", "", {380, 110}, hud::kGreen, std::string(sprites::kPlay), hud::IconLayout::Left);
   free.place({0.5f, 1}, {0, -30}, {380, 110});
   out.freeTrial = &free;
   ui::Button& video = hud::button(card, "watchFreeTrial", "", {380, 110}, hud::kPurple, std::string(sprites::kVideo),

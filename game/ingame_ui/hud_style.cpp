@@ -25,9 +25,7 @@ ui::Button& button(ui::Widget& parent, const std::string& name, const std::strin
     img.preserveAspect = true;
     img.setColor(kWhite);
     switch (layout) {
-      case IconLayout::Alone:
-        img.stretch(size.x * 0.2f, size.y * 0.2f, size.x * 0.2f, size.y * 0.2f);
-        break;
+      case IconLayout::Alone: img.stretch(size.x * 0.2f, size.y * 0.2f, size.x * 0.2f, size.y * 0.2f); break;
       case IconLayout::Above:
         img.setAnchors({0, 0}, {1, 0.68f});
         img.setPivot({0.5f, 0.5f});

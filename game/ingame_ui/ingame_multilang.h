@@ -20,9 +20,9 @@ class IngameMultilang : public Behaviour {
   /// Every caption from the pack; the score and best captions end in ":".
   void ChangeLanguage(const LanguagePack& langpack);
 
-  Ref<ui::Label> lbScore, lbBest, lbDismount, lbReady, lbReset, lbClearProp, lbPause, lbToMenu, lbResume,
-      lbComplete, lbcoins, lbVehicle, lbKit, lbdamage, lbair, lbflip, lbbone, lbvehicle, lbdis, lbagain,
-      lbtolevel, lbeject, lbusekit, lbDoll, lbProps, lbPose;
+  Ref<ui::Label> lbScore, lbBest, lbDismount, lbReady, lbReset, lbClearProp, lbPause, lbToMenu, lbResume, lbComplete,
+      lbcoins, lbVehicle, lbKit, lbdamage, lbair, lbflip, lbbone, lbvehicle, lbdis, lbagain, lbtolevel, lbeject,
+      lbusekit, lbDoll, lbProps, lbPose;
 
   /// Captions of the panels beyond the fixed set above, each with its key.
   std::vector<std::pair<Ref<ui::Label>, std::string>> moreCaptions;

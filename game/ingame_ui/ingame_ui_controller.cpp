@@ -147,8 +147,7 @@ void IngameUIController::OnGameStateChange(GAMESTATE state) {
       setEndgameShown(false);
       setShown(pause, true);
       break;
-    case GAMESTATE::JUST_LOADED:
-      break;
+    case GAMESTATE::JUST_LOADED: break;
   }
   shownState_ = state;
 }
@@ -255,7 +254,8 @@ void IngameUIController::ShowTryPanel() {
   if (!trial || !panelWidget || !panelWidget->visible()) return;
   if (ui::Image* img = tryPanel.dollImage.get()) img->sprite = "doll" + std::to_string(trial->dollId);
   if (ui::Label* l = tryPanel.dollName.get()) l->setText(TryDoll::heroName(engine(), trial->dollId));
-  if (ui::Label* l = tryPanel.dollInfo.get(); l && data) l->setText(data->text(TryDoll::heroDescriptionKey(trial->dollId)));
+  if (ui::Label* l = tryPanel.dollInfo.get(); l && data)
+    l->setText(data->text(TryDoll::heroDescriptionKey(trial->dollId)));
   setShown(tryPanel.freeTrial, trial->todayLeft > 0);
   setShown(tryPanel.watchFreeTrial, trial->todayLeft <= 0);
 }

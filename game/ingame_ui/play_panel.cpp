@@ -80,8 +80,8 @@ PlayPanel buildPlayPanel(ui::Widget& parent) {
   map.setAnchor({0, 0});
   map.setPosition({650, 290});
   out.viewMapButton = &map;
-  ui::Button& tryHero = hud::button(root, "tryDollButton", "", {150, 136}, hud::kPurple, name(sprites::kStar),
-                                    hud::IconLayout::Above);
+  ui::Button& tryHero =
+      hud::button(root, "tryDollButton", "", {150, 136}, hud::kPurple, name(sprites::kStar), hud::IconLayout::Above);
   tryHero.setAnchor({0, 0});
   tryHero.setPosition({95, 250});
   out.tryDollButton = &tryHero;
@@ -149,12 +149,14 @@ PlayPanel buildPlayPanel(ui::Widget& parent) {
   // Bottom buttons of the props state and of the flight; they share the dismount's place.
   ui::Widget& props_ = hud::layer(root, "groupBottomPropPlacing");
   out.groupBottomPropPlacing = &props_;
-  ui::Button& ready = hud::button(props_, "ready", "", {310, 140}, hud::kGreen, name(sprites::kCheck), hud::IconLayout::Left);
+  ui::Button& ready =
+      hud::button(props_, "ready", "", {310, 140}, hud::kGreen, name(sprites::kCheck), hud::IconLayout::Left);
   ready.setAnchor({0, 0});
   ready.setPosition({200, play_layout::kDismountCentre.y});
   ready.label().style.size = 40;
   out.ready = &ready;
-  ui::Button& clear = hud::button(props_, "clearProp", "", {310, 140}, hud::kRed, name(sprites::kClose), hud::IconLayout::Left);
+  ui::Button& clear =
+      hud::button(props_, "clearProp", "", {310, 140}, hud::kRed, name(sprites::kClose), hud::IconLayout::Left);
   clear.setAnchor({0, 0});
   clear.setPosition({525, play_layout::kDismountCentre.y});
   out.clearProp = &clear;
@@ -162,7 +164,8 @@ PlayPanel buildPlayPanel(ui::Widget& parent) {
 
   ui::Widget& flightBottom = hud::layer(root, "groupBottomSimulating");
   out.groupBottomSimulating = &flightBottom;
-  ui::Button& reset = hud::button(flightBottom, "reset", "", {340, 140}, hud::kBlue, name(sprites::kRestart), hud::IconLayout::Left);
+  ui::Button& reset =
+      hud::button(flightBottom, "reset", "", {340, 140}, hud::kBlue, name(sprites::kRestart), hud::IconLayout::Left);
   reset.setAnchor({0, 0});
   reset.setPosition({360, play_layout::kDismountCentre.y});
   reset.setVisible(false);

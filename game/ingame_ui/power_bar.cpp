@@ -43,7 +43,8 @@ void PowerBar::refreshFill() {
   if (!img) return;
   img->setFillAmount(value_);
   // Green while weak, through yellow, to the hazard red of a full launch.
-  img->setColor(value_ < 0.5f ? lerp(hud::kGreen, hud::kYellow, value_ * 2) : lerp(hud::kYellow, hud::kRed, (value_ - 0.5f) * 2));
+  img->setColor(value_ < 0.5f ? lerp(hud::kGreen, hud::kYellow, value_ * 2)
+                              : lerp(hud::kYellow, hud::kRed, (value_ - 0.5f) * 2));
 }
 
 void PowerBar::advance(float dt) {

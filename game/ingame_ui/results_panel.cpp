@@ -162,8 +162,8 @@ ResultsPanel buildResultsPanel(ui::Widget& parentWidget) {
   ui::Button& replay =
       hud::button(row, "replayButton", "", endSize, hud::kGreen, sprite(sprites::kRestart), hud::IconLayout::Above);
   out.replayButton = &replay;
-  ui::Button& tryMore = hud::button(row, "buttonAdsTryMore", "", endSize, hud::kPurple, sprite(sprites::kVideo),
-                                    hud::IconLayout::Above);
+  ui::Button& tryMore =
+      hud::button(row, "buttonAdsTryMore", "", endSize, hud::kPurple, sprite(sprites::kVideo), hud::IconLayout::Above);
   out.buttonAdsTryMore = &tryMore;
   out.tryOnceMore = &tryMore.label();
   // The video note rides on the button's top edge.
@@ -245,8 +245,8 @@ ResultsPanel buildResultsPanel(ui::Widget& parentWidget) {
   rewards.place({0.5f, 0}, {0, 230}, {560, 230});
   rewards.cellSize = {186, 230};
   out.grid = &rewards;
-  ui::Button& collect = hud::button(quest, "closeMissionButton", "", {320, 110}, hud::kGreen,
-                                    sprite(sprites::kCheck), hud::IconLayout::Left);
+  ui::Button& collect = hud::button(quest, "closeMissionButton", "", {320, 110}, hud::kGreen, sprite(sprites::kCheck),
+                                    hud::IconLayout::Left);
   collect.place({0.5f, 1}, {0, -30}, {320, 110});
   out.closeMissionButton = &collect;
   return out;
@@ -279,7 +279,8 @@ ui::Widget& makeMissionRewardItem(ui::Widget& parent, const std::string& name, c
   item.cornerRadius = 22;
   item.outlineWidth = 3;
   item.setRaycastTarget(false);
-  auto& icon = item.add<ui::Image>(name + "Icon", coinAmount != 0 && spriteName.empty() ? sprite(sprites::kCoin) : spriteName);
+  auto& icon =
+      item.add<ui::Image>(name + "Icon", coinAmount != 0 && spriteName.empty() ? sprite(sprites::kCoin) : spriteName);
   icon.place({0.5f, 0}, {0, 12}, {140, 120});
   icon.preserveAspect = true;
   ui::Label& label = hud::label(item, name + "Name", itemName, 26, hud::kInk, false);

@@ -8,9 +8,15 @@ namespace rf {
 std::vector<std::pair<const Ref<ui::Label>*, const char*>> MenuMultilang::captionTable() const {
   // lbkit takes the props' caption and lbprop the kits': the shop's tabs carry their
   // labels the other way round, so each tab reads its own name.
-  return {{&lbtap, "taptostart"},   {&lbtitledaily, "dailyloginreward"}, {&lbtitleachie, "achievements"},
-          {&lbearnedachie, "achievementsearned"}, {&lbtitleselectmap, "selectlevel"}, {&lbchar, "doll"},
-          {&lbveh, "vehicle"},      {&lbkit, "prop"},                    {&lbprop, "kit"}};
+  return {{&lbtap, "taptostart"},
+          {&lbtitledaily, "dailyloginreward"},
+          {&lbtitleachie, "achievements"},
+          {&lbearnedachie, "achievementsearned"},
+          {&lbtitleselectmap, "selectlevel"},
+          {&lbchar, "doll"},
+          {&lbveh, "vehicle"},
+          {&lbkit, "prop"},
+          {&lbprop, "kit"}};
 }
 
 void MenuMultilang::ChangeLanguage(const LanguagePack& langpack) {

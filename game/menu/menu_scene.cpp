@@ -88,8 +88,8 @@ LevelItemUI::Widgets levelEntry(ui::Widget& grid, int /*index*/) {
   ui::Image& lockIcon = lock.add<ui::Image>("levelLockIcon", sprite(sprites::kLock));
   lockIcon.place({0.5f, 0}, {0, 50}, {90, 90});
   w.lockOverlay = &lock;
-  ui::Button& trial = hud::button(entry, "levelTrial", "", {220, 60}, hud::kPurple, sprite(sprites::kVideo),
-                                  hud::IconLayout::Left);
+  ui::Button& trial =
+      hud::button(entry, "levelTrial", "", {220, 60}, hud::kPurple, sprite(sprites::kVideo), hud::IconLayout::Left);
   trial.place({0.5f, 0}, {0, 26}, {220, 60});
   trial.setVisible(false);
   w.trialButton = &trial;
@@ -162,8 +162,8 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   lang.lbtap = &tap;
   tap.place({0.5f, 0}, {0, 330}, {600, 50});
 
-  ui::Button& play = textButton(main, "playButton", "selectlevel", {460, 140}, hud::kGreen, lang,
-                                sprite(sprites::kPlay));
+  ui::Button& play =
+      textButton(main, "playButton", "selectlevel", {460, 140}, hud::kGreen, lang, sprite(sprites::kPlay));
   play.place({0.5f, 0}, {0, 560}, {460, 140});
   onClick(play, m, &MenuUIController::ShowLevels);
   ui::Button& shop = textButton(main, "shopButton", "shop", {460, 120}, hud::kBlue, lang, sprite(sprites::kCoin));
@@ -171,8 +171,8 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   shop.onClick = [m] {
     if (MenuUIController* c = m.get(); c && c->shop) c->shop->ShowShopChar();
   };
-  ui::Button& editor = textButton(main, "editorButton", "custommap", {460, 120}, hud::kPurple, lang,
-                                  sprite(sprites::kMap));
+  ui::Button& editor =
+      textButton(main, "editorButton", "custommap", {460, 120}, hud::kPurple, lang, sprite(sprites::kMap));
   editor.place({0.5f, 0}, {0, 880}, {460, 120});
   onClick(editor, m, &MenuUIController::ShowEditorMode);
   ui::Label& locked = hud::label(editor, "editorLocked", "10000", 26, hud::kYellow, true);
@@ -283,7 +283,8 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   shopGrid.fitContent = true;
   sw.grid = &shopGrid;
   sw.makeEntry = shopEntry;
-  ui::Button& shopClose = hud::button(shopPanel, "shopCloseButton", "", {120, 110}, hud::kBlue, sprite(sprites::kClose));
+  ui::Button& shopClose =
+      hud::button(shopPanel, "shopCloseButton", "", {120, 110}, hud::kBlue, sprite(sprites::kClose));
   shopClose.place({0, 1}, {30, -20}, {120, 110});
   shopClose.onClick = [m] {
     if (MenuUIController* c = m.get(); c && c->shop) c->shop->hide();
@@ -329,8 +330,8 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   rewards.arrangement = ui::Grid::Arrangement::Vertical;
   rewards.cellSize = {480, 96};
   rewards.alignment = {0.5f, 0};
-  ui::Button& questClose = hud::button(questCard, "missionCloseButton", "", {200, 100}, hud::kBlue,
-                                       sprite(sprites::kCheck));
+  ui::Button& questClose =
+      hud::button(questCard, "missionCloseButton", "", {200, 100}, hud::kBlue, sprite(sprites::kCheck));
   questClose.place({0.5f, 1}, {0, -30}, {200, 100});
   onClick(questClose, m, &MenuUIController::HideMapQuest);
   w.missionPopup = &quest;

@@ -301,7 +301,8 @@ void MenuUIController::ShowMapQuest(const std::string& text, const std::vector<M
     ui::Image& pic = row.add<ui::Image>("missionRewardPicture", r.itemSpriteName);
     pic.place({0, 0.5f}, {0, 0}, {110, 80});
     pic.preserveAspect = true;
-    ui::Label& name = row.add<ui::Label>("missionRewardName", r.coinAmount ? std::to_string(r.coinAmount) : r.itemName, 30);
+    ui::Label& name =
+        row.add<ui::Label>("missionRewardName", r.coinAmount ? std::to_string(r.coinAmount) : r.itemName, 30);
     name.place({0, 0.5f}, {130, 0}, {340, 80});
     name.style.hAlign = ui::HAlign::Left;
     name.setColor({0.1f, 0.11f, 0.14f, 1});

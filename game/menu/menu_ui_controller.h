@@ -56,7 +56,8 @@ class LevelItemUI {
   LevelItemUI(Widgets widgets, PlayerPersistentData& player, GameFlowData& catalogue);
   ~LevelItemUI();
 
-  void setItem(int id, const std::string& name, int price, const UnlockMission* um, MenuUIController* menuUI, Level* lv);
+  void setItem(int id, const std::string& name, int price, const UnlockMission* um, MenuUIController* menuUI,
+               Level* lv);
   void clickItem();
   void watchVideoFreeTrial();
   void OnMissionAlertButton();

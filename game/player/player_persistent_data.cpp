@@ -57,12 +57,10 @@ std::optional<BestEntry> parseBestEntry(std::string_view entry) {
   if (*score > kIntMax || *score < kIntMin) {
     log::error("player: best score in \"{}\" is beyond 32 bits; reading it clamped", entry);
   }
-  return BestEntry{static_cast<int>(*level),
-                   static_cast<int>(std::clamp<int64_t>(*score, kIntMin, kIntMax))};
+  return BestEntry{static_cast<int>(*level), static_cast<int>(std::clamp<int64_t>(*score, kIntMin, kIntMax))};
 }
 
-std::string missionKey(std::string_view prefix, std::string_view name, std::optional<int> id,
-                       std::string_view suffix) {
+std::string missionKey(std::string_view prefix, std::string_view name, std::optional<int> id, std::string_view suffix) {
   if (name.empty()) return {};
   std::string key(prefix);
   key += name;
@@ -87,8 +85,7 @@ bool itemKeyIsOfType(std::string_view key, SHOP_TYPE type) {
 
 // --- construction and the accessor ---------------------------------------------------------
 
-PlayerPersistentData::PlayerPersistentData(KeyValueStore& store, DataFolder& folder)
-    : store_(store), folder_(folder) {}
+PlayerPersistentData::PlayerPersistentData(KeyValueStore& store, DataFolder& folder) : store_(store), folder_(folder) {}
 
 PlayerPersistentData::~PlayerPersistentData() {
   if (auto slots = registeredIn_.lock()) slots->release(*this);
@@ -260,9 +257,8 @@ void PlayerPersistentData::unlockItem(std::string_view s) {
 
 int PlayerPersistentData::getCountShopItemOfType(std::string_view s) const {
   auto owned = listShopItemOwned();
-  return static_cast<int>(std::count_if(owned.begin(), owned.end(), [&](const std::string& k) {
-    return k.find(s) != std::string::npos;
-  }));
+  return static_cast<int>(
+      std::count_if(owned.begin(), owned.end(), [&](const std::string& k) { return k.find(s) != std::string::npos; }));
 }
 
 // --- best scores --------------------------------------------------------------------------
@@ -320,16 +316,13 @@ DailyRewardRecord PlayerPersistentData::dailyRewardRecord() const {
   auto parts = split(text, ':');
   DailyRewardRecord r;
   if (parts.size() == 4) {
-    auto y = parseNumber(parts[0]), m = parseNumber(parts[1]), d = parseNumber(parts[2]),
-         i = parseNumber(parts[3]);
-    if (y && m && d && i && *y >= 0 && *y <= 9999 && *m >= 1 && *m <= 12 && *d >= 1 &&
-        *d <= 31 && *i >= -1 && *i <= 6) {
-      return {static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*d),
-              static_cast<int>(*i)};
+    auto y = parseNumber(parts[0]), m = parseNumber(parts[1]), d = parseNumber(parts[2]), i = parseNumber(parts[3]);
+    if (y && m && d && i && *y >= 0 && *y <= 9999 && *m >= 1 && *m <= 12 && *d >= 1 && *d <= 31 && *i >= -1 &&
+        *i <= 6) {
+      return {static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*d), static_cast<int>(*i)};
     }
   }
-  log::error("player: daily login record \"{}\" cannot be read; treating it as never collected",
-             text);
+  log::error("player: daily login record \"{}\" cannot be read; treating it as never collected", text);
   return r;
 }
 
@@ -439,8 +432,7 @@ void PlayerPersistentData::ZOR_SetAMissionDone(AvatarMissionType t, int value, i
 int PlayerPersistentData::ZOR_GetAFMissionProgressCount(AvatarFrameMissionType t, int id) const {
   return readMissionKey(store_, frameMissionProgressKey(t, id), static_cast<int>(t));
 }
-void PlayerPersistentData::ZOR_SetAFMissionProgressCount(AvatarFrameMissionType t, int value,
-                                                         int id) {
+void PlayerPersistentData::ZOR_SetAFMissionProgressCount(AvatarFrameMissionType t, int value, int id) {
   std::string key = frameMissionProgressKey(t, id);
   if (!missionKeyUsable(key, static_cast<int>(t))) return;
   if (ZOR_GetAFMissionDone(t, id) == kMissionTaken) return;
@@ -472,8 +464,8 @@ bool PlayerPersistentData::WritePlayerPack(const PlayerPackData& ppData) {
     return false;
   }
   std::vector<PlayerPackData>& packs = read.items;
-  auto it = std::find_if(packs.begin(), packs.end(),
-                         [&](const PlayerPackData& p) { return p.packId == ppData.packId; });
+  auto it =
+      std::find_if(packs.begin(), packs.end(), [&](const PlayerPackData& p) { return p.packId == ppData.packId; });
   if (it != packs.end()) {
     it->dollId = ppData.dollId;
     it->vehicleId = ppData.vehicleId;

@@ -50,10 +50,8 @@ struct PlayerPackData {
   bool operator==(const PlayerPackData&) const = default;
 
   static constexpr auto jsonFields() {
-    return std::tuple{jsonField("packId", &PlayerPackData::packId),
-                      jsonField("dollId", &PlayerPackData::dollId),
-                      jsonField("vehicleId", &PlayerPackData::vehicleId),
-                      jsonField("kitId", &PlayerPackData::kitId)};
+    return std::tuple{jsonField("packId", &PlayerPackData::packId), jsonField("dollId", &PlayerPackData::dollId),
+                      jsonField("vehicleId", &PlayerPackData::vehicleId), jsonField("kitId", &PlayerPackData::kitId)};
   }
 };
 
@@ -245,9 +243,7 @@ class PlayerPersistentData {
   int ZOR_GetMissionDone(DailyMissionType t) const;
   void ZOR_SetMissionDone(DailyMissionType t, int value);
 
-  int ZOR_DailyMissionChestProgressCount() const {
-    return get(keys::ZOR_DailyMissionChestProgressCount);
-  }
+  int ZOR_DailyMissionChestProgressCount() const { return get(keys::ZOR_DailyMissionChestProgressCount); }
   /// Writes the count, then raises OnDailyMissionChestProgressChange.
   void setZOR_DailyMissionChestProgressCount(int v);
   bool ZOR_DailyMissionChestActive() const { return get(keys::ZOR_DailyMissionChestActive); }

@@ -27,8 +27,8 @@ int saturatingAdd(int a, int b) {
 std::string formatIndexed(std::string_view format, std::initializer_list<int> args) {
   std::string out;
   for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '{' && i + 2 < format.size() && format[i + 2] == '}' &&
-        format[i + 1] >= '0' && format[i + 1] < '0' + static_cast<int>(args.size())) {
+    if (format[i] == '{' && i + 2 < format.size() && format[i + 2] == '}' && format[i + 1] >= '0' &&
+        format[i + 1] < '0' + static_cast<int>(args.size())) {
       out += std::to_string(*(args.begin() + (format[i + 1] - '0')));
       i += 2;
     } else {
@@ -43,30 +43,21 @@ std::string formatIndexed(std::string_view format, std::initializer_list<int> ar
 void UnlockMission::describe(Fields<UnlockMission>& f) {
   f("doneFromStart", &UnlockMission::doneFromStart)("missionType", &UnlockMission::missionType)(
       "amount", &UnlockMission::amount)("requireTime", &UnlockMission::requireTime)(
-      "unlockTypeFirst", &UnlockMission::unlockTypeFirst)(
-      "unlockSIDFirst", &UnlockMission::unlockSIDFirst)(
-      "unlockTypeSecond", &UnlockMission::unlockTypeSecond)(
-      "unlockSIDSecond", &UnlockMission::unlockSIDSecond);
+      "unlockTypeFirst", &UnlockMission::unlockTypeFirst)("unlockSIDFirst", &UnlockMission::unlockSIDFirst)(
+      "unlockTypeSecond", &UnlockMission::unlockTypeSecond)("unlockSIDSecond", &UnlockMission::unlockSIDSecond);
 }
 
 std::string UnlockMission::prefKey() const {
-  return "UnlockMission:" + std::string(shopTypeName(unlockTypeFirst)) + ":" +
-         std::to_string(unlockSIDFirst);
+  return "UnlockMission:" + std::string(shopTypeName(unlockTypeFirst)) + ":" + std::to_string(unlockSIDFirst);
 }
 
 std::string UnlockMission::itemString() const { return itemKey(unlockTypeFirst, unlockSIDFirst); }
 
-std::string UnlockMission::itemStringSecond() const {
-  return itemKey(unlockTypeSecond, unlockSIDSecond);
-}
+std::string UnlockMission::itemStringSecond() const { return itemKey(unlockTypeSecond, unlockSIDSecond); }
 
-int UnlockMission::progress(const PlayerPersistentData& record) const {
-  return record.store().getInt(prefKey(), 0);
-}
+int UnlockMission::progress(const PlayerPersistentData& record) const { return record.store().getInt(prefKey(), 0); }
 
-bool UnlockMission::doneMission(const PlayerPersistentData& record) const {
-  return progress(record) >= requireTime;
-}
+bool UnlockMission::doneMission(const PlayerPersistentData& record) const { return progress(record) >= requireTime; }
 
 bool UnlockMission::ZOR_MissionDone(const PlayerPersistentData& record) const {
   return record.store().getInt("ZOR_" + prefKey(), 0) == 1;
@@ -80,9 +71,8 @@ bool UnlockMission::shouldAnnounce(const PlayerPersistentData& record) const {
   return missionType != MissionType::None && !ZOR_MissionDone(record) && doneMission(record);
 }
 
-void UnlockMission::AddUnlock(PlayerPersistentData& record, int64_t scoreAmount, bool hasVehicle,
-                              int setPropCount, int useKitCount, int /*playTime*/,
-                              int flipCount) {
+void UnlockMission::AddUnlock(PlayerPersistentData& record, int64_t scoreAmount, bool hasVehicle, int setPropCount,
+                              int useKitCount, int /*playTime*/, int flipCount) {
   const bool scored = scoreAmount > amount;
   switch (missionType) {
     case MissionType::None: return;
@@ -104,8 +94,7 @@ void UnlockMission::AddUnlock(PlayerPersistentData& record, int64_t scoreAmount,
     case MissionType::Play: Unlock(record, 0); return;
     case MissionType::DoFlip: Unlock(record, flipCount); return;
   }
-  log::error("unlock mission: mission type {} is unknown; the dismount counts nothing",
-             static_cast<int>(missionType));
+  log::error("unlock mission: mission type {} is unknown; the dismount counts nothing", static_cast<int>(missionType));
 }
 
 bool UnlockMission::Unlock(PlayerPersistentData& record, int value) {
@@ -129,12 +118,14 @@ bool UnlockMission::Unlock(PlayerPersistentData& record, int value) {
   return false;
 }
 
-std::string UnlockMission::ToString(const PlayerPersistentData& record,
-                                    const TextLookup& text) const {
+std::string UnlockMission::ToString(const PlayerPersistentData& record, const TextLookup& text) const {
   const char* languageKey = nullptr;
   bool withAmount = false;
   switch (missionType) {
-    case MissionType::Score: languageKey = "unlockmissionscore"; withAmount = true; break;
+    case MissionType::Score:
+      languageKey = "unlockmissionscore";
+      withAmount = true;
+      break;
     case MissionType::ScoreWithVehicle:
       languageKey = "unlockmissionscorewithvehicle";
       withAmount = true;
@@ -148,8 +139,7 @@ std::string UnlockMission::ToString(const PlayerPersistentData& record,
   }
   if (!languageKey) return "No Data";
   const std::string format = text ? text(languageKey) : std::string();
-  std::string out = withAmount ? formatIndexed(format, {amount, requireTime})
-                               : formatIndexed(format, {requireTime});
+  std::string out = withAmount ? formatIndexed(format, {amount, requireTime}) : formatIndexed(format, {requireTime});
   return out + formatIndexed(" ({0}/{1})", {progress(record), requireTime});
 }
 
@@ -170,8 +160,8 @@ bool UnlockMission::ZOR_MissionDone() const {
 void UnlockMission::setZOR_MissionDone(int value) {
   if (auto* r = recordOrLog("setZOR_MissionDone")) setZOR_MissionDone(*r, value);
 }
-void UnlockMission::AddUnlock(int64_t scoreAmount, bool hasVehicle, int setPropCount,
-                              int useKitCount, int playTime, int flipCount) {
+void UnlockMission::AddUnlock(int64_t scoreAmount, bool hasVehicle, int setPropCount, int useKitCount, int playTime,
+                              int flipCount) {
   if (auto* r = recordOrLog("AddUnlock"))
     AddUnlock(*r, scoreAmount, hasVehicle, setPropCount, useKitCount, playTime, flipCount);
 }

@@ -68,10 +68,9 @@ struct UnlockMission {
 
   /// Reports one finished dismount on the level; counts it when it fulfils the mission.
   /// `playTime` is always 0 and ignored.
-  void AddUnlock(int64_t scoreAmount, bool hasVehicle, int setPropCount, int useKitCount,
+  void AddUnlock(int64_t scoreAmount, bool hasVehicle, int setPropCount, int useKitCount, int playTime, int flipCount);
+  void AddUnlock(PlayerPersistentData& record, int64_t scoreAmount, bool hasVehicle, int setPropCount, int useKitCount,
                  int playTime, int flipCount);
-  void AddUnlock(PlayerPersistentData& record, int64_t scoreAmount, bool hasVehicle,
-                 int setPropCount, int useKitCount, int playTime, int flipCount);
   /// Adds `value` to the progress (1 when `value` is 0 or less) and, once requireTime is
   /// reached, pays both rewards, again on every later call. The progress and the payout
   /// are stored together or not at all; answers false when they could not be stored.

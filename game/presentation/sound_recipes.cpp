@@ -16,8 +16,8 @@ using namespace synth;
 Buf dollHit(Rng& rng) {
   Buf b(samplesFor(0.35f));
   addThud(b, 0, 150, 55, 0.03f, 0.08f, 1.0f);
-  addNoiseHit(b, 0, Pass::Band, 900, 1.2f, 0.018f, 0.9f, rng);   // the slap of the impact
-  addNoiseHit(b, 0, Pass::Low, 2500, 0.7f, 0.005f, 0.5f, rng);   // its first edge
+  addNoiseHit(b, 0, Pass::Band, 900, 1.2f, 0.018f, 0.9f, rng);  // the slap of the impact
+  addNoiseHit(b, 0, Pass::Low, 2500, 0.7f, 0.005f, 0.5f, rng);  // its first edge
   return b;
 }
 
@@ -108,8 +108,7 @@ Buf scream(Rng& rng) {
 Buf ouch(Rng& rng) {
   const float len = 0.45f;
   return voice(
-      rng, len,
-      [&](float t) { return expGlide(390, 240, t / len); },
+      rng, len, [&](float t) { return expGlide(390, 240, t / len); },
       [&](float t, int k) {
         float u = clamp01(t / len);
         static constexpr float from[3] = {750, 1150, 2600}, to[3] = {360, 760, 2400}, bw[3] = {90, 110, 160},
@@ -230,8 +229,8 @@ Buf vehicleCrash(Rng& rng) {
 Buf engineRev(Rng& rng) {
   const float len = 1.4f;
   Buf b = revvingMotor(
-      rng, len,
-      [](float t) { return t < 0.7f ? expGlide(35, 120, t / 0.7f) : expGlide(120, 75, (t - 0.7f) / 0.7f); }, 4, 2.6f);
+      rng, len, [](float t) { return t < 0.7f ? expGlide(35, 120, t / 0.7f) : expGlide(120, 75, (t - 0.7f) / 0.7f); },
+      4, 2.6f);
   for (size_t i = 0; i < b.size(); ++i) {
     float t = timeOf(i);
     b[i] *= clamp01(t / 0.05f) * clamp01((len - t) / 0.35f);
@@ -524,23 +523,25 @@ Buf musicLoop(Rng& rng) {
   const int chords[4][3] = {{53, 57, 60}, {50, 53, 57}, {46, 50, 53}, {48, 52, 55}};
   const Wavetable padWave({1.0f, 0.35f, 0.15f, 0.06f});
   const Wavetable bellWave({1.0f, 0.0f, 0.25f, 0.0f, 0.08f});
-  auto note = [&](const Wavetable& wave, float f, float seconds, float attack, float release, float tau,
-                  float detune) {
+  auto note = [&](const Wavetable& wave, float f, float seconds, float attack, float release, float tau, float detune) {
     Buf b(samplesFor(seconds + release));
     Phase a, c;
     c.step(rng.uniform() * kRate);
     for (size_t i = 0; i < b.size(); ++i) {
       float t = timeOf(i);
-      float env = clamp01(t / attack) * (tau > 0 ? decay(t, tau) : 1) * (t > seconds ? clamp01(1 - (t - seconds) / release) : 1);
+      float env = clamp01(t / attack) * (tau > 0 ? decay(t, tau) : 1) *
+                  (t > seconds ? clamp01(1 - (t - seconds) / release) : 1);
       b[i] = env * (wave.at(a.step(f)) + (detune != 1 ? wave.at(c.step(f * detune)) : 0));
     }
     return b;
   };
   for (int bar = 0; bar < 4; ++bar) {
     size_t barStart = samplesFor(static_cast<float>(bar) * 4 * beat);
-    for (int k = 0; k < 3; ++k) addWrapped(dry, note(padWave, hz(chords[bar][k]), 4 * beat, 0.4f, 0.6f, 0, 1.004f), barStart, 0.12f);
+    for (int k = 0; k < 3; ++k)
+      addWrapped(dry, note(padWave, hz(chords[bar][k]), 4 * beat, 0.4f, 0.6f, 0, 1.004f), barStart, 0.12f);
     for (int half = 0; half < 2; ++half)
-      addWrapped(dry, note(padWave, hz(chords[bar][0] - 12), 2 * beat, 0.01f, 0.2f, 0.9f, 1), barStart + samplesFor(half * 2 * beat), 0.35f);
+      addWrapped(dry, note(padWave, hz(chords[bar][0] - 12), 2 * beat, 0.01f, 0.2f, 0.9f, 1),
+                 barStart + samplesFor(half * 2 * beat), 0.35f);
     // Eighth notes rising through the chord an octave up and falling back.
     const int order[8] = {0, 1, 2, 3, 2, 1, 0, 1};
     for (int e = 0; e < 8; ++e) {
@@ -567,7 +568,6 @@ Buf musicLoop(Rng& rng) {
       3);
   return wet;
 }
-
 
 struct Recipe {
   std::string_view name;

@@ -8,8 +8,8 @@
 
 namespace rf::sprites {
 
-inline constexpr std::string_view kWhite = "white";      ///< 8x8 white, for tinted fills
-inline constexpr std::string_view kCircle = "circle";    ///< white disc, for tinted dots
+inline constexpr std::string_view kWhite = "white";    ///< 8x8 white, for tinted fills
+inline constexpr std::string_view kCircle = "circle";  ///< white disc, for tinted dots
 inline constexpr std::string_view kBone = "bone";
 inline constexpr std::string_view kLightning = "lightning";
 inline constexpr std::string_view kCoin = "coin";
@@ -32,10 +32,9 @@ inline constexpr std::string_view kButton = "button";
 inline constexpr std::string_view kBarFrame = "bar_frame";
 inline constexpr std::string_view kBarFill = "bar_fill";
 
-inline constexpr std::array kNamed = {kWhite, kCircle,  kBone,  kLightning, kCoin,     kGold,    kStar,
-                                      kStarEmpty, kPause, kPlay, kArrow,   kRestart,  kClose,   kCheck,
-                                      kLock,  kMap,     kVideo, kBadgeNew, kPanel,    kButton,  kBarFrame,
-                                      kBarFill};
+inline constexpr std::array kNamed = {kWhite, kCircle,   kBone,  kLightning, kCoin,     kGold,   kStar, kStarEmpty,
+                                      kPause, kPlay,     kArrow, kRestart,   kClose,    kCheck,  kLock, kMap,
+                                      kVideo, kBadgeNew, kPanel, kButton,    kBarFrame, kBarFill};
 
 /// Icons of catalogue items are named by kind and id ("doll3", "vehicle0", "kit2",
 /// "prop5") and level thumbnails "level" and the level id.

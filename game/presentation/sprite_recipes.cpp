@@ -72,7 +72,8 @@ void drawRestart(SpritePen& p) {
   Vec2 at = c + Vec2{std::cos(a), std::sin(a)} * rm;
   Vec2 radial{std::cos(a), std::sin(a)}, back{std::sin(a), -std::cos(a)};
   Contour head{at + radial * 22, at + back * 26, at - radial * 22};
-  p.unite({arcPart(c, 26, 46, -50, 220), [=](float t) {
+  p.unite({arcPart(c, 26, 46, -50, 220),
+           [=](float t) {
              Vec2 ctr = (head[0] + head[1] + head[2]) / 3.0f;
              Contour h = head;
              for (Vec2& q : h) q = ctr + (q - ctr) * (1 - t / 14.0f);
@@ -106,7 +107,8 @@ void drawMap(SpritePen& p) {
 }
 
 void drawVideo(SpritePen& p) {
-  p.unite({roundRectPart(12, 34, 78, 60, 12), [](float t) {
+  p.unite({roundRectPart(12, 34, 78, 60, 12),
+           [](float t) {
              Contour tri{{84, 64}, {116, 38}, {116, 90}};
              Vec2 ctr{105, 64};
              for (Vec2& q : tri) q = ctr + (q - ctr) * (1 - t / 12.0f);
@@ -156,18 +158,17 @@ void drawBarFill(SpritePen& p) {
 }
 
 constexpr NamedSprite kDrawings[] = {
-    {sprites::kWhite, 8, 8, drawWhite},         {sprites::kCircle, 64, 64, drawCircle},
-    {sprites::kBone, 128, 64, drawBone},        {sprites::kLightning, 64, 128, drawLightning},
-    {sprites::kCoin, 128, 128, drawCoin},       {sprites::kGold, 128, 128, drawCoin},
-    {sprites::kStar, 128, 128, drawStar},
-    {sprites::kStarEmpty, 128, 128, drawStarEmpty}, {sprites::kPause, 128, 128, drawPause},
-    {sprites::kPlay, 128, 128, drawPlay},       {sprites::kArrow, 128, 128, drawArrow},
-    {sprites::kRestart, 128, 128, drawRestart}, {sprites::kClose, 128, 128, drawClose},
-    {sprites::kCheck, 128, 128, drawCheck},     {sprites::kLock, 128, 128, drawLock},
-    {sprites::kMap, 128, 128, drawMap},         {sprites::kVideo, 128, 128, drawVideo},
-    {sprites::kBadgeNew, 64, 64, drawBadgeNew}, {sprites::kPanel, 256, 192, drawPanel},
-    {sprites::kButton, 256, 96, drawButton},    {sprites::kBarFrame, 512, 64, drawBarFrame},
-    {sprites::kBarFill, 512, 64, drawBarFill},
+    {sprites::kWhite, 8, 8, drawWhite},          {sprites::kCircle, 64, 64, drawCircle},
+    {sprites::kBone, 128, 64, drawBone},         {sprites::kLightning, 64, 128, drawLightning},
+    {sprites::kCoin, 128, 128, drawCoin},        {sprites::kGold, 128, 128, drawCoin},
+    {sprites::kStar, 128, 128, drawStar},        {sprites::kStarEmpty, 128, 128, drawStarEmpty},
+    {sprites::kPause, 128, 128, drawPause},      {sprites::kPlay, 128, 128, drawPlay},
+    {sprites::kArrow, 128, 128, drawArrow},      {sprites::kRestart, 128, 128, drawRestart},
+    {sprites::kClose, 128, 128, drawClose},      {sprites::kCheck, 128, 128, drawCheck},
+    {sprites::kLock, 128, 128, drawLock},        {sprites::kMap, 128, 128, drawMap},
+    {sprites::kVideo, 128, 128, drawVideo},      {sprites::kBadgeNew, 64, 64, drawBadgeNew},
+    {sprites::kPanel, 256, 192, drawPanel},      {sprites::kButton, 256, 96, drawButton},
+    {sprites::kBarFrame, 512, 64, drawBarFrame}, {sprites::kBarFill, 512, 64, drawBarFill},
 };
 
 }  // namespace

@@ -43,8 +43,7 @@ void makeStuckBody(RigidBody& rb) {
 
 void Arrow::describe(Fields<Arrow>& f) {
   f.base<GroundDetector>();
-  f("canAttach", &Arrow::canAttach)("speed", &Arrow::speed)("shootClip", &Arrow::shootClip)(
-      "hitClip", &Arrow::hitClip);
+  f("canAttach", &Arrow::canAttach)("speed", &Arrow::speed)("shootClip", &Arrow::shootClip)("hitClip", &Arrow::hitClip);
 }
 
 void Arrow::awake() {

@@ -17,9 +17,9 @@
 namespace rf {
 
 void Explosive::describe(Fields<Explosive>& f) {
-  f("triggerForce", &Explosive::triggerForce)("blowForce", &Explosive::blowForce)(
-      "blowRadius", &Explosive::blowRadius)("shakeDuration", &Explosive::shakeDuration)(
-      "explosionClip", &Explosive::explosionClip)("explodingIronManRocket", &Explosive::explodingIronManRocket);
+  f("triggerForce", &Explosive::triggerForce)("blowForce", &Explosive::blowForce)("blowRadius", &Explosive::blowRadius)(
+      "shakeDuration", &Explosive::shakeDuration)("explosionClip", &Explosive::explosionClip)(
+      "explodingIronManRocket", &Explosive::explodingIronManRocket);
 }
 
 void Explosive::onEnable() {

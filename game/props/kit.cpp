@@ -14,8 +14,8 @@ namespace rf {
 
 void Kit::describe(Fields<Kit>& f) {
   f.base<InstantiateObject>();
-  f("canUse", &Kit::canUse)("useCount", &Kit::useCount)("partToAttach", &Kit::partToAttach)(
-      "localAttachPosition", &Kit::localAttachPosition);
+  f("canUse", &Kit::canUse)("useCount", &Kit::useCount)("partToAttach", &Kit::partToAttach)("localAttachPosition",
+                                                                                            &Kit::localAttachPosition);
 }
 
 void Kit::awake() { rigidbody = Ref<RigidBody>(props::ownBody(gameObject())); }

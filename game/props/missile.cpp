@@ -1,7 +1,7 @@
 #include "game/props/missile.h"
 
-#include "engine/core/engine.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/rigid_body.h"

@@ -1,7 +1,7 @@
 #include "game/props/pin_wheel.h"
 
-#include "engine/core/engine.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/rigid_body.h"
 #include "game/props/prop_support.h"

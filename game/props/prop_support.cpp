@@ -73,8 +73,7 @@ DollPart* dollPartOf(const Collider& c) {
   return nullptr;
 }
 
-void kitBlast(Component& self, Vec3 center, float pushFactor, float radius, RigidBody* ownBody,
-              float explosionForce) {
+void kitBlast(Component& self, Vec3 center, float pushFactor, float radius, RigidBody* ownBody, float explosionForce) {
   PhysicsWorld* world = physics(self.engine());
   if (!world) return;
   std::vector<Collider*> found = world->overlapSphere(center, radius, kBlastMask, /*hitTriggers=*/false);

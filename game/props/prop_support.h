@@ -54,8 +54,7 @@ DollPart* dollPartOf(const Collider& c);
 /// moves with a body gives that body an impulse of (collider's object position - center)
 /// x `pushFactor` (not normalised: farther is harder); then `ownBody`, if any, gets an
 /// explosion force of `explosionForce` over `radius`.
-void kitBlast(Component& self, Vec3 center, float pushFactor, float radius, RigidBody* ownBody,
-              float explosionForce);
+void kitBlast(Component& self, Vec3 center, float pushFactor, float radius, RigidBody* ownBody, float explosionForce);
 
 /// Where the templates that traps and heroes spawn (arrows, blades, meteors, shields)
 /// are kept: content/props/spawned/.

@@ -52,7 +52,9 @@ void AdOverlay::update() {
   sheet_->setVisible(showing.has_value());
   if (!showing) return;
   const bool rewarded = showing->format == AdFormat::Rewarded;
-  title_->setText(rewarded ? "Rewarded video" : showing->format == AdFormat::AppOpen ? "Welcome back ad" : "Advertisement");
+  title_->setText(rewarded                               ? "Rewarded video"
+                  : showing->format == AdFormat::AppOpen ? "Welcome back ad"
+                                                         : "Advertisement");
   const int left = static_cast<int>(std::ceil(std::max(0.0, showing->remaining)));
   countdown_->setText(rewarded ? "Reward in " + std::to_string(left) + " s (closing now gives nothing)"
                                : "Closes in " + std::to_string(left) + " s");

@@ -104,7 +104,8 @@ void GameServicesBridge::merge(const std::vector<ScoreEntry>& entries, int level
     }
     row->score = static_cast<int32_t>(static_cast<uint32_t>(e.value));
     row->updateName = 1;
-    const bool written = level < 0 ? boards_.WriteHighestScoreMainBoard(*row) : boards_.WriteHighestScoreMap(*row, level);
+    const bool written =
+        level < 0 ? boards_.WriteHighestScoreMainBoard(*row) : boards_.WriteHighestScoreMap(*row, level);
     if (!written) {
       log::error("game services: the local board could not be written; merge stopped");
       return;

@@ -16,22 +16,22 @@ constexpr std::array kFemaleA = {"Alicia", "Amanda", "Amy",   "Angela", "Anna", 
                                  "Grace",  "Helen",  "Irene", "Janet",  "Joan",    "Julia",   "Karen", "Laura",
                                  "Linda",  "Lisa",   "Maria", "Nancy",  "Pamela",  "Rachel",  "Rose",  "Ruth",
                                  "Sandra", "Sarah",  "Susan", "Teresa", "Valerie", "Wendy",   "Yvonne"};
-constexpr std::array kFemaleB = {"Aaliyah", "Abby",   "Abigail", "Ada",    "Bella",  "Brooke",  "Chloe",  "Daisy",
-                                 "Eden",    "Ella",   "Faith",   "Fiona",  "Gemma",  "Hazel",   "Ivy",    "Jade",
-                                 "Kayla",   "Leah",   "Lily",    "Mabel",  "Maya",   "Nora",    "Olive",  "Piper",
-                                 "Quinn",   "Riley",  "Ruby",    "Sadie",  "Stella", "Tessa",   "Uma",    "Violet",
-                                 "Willa",   "Xena",   "Yasmin",  "Yolanda", "Yvonne"};
-constexpr std::array kMale = {"Aaron",  "Adam",  "Alan",   "Albert", "Brian",  "Carl",   "Colin",  "Daniel",
-                              "David",  "Edgar", "Edward", "Frank",  "George", "Harold", "Henry",  "Ian",
-                              "Jack",   "James", "Keith",  "Kevin",  "Larry",  "Louis",  "Martin", "Nathan",
-                              "Oscar",  "Paul",  "Peter",  "Ralph",  "Roger",  "Samuel", "Scott",  "Thomas",
-                              "Victor", "Walter", "Wayne", "Willard", "Willis"};
-constexpr std::array kSurnames = {"Abbott", "Adams",   "Adkins",  "Baker",  "Barnes", "Bell",    "Brooks", "Carter",
-                                  "Clark",  "Collins", "Cooper",  "Davis",  "Dixon",  "Ellis",   "Evans",  "Fisher",
-                                  "Foster", "Gibson",  "Graham",  "Hayes",  "Hill",   "Hughes",  "Jenkins", "Jordan",
-                                  "Kelly",  "Lawson",  "Lewis",   "Marsh",  "Miller", "Morgan",  "Nash",   "Owens",
-                                  "Parker", "Porter",  "Reed",    "Ross",   "Shaw",   "Stone",   "Turner", "Walsh",
-                                  "Ward",   "Watson",  "Wells",   "Wyatt",  "Yates",  "York",    "Young"};
+constexpr std::array kFemaleB = {"Aaliyah", "Abby",  "Abigail", "Ada",     "Bella",  "Brooke", "Chloe", "Daisy",
+                                 "Eden",    "Ella",  "Faith",   "Fiona",   "Gemma",  "Hazel",  "Ivy",   "Jade",
+                                 "Kayla",   "Leah",  "Lily",    "Mabel",   "Maya",   "Nora",   "Olive", "Piper",
+                                 "Quinn",   "Riley", "Ruby",    "Sadie",   "Stella", "Tessa",  "Uma",   "Violet",
+                                 "Willa",   "Xena",  "Yasmin",  "Yolanda", "Yvonne"};
+constexpr std::array kMale = {"Aaron",  "Adam",   "Alan",   "Albert",  "Brian",  "Carl",   "Colin",  "Daniel",
+                              "David",  "Edgar",  "Edward", "Frank",   "George", "Harold", "Henry",  "Ian",
+                              "Jack",   "James",  "Keith",  "Kevin",   "Larry",  "Louis",  "Martin", "Nathan",
+                              "Oscar",  "Paul",   "Peter",  "Ralph",   "Roger",  "Samuel", "Scott",  "Thomas",
+                              "Victor", "Walter", "Wayne",  "Willard", "Willis"};
+constexpr std::array kSurnames = {"Abbott", "Adams",   "Adkins", "Baker", "Barnes", "Bell",   "Brooks",  "Carter",
+                                  "Clark",  "Collins", "Cooper", "Davis", "Dixon",  "Ellis",  "Evans",   "Fisher",
+                                  "Foster", "Gibson",  "Graham", "Hayes", "Hill",   "Hughes", "Jenkins", "Jordan",
+                                  "Kelly",  "Lawson",  "Lewis",  "Marsh", "Miller", "Morgan", "Nash",    "Owens",
+                                  "Parker", "Porter",  "Reed",   "Ross",  "Shaw",   "Stone",  "Turner",  "Walsh",
+                                  "Ward",   "Watson",  "Wells",  "Wyatt", "Yates",  "York",   "Young"};
 
 template <size_t N>
 const char* pick(const std::array<const char*, N>& list, Random& random) {
@@ -82,7 +82,8 @@ bool LocalBoards::write(const std::string& name, const UserInfoLevel& row) {
     *it = row;
   else
     rows.push_back(row);
-  std::stable_sort(rows.begin(), rows.end(), [](const UserInfoLevel& a, const UserInfoLevel& b) { return a.score > b.score; });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const UserInfoLevel& a, const UserInfoLevel& b) { return a.score > b.score; });
   return writeJsonListFile(folder_, name, rows);
 }
 

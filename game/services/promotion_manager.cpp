@@ -41,7 +41,8 @@ void PromotionManager::take(const HttpResponse& r) {
     return;
   }
   texture_ = decodeImage(r.body, kMaxImageSide);
-  if (!texture_) log::error("promotion: the downloaded picture is not an image of at most {} pixels a side", kMaxImageSide);
+  if (!texture_)
+    log::error("promotion: the downloaded picture is not an image of at most {} pixels a side", kMaxImageSide);
 }
 
 bool PromotionManager::visible() const { return services_.promotionShown() && texture_.has_value(); }

@@ -8,18 +8,18 @@
 #include "engine/services/ad_provider.h"
 #include "engine/services/game_services.h"
 #include "engine/services/json_lines_log.h"
+#include "engine/services/local_ad_network.h"
 #include "engine/services/tarnel_bridge.h"
 #include "engine/services/url_opener.h"
-#include "engine/services/local_ad_network.h"
 #include "game/ingame_ui/ingame_services.h"
 #include "game/services/ad_impressions.h"
 #include "game/services/ad_rules.h"
 #include "game/services/consent.h"
-#include "game/services/promotion_manager.h"
-#include "game/services/remote_config.h"
 #include "game/services/game_services_bridge.h"
 #include "game/services/local_boards.h"
+#include "game/services/promotion_manager.h"
 #include "game/services/region_code.h"
+#include "game/services/remote_config.h"
 
 namespace rf {
 

@@ -34,7 +34,7 @@ struct StartedAds {
   std::string provider;  ///< the name of the active provider
   AdMediationBridge* bridge = nullptr;
   GameAdRules* rules = nullptr;
-  LocalAdNetwork* network = nullptr;  ///< the overlay network, with the "local" provider only
+  LocalAdNetwork* network = nullptr;      ///< the overlay network, with the "local" provider only
   AdMediationManager* manager = nullptr;  ///< started once consent is known
 };
 

@@ -14,7 +14,9 @@ namespace rf {
 std::vector<SpriteFactory::Icon> catalogueIcons(const GameFlowData& catalogue) {
   std::vector<SpriteFactory::Icon> out;
   const std::pair<const char*, const std::vector<Ref<InstantiateObject>>*> pools[] = {
-      {"doll", &catalogue.dollPool}, {"vehicle", &catalogue.vehiclePool}, {"kit", &catalogue.kitPool},
+      {"doll", &catalogue.dollPool},
+      {"vehicle", &catalogue.vehiclePool},
+      {"kit", &catalogue.kitPool},
       {"prop", &catalogue.propPool}};
   for (const auto& [prefix, pool] : pools)
     for (const auto& item : *pool)
@@ -22,8 +24,8 @@ std::vector<SpriteFactory::Icon> catalogueIcons(const GameFlowData& catalogue) {
         out.push_back({std::string(prefix) + std::to_string(i->id), &i->gameObject()});
   for (const auto& level : catalogue.levelList)
     if (const Level* l = level.get())
-      out.push_back({"level" + std::to_string(l->levelID), &l->gameObject(), 320, 240, {0, 0, 0, 0},
-                     sprites::kBackdropOrder});
+      out.push_back(
+          {"level" + std::to_string(l->levelID), &l->gameObject(), 320, 240, {0, 0, 0, 0}, sprites::kBackdropOrder});
   // The start level's picture is the first level's, for entries that stand for it.
   if (!catalogue.levelList.empty())
     if (const Level* first = catalogue.levelList.front().get())

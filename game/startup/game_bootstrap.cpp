@@ -35,9 +35,8 @@
 #include "game/heroes/hero_components.h"
 #include "game/heroes/try_doll.h"
 #include "game/player/player_persistent_data.h"
-#include "game/props/prop_components.h"
-#include "engine/audio/synth/clip_synth.h"
 #include "game/presentation/presentation.h"
+#include "game/props/prop_components.h"
 #include "game/vehicles/vehicle.h"
 #include "game/vehicles/vehicle_components.h"
 
@@ -140,7 +139,8 @@ GameplaySceneObjects GameBootstrap::enterGameplay(Level& level) {
     size_t ids = pm->heroBloodParticleTemplates.size();
     for (const auto& item : catalogue_->dollPool)
       if (item && item->id >= 0) ids = std::max(ids, static_cast<size_t>(item->id) + 1);
-    const std::string blood = pm->heroBloodParticleTemplates.empty() ? "BloodParticle" : pm->heroBloodParticleTemplates[0];
+    const std::string blood =
+        pm->heroBloodParticleTemplates.empty() ? "BloodParticle" : pm->heroBloodParticleTemplates[0];
     pm->heroBloodParticleTemplates.resize(ids, blood);
   }
   return gameplay_;

@@ -11,11 +11,11 @@
 #include "engine/render/camera.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_part.h"
+#include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
+#include "game/gameplay/ingame_camera.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/prop_placer.h"
-#include "game/gameplay/game_controller.h"
-#include "game/gameplay/ingame_camera.h"
 #include "game/startup/game_bootstrap.h"
 #include "tests/support/temp_dir.h"
 
@@ -43,10 +43,18 @@ TEST(DollInView, TheHipStaysFramedOnEveryLevelOnFootAndOnVehicles) {
   };
   // A spread over the shipped content: every level, weak to full launches, small and
   // big vehicles.
-  const Case cases[] = {{0, 1, std::nullopt}, {1, 0.6f, std::nullopt}, {2, 0.2f, std::nullopt},
-                        {3, 1, 2},            {4, 0.6f, 5},            {0, 0.2f, 9},
-                        {1, 1, 12},           {2, 0.6f, 17},           {3, 0.2f, 14},
-                        {4, 1, std::nullopt}, {4, 0.2f, 1},            {2, 1, 7}};
+  const Case cases[] = {{0, 1, std::nullopt},
+                        {1, 0.6f, std::nullopt},
+                        {2, 0.2f, std::nullopt},
+                        {3, 1, 2},
+                        {4, 0.6f, 5},
+                        {0, 0.2f, 9},
+                        {1, 1, 12},
+                        {2, 0.6f, 17},
+                        {3, 0.2f, 14},
+                        {4, 1, std::nullopt},
+                        {4, 0.2f, 1},
+                        {2, 1, 7}};
   for (const Case& c : cases) {
     const DismountResult r = run(c.level, c.power, c.vehicle);
     EXPECT_GE(r.dollInView, 0.97) << "level " << c.level << " power " << c.power << " vehicle "

@@ -45,8 +45,8 @@ class HeadlessBinary : public ::testing::Test {
     const auto out = dir.path() / ("out" + std::to_string(runs));
     const auto err = dir.path() / ("err" + std::to_string(runs));
     ++runs;
-    const std::string cmd = std::string("'") + RAGFALL_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
-                            err.string() + "'";
+    const std::string cmd =
+        std::string("'") + RAGFALL_BINARY + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     Outcome r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -71,10 +71,10 @@ TEST_F(HeadlessBinary, TheSameArgumentsGiveTheSameLine) {
   EXPECT_EQ(a.out, unsaved.out);
 
   const auto j = nlohmann::ordered_json::parse(lines(a.out).front());
-  const std::vector<std::string> members = {
-      "level",     "doll",           "power",        "seed",           "endedBy",    "gameSeconds", "totalScore",
-      "damageScore", "airScore",     "flipScore",    "boneBreakScore", "vehicleScore", "dismemberScore", "isBest",
-      "coins",     "brokenBones",    "tornParts",    "flips",          "airTime"};
+  const std::vector<std::string> members = {"level",          "doll",         "power",          "seed",     "endedBy",
+                                            "gameSeconds",    "totalScore",   "damageScore",    "airScore", "flipScore",
+                                            "boneBreakScore", "vehicleScore", "dismemberScore", "isBest",   "coins",
+                                            "brokenBones",    "tornParts",    "flips",          "airTime"};
   std::vector<std::string> got;
   for (auto it = j.begin(); it != j.end(); ++it) got.push_back(it.key());
   // Every member the line promises, in this order (other members may sit between them).

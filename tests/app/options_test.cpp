@@ -10,8 +10,8 @@ namespace rf {
 namespace {
 
 TEST(Options, ParsesAHeadlessDismount) {
-  auto r = parseOptions({"--headless", "--level", "3", "--doll", "0", "--power", "0.75", "--seed", "9",
-                         "--props", "0=2,1=-1", "--bonus", "take", "--eject-at", "1.5", "--no-save"});
+  auto r = parseOptions({"--headless", "--level", "3", "--doll", "0", "--power", "0.75", "--seed", "9", "--props",
+                         "0=2,1=-1", "--bonus", "take", "--eject-at", "1.5", "--no-save"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.level, 3);

@@ -106,8 +106,7 @@ TEST_F(ParallelDismounts, TwoThreadsPrintWhatTwoProcessesPrint) {
   // differ across each pair.
   const std::vector<std::vector<Game>> columns = {
       {Game(0, 0, 1, 1), Game(2, 2, 0.6f, 9).takingTheBonus(), Game(4, 3, 0.9f, 3).withKit(1)},
-      {Game(3, 1, 0.8f, 5).withVehicle(1), Game(1, 4, 0.7f, 11).withVehicle(2).ejectingAt(1.5f),
-       Game(0, 5, 0.95f, 2)},
+      {Game(3, 1, 0.8f, 5).withVehicle(1), Game(1, 4, 0.7f, 11).withVehicle(2).ejectingAt(1.5f), Game(0, 5, 0.95f, 2)},
   };
 
   std::vector<std::vector<std::string>> expected(columns.size());

@@ -61,8 +61,8 @@ TEST(ScriptParse, GoodLinesGiveTheirCommands) {
 }
 
 TEST(ScriptParse, BlankAndCommentLinesAreSkipped) {
-  for (const char* line : {"", "   ", "\t", "# a comment", "   # indented comment", "\r", "\f", "\v", " \f\v\t",
-                           "\v# comment"}) {
+  for (const char* line :
+       {"", "   ", "\t", "# a comment", "   # indented comment", "\r", "\f", "\v", " \f\v\t", "\v# comment"}) {
     std::string error = "stale";
     EXPECT_FALSE(parseLine(line, 1, error)) << "'" << line << "'";
     EXPECT_TRUE(error.empty()) << "'" << line << "': " << error;
@@ -188,11 +188,10 @@ TEST(ScriptRunner, InputAndWaitsTakeTheirFramesInOrder) {
            host);
   EXPECT_EQ(runFrames(r, host, 100), Runner::Status::Done);
   const std::vector<std::string> expected = {
-      "f0 down 10,20", "f1 up 10,20",          // a tap spans two frames
-      "f5 down 360,1150", "f8 up 360,1150",    // three frames of wait, then a hold of two
-      "f9 key space",     "f10 shot a.png",    // expect-state takes no frame
-      "f11 down 5,5",     "f12 up 6,6",
-      "f13 focus out",    "f14 focus in"};     // nothing after quit
+      "f0 down 10,20",    "f1 up 10,20",     // a tap spans two frames
+      "f5 down 360,1150", "f8 up 360,1150",  // three frames of wait, then a hold of two
+      "f9 key space",     "f10 shot a.png",  // expect-state takes no frame
+      "f11 down 5,5",     "f12 up 6,6",     "f13 focus out", "f14 focus in"};  // nothing after quit
   EXPECT_EQ(host.log, expected);
 }
 

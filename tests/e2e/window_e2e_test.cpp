@@ -89,11 +89,12 @@ RunResult runScript(const TempDir& dir, const std::string& script) {
 }
 
 /// From the start of a run through the loading scene and the menu onto level 0.
-const std::string kToLevel0 = "wait-scene menu 12\n"
-                              "tap @playButton\n"
-                              "wait-visible @level0 2\n"
-                              "tap @level0\n"
-                              "wait-scene gameplay 3\n";
+const std::string kToLevel0 =
+    "wait-scene menu 12\n"
+    "tap @playButton\n"
+    "wait-visible @level0 2\n"
+    "tap @level0\n"
+    "wait-scene gameplay 3\n";
 
 /// The real store of a run's data folder, opened before or after the run.
 struct StoreOf {
@@ -127,13 +128,19 @@ TEST(WindowE2E, FocusLossFreezesTheFlightButTheWindowKeepsItsPicture) {
                              "wait 0.3\n"
                              "focus out\n"
                              "wait 0.2\n"
-                             "screenshot " + shot("away1.png") + "\n"
+                             "screenshot " +
+                             shot("away1.png") +
+                             "\n"
                              "wait 1\n"
-                             "screenshot " + shot("away2.png") + "\n"
+                             "screenshot " +
+                             shot("away2.png") +
+                             "\n"
                              "expect-state SIMULATING\n"
                              "focus in\n"
                              "wait 0.3\n"
-                             "screenshot " + shot("back.png") + "\n"
+                             "screenshot " +
+                             shot("back.png") +
+                             "\n"
                              "quit\n";
   RunResult r = runScript(dir, script);
   ASSERT_EQ(r.status, 0) << r.output;
@@ -153,22 +160,32 @@ TEST(WindowE2E, HoldReleaseResultsAndReplayAreSeenOnScreen) {
   const std::string script = "# one dismount through the real window\n" + kToLevel0 +
                              "wait-state PREGAME_READY 10\n"
                              "wait 0.5\n"
-                             "screenshot " + shot("ready.png") + "\n"
+                             "screenshot " +
+                             shot("ready.png") +
+                             "\n"
                              "hold @dismount 0.4\n"
                              "expect-state SIMULATING\n"
                              "wait 0.3\n"
-                             "screenshot " + shot("flight.png") + "\n"
+                             "screenshot " +
+                             shot("flight.png") +
+                             "\n"
                              "wait-visible @noThanksButton 80\n"
-                             "screenshot " + shot("offer.png") + "\n"
+                             "screenshot " +
+                             shot("offer.png") +
+                             "\n"
                              "tap @noThanksButton\n"
                              "wait-state POSTGAME 20\n"
                              "wait-visible @replayButton 5\n"
                              "wait 0.5\n"
-                             "screenshot " + shot("results.png") + "\n"
+                             "screenshot " +
+                             shot("results.png") +
+                             "\n"
                              "tap @replayButton\n"
                              "wait-state PREGAME_READY 3\n"
                              "wait 0.5\n"
-                             "screenshot " + shot("replay.png") + "\n"
+                             "screenshot " +
+                             shot("replay.png") +
+                             "\n"
                              "quit\n";
   RunResult r = runScript(dir, script);
   ASSERT_EQ(r.status, 0) << r.output;
@@ -221,28 +238,31 @@ TEST(WindowE2E, HoldReleaseResultsAndReplayAreSeenOnScreen) {
 TEST(WindowE2E, TheRunStartsOnTheLoadingSceneAndTheResultsLeadBackToTheLevelList) {
   TempDir dir;
   const fs::path shots = dir.path() / "shots";
-  const std::string script = "wait 1\n"
-                             "expect-scene loading\n"
-                             "screenshot " + (shots / "loading.png").string() + "\n"
-                             "wait-scene menu 12\n"
-                             "wait 1\n"
-                             "screenshot " + (shots / "menu.png").string() + "\n" +
-                             kToLevel0.substr(kToLevel0.find('\n') + 1) +
-                             "wait-state PREGAME_READY 10\n"
-                             "# the developer's level key\n"
-                             "key l\n"
-                             "wait 0.3\n"
-                             "wait-state PREGAME_READY 10\n"
-                             "hold @dismount 0.4\n"
-                             "wait-visible @noThanksButton 80\n"
-                             "tap @noThanksButton\n"
-                             "wait-state POSTGAME 20\n"
-                             "wait-visible @levelsButton 5\n"
-                             "tap @levelsButton\n"
-                             "wait-scene menu 3\n"
-                             "expect-scene menu\n"
-                             "wait-visible @level0 2\n"
-                             "quit\n";
+  const std::string script =
+      "wait 1\n"
+      "expect-scene loading\n"
+      "screenshot " +
+      (shots / "loading.png").string() +
+      "\n"
+      "wait-scene menu 12\n"
+      "wait 1\n"
+      "screenshot " +
+      (shots / "menu.png").string() + "\n" + kToLevel0.substr(kToLevel0.find('\n') + 1) +
+      "wait-state PREGAME_READY 10\n"
+      "# the developer's level key\n"
+      "key l\n"
+      "wait 0.3\n"
+      "wait-state PREGAME_READY 10\n"
+      "hold @dismount 0.4\n"
+      "wait-visible @noThanksButton 80\n"
+      "tap @noThanksButton\n"
+      "wait-state POSTGAME 20\n"
+      "wait-visible @levelsButton 5\n"
+      "tap @levelsButton\n"
+      "wait-scene menu 3\n"
+      "expect-scene menu\n"
+      "wait-visible @level0 2\n"
+      "quit\n";
   RunResult r = runScript(dir, script);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("scene flow: \"loading\" loaded"), std::string::npos) << r.output;
@@ -268,18 +288,19 @@ TEST(WindowE2E, ALevelIsBoughtThroughTheListAndTheDialog) {
     StoreOf s(dir);
     s.store.setInt("Coin", 5000);
   }
-  const std::string script = "wait-scene menu 12\n"
-                             "tap @playButton\n"
-                             "wait-visible @level3 2\n"
-                             "tap @level3\n"
-                             "wait-visible @buyYesButton 2\n"
-                             "tap @buyYesButton\n"
-                             "wait 0.3\n"
-                             "expect-scene menu\n"
-                             "tap @level3\n"
-                             "wait-scene gameplay 3\n"
-                             "wait-state PREGAME_READY 10\n"
-                             "quit\n";
+  const std::string script =
+      "wait-scene menu 12\n"
+      "tap @playButton\n"
+      "wait-visible @level3 2\n"
+      "tap @level3\n"
+      "wait-visible @buyYesButton 2\n"
+      "tap @buyYesButton\n"
+      "wait 0.3\n"
+      "expect-scene menu\n"
+      "tap @level3\n"
+      "wait-scene gameplay 3\n"
+      "wait-state PREGAME_READY 10\n"
+      "quit\n";
   RunResult r = runScript(dir, script);
   ASSERT_EQ(r.status, 0) << r.output;
   StoreOf s(dir);
@@ -301,15 +322,17 @@ TEST(WindowE2E, TheEditorNeedsOneCoinMoreThanItsPrice) {
       StoreOf s(dir);
       s.store.setInt("Coin", c.coins);
     }
-    std::string script = "wait-scene menu 12\n"
-                         "tap @editorButton\n"
-                         "wait 0.5\n"
-                         "expect-scene menu\n";
+    std::string script =
+        "wait-scene menu 12\n"
+        "tap @editorButton\n"
+        "wait 0.5\n"
+        "expect-scene menu\n";
     if (c.bought)
-      script += "tap @editorButton\n"
-                "wait-scene gameplayeditormode 3\n"
-                "tap @backButton\n"
-                "wait-scene menu 3\n";
+      script +=
+          "tap @editorButton\n"
+          "wait-scene gameplayeditormode 3\n"
+          "tap @backButton\n"
+          "wait-scene menu 3\n";
     script += "quit\n";
     RunResult r = runScript(dir, script);
     ASSERT_EQ(r.status, 0) << c.coins << "\n" << r.output;
@@ -359,31 +382,40 @@ TEST(WindowE2E, TheDoubleCoinsOfferPlaysTheLocalOverlayAndClosingItEarlyPaysNoth
   }
   const fs::path shots = dir.path() / "shots";
   auto shot = [&](const char* name) { return (shots / name).string(); };
-  const std::string script = "wait-scene menu 12\n"
-                             "tap @playButton\n"
-                             "wait-visible @level0 2\n"
-                             "tap @level0\n"
-                             "wait-scene gameplay 3\n"
-                             "wait-state PREGAME_READY 10\n"
-                             "wait 0.5\n"
-                             "hold @dismount 0.6\n"
-                             "wait-visible @noThanksButton 80\n"
-                             "tap @noThanksButton\n"
-                             "wait-state POSTGAME 20\n"
-                             "wait-visible @x2Button 8\n"
-                             "wait 0.5\n"
-                             "screenshot " + shot("offer.png") + "\n"
-                             "tap @x2Button\n"
-                             "wait-visible @adClose 2\n"
-                             "wait 1.2\n"
-                             "screenshot " + shot("overlay.png") + "\n"
-                             "tap @adClose\n"
-                             "wait 1\n"
-                             "screenshot " + shot("closed.png") + "\n"
-                             "tap @x2Button\n"
-                             "wait 6\n"
-                             "screenshot " + shot("paid.png") + "\n"
-                             "quit\n";
+  const std::string script =
+      "wait-scene menu 12\n"
+      "tap @playButton\n"
+      "wait-visible @level0 2\n"
+      "tap @level0\n"
+      "wait-scene gameplay 3\n"
+      "wait-state PREGAME_READY 10\n"
+      "wait 0.5\n"
+      "hold @dismount 0.6\n"
+      "wait-visible @noThanksButton 80\n"
+      "tap @noThanksButton\n"
+      "wait-state POSTGAME 20\n"
+      "wait-visible @x2Button 8\n"
+      "wait 0.5\n"
+      "screenshot " +
+      shot("offer.png") +
+      "\n"
+      "tap @x2Button\n"
+      "wait-visible @adClose 2\n"
+      "wait 1.2\n"
+      "screenshot " +
+      shot("overlay.png") +
+      "\n"
+      "tap @adClose\n"
+      "wait 1\n"
+      "screenshot " +
+      shot("closed.png") +
+      "\n"
+      "tap @x2Button\n"
+      "wait 6\n"
+      "screenshot " +
+      shot("paid.png") +
+      "\n"
+      "quit\n";
   RunResult r = runScript(dir, script);
   ASSERT_EQ(r.status, 0) << r.output;
   const size_t early = r.output.find("rewarded video ended without the reward");

@@ -216,8 +216,8 @@ int main(int argc, char** argv) {
                                    [&ok](const std::string& h) { return ok.count(h) > 0; });
         if (reached) continue;
         std::cout << shown.string() << ":" << number << ": includes \"" << m[1].str() << "\" of "
-                  << (headerOwners.empty() ? std::string("no target") : joined(headerOwners)) << ", which "
-                  << owner << " does not link\n";
+                  << (headerOwners.empty() ? std::string("no target") : joined(headerOwners)) << ", which " << owner
+                  << " does not link\n";
         ++faults;
       }
     }

@@ -89,7 +89,8 @@ inline void addNoiseHit(Buf& out, size_t at, Pass pass, float cutoff, float q, f
 }
 
 /// Inharmonic partials of struck metal, each ringing a little differently.
-inline void addRing(Buf& out, size_t at, std::initializer_list<std::pair<float, float>> partials, float gain, Rng& rng) {
+inline void addRing(Buf& out, size_t at, std::initializer_list<std::pair<float, float>> partials, float gain,
+                    Rng& rng) {
   float k = 1;
   for (auto [hz, tau] : partials) {
     float f = hz * rng.range(0.985f, 1.015f), phase0 = rng.uniform();
@@ -126,7 +127,7 @@ inline void saturate(Buf& b, float drive) {
 /// `formant(t, k)` the centre, bandwidth and gain of formant k.
 template <class F0, class Formant>
 inline Buf voice(Rng& rng, float seconds, F0 f0, Formant formant, float attack, float release, float breath,
-          float roughness) {
+                 float roughness) {
   Buf out(samplesFor(seconds));
   std::array<Svf, 3> bands;
   std::array<float, 3> gains{}, qs{};
@@ -258,11 +259,11 @@ struct Motor {
   float roughness;  // firing-to-firing spread of strength and timing
   float popHz;      // the exhaust resonance
   float popQ;
-  float bodyHz;     // the low thump
-  float hiss;       // exhaust turbulence
-  float clatter;    // injector and valve knock
+  float bodyHz;   // the low thump
+  float hiss;     // exhaust turbulence
+  float clatter;  // injector and valve knock
   float drive;
-  float toneHz;     // overall brightness
+  float toneHz;  // overall brightness
 };
 
 /// A piston engine at steady revs.

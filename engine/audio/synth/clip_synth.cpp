@@ -111,7 +111,8 @@ void ClipBank::reportMissing(const std::string& name) {
   if (reported_.insert(name).second) log::error("sound: no recipe for a clip called '{}'", name);
 }
 
-std::vector<std::string> ClipBank::registerLengths(AudioClipLibrary& library, const std::vector<std::string>& moreNames) {
+std::vector<std::string> ClipBank::registerLengths(AudioClipLibrary& library,
+                                                   const std::vector<std::string>& moreNames) {
   std::vector<std::string> missing;
   for (const std::string& name : namesWanted(moreNames)) {
     if (const SynthClip* made = find(name)) {

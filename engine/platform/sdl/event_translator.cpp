@@ -101,11 +101,15 @@ void SdlEventTranslator::translate(const SDL_Event& e, InputSink& sink) {
       auto it = fingers_.find(finger);
       if (e.type == SDL_FINGERDOWN) {
         if (it != fingers_.end()) break;  // already down
-        int id = 1;  // the lowest free pointer id, so ids stay small
-        for (bool used = true; used; ) {
+        int id = 1;                       // the lowest free pointer id, so ids stay small
+        for (bool used = true; used;) {
           used = false;
           for (auto& [f, pid] : fingers_)
-            if (pid == id) { used = true; ++id; break; }
+            if (pid == id) {
+              used = true;
+              ++id;
+              break;
+            }
         }
         fingers_[finger] = id;
         sink.onPointer(PointerEvent{PointerPhase::Down, p, id, true});
@@ -128,25 +132,15 @@ void SdlEventTranslator::translate(const SDL_Event& e, InputSink& sink) {
       sink.onKey(k);
       break;
     }
-    case SDL_TEXTINPUT:
-      sink.onText(e.text.text);
-      break;
-    case SDL_APP_WILLENTERBACKGROUND:
-      setPaused(true, sink);
-      break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      setPaused(false, sink);
-      break;
+    case SDL_TEXTINPUT: sink.onText(e.text.text); break;
+    case SDL_APP_WILLENTERBACKGROUND: setPaused(true, sink); break;
+    case SDL_APP_DIDENTERFOREGROUND: setPaused(false, sink); break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED:
-          setPaused(true, sink);
-          break;
+        case SDL_WINDOWEVENT_MINIMIZED: setPaused(true, sink); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED:
-          setPaused(false, sink);
-          break;
+        case SDL_WINDOWEVENT_RESTORED: setPaused(false, sink); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
           int w = e.window.data1, h = e.window.data2;
           int pw = w * pixelW_ / windowW_, ph = h * pixelH_ / windowH_;

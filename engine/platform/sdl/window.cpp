@@ -18,8 +18,10 @@ double FramePacer::wait() {
     if (next_ == 0 || now > next_ + period_) next_ = now;  // first frame, or far behind
     while (now < next_) {
       uint64_t ms = (next_ - now) * 1000 / freq;
-      if (ms > 1) SDL_Delay(static_cast<Uint32>(ms - 1));
-      else SDL_Delay(0);
+      if (ms > 1)
+        SDL_Delay(static_cast<Uint32>(ms - 1));
+      else
+        SDL_Delay(0);
       now = SDL_GetPerformanceCounter();
     }
     next_ += period_;
@@ -41,8 +43,8 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config) {
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
-  w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                config.width, config.height, flags);
+  w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                config.height, flags);
   if (!w->window_) {
     log::error("window: cannot open a {}x{} window: {}", config.width, config.height, SDL_GetError());
     return nullptr;  // the destructor gives the video subsystem back
@@ -92,8 +94,10 @@ bool Window::pumpEvents(ui::InputSink& sink) {
 void Window::setTextInput(bool on) {
   if (on == textInput_) return;
   textInput_ = on;
-  if (on) SDL_StartTextInput();
-  else SDL_StopTextInput();
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
 }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }

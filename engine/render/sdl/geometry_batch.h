@@ -64,7 +64,10 @@ class GeometryBatch {
   size_t triangles() const { return triangles_; }
   size_t vertices() const { return vertices_; }
   int calls() const { return calls_; }
-  void resetCounters() { triangles_ = vertices_ = 0; calls_ = 0; }
+  void resetCounters() {
+    triangles_ = vertices_ = 0;
+    calls_ = 0;
+  }
 
  private:
   int addVertex(ui::Vec2 p, SDL_Color c, ui::Vec2 uv = {});

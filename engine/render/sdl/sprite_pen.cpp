@@ -93,7 +93,9 @@ Part arcPart(Vec2 c, float r0, float r1, float a0, float a1) {
 
 namespace rf {
 
-SpritePen::SpritePen(SDL_Renderer* r, Color ink) : batch_(r), ink_(ink) { SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND); }
+SpritePen::SpritePen(SDL_Renderer* r, Color ink) : batch_(r), ink_(ink) {
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
 
 SpritePen::~SpritePen() { batch_.flush(); }
 

@@ -266,8 +266,8 @@ bool SdlWorldRenderer::itemBounds(Item& item) const {
 bool SdlWorldRenderer::inView(const Item& item, const WorldView& view) const {
   int layer = item.component->gameObject().layer();
   if (((static_cast<unsigned>(view.cullingMask) >> layer) & 1u) == 0) return false;
-  return item.max.x >= view.min.x && item.min.x <= view.max.x && item.max.y >= view.min.y &&
-         item.min.y <= view.max.y && item.max.z >= view.min.z && item.min.z <= view.max.z;
+  return item.max.x >= view.min.x && item.min.x <= view.max.x && item.max.y >= view.min.y && item.min.y <= view.max.y &&
+         item.max.z >= view.min.z && item.min.z <= view.max.z;
 }
 
 // --- drawing -----------------------------------------------------------------------------
@@ -497,9 +497,7 @@ void SdlWorldRenderer::drawParticles(const ParticleSystem& ps, const WorldView& 
         }
         break;
       }
-      case ParticleShape::Puff:
-        batch_.fillDisc(c, r, withAlpha(col, 1 - t), arcSegments(r));
-        break;
+      case ParticleShape::Puff: batch_.fillDisc(c, r, withAlpha(col, 1 - t), arcSegments(r)); break;
       case ParticleShape::Fireball: {
         // A white-hot core that cools to the effect's colour and then to embers, shrinking
         // as it flies: the blast reads as one fireball throwing sparks, not a haze.
@@ -559,7 +557,11 @@ WorldView SdlWorldRenderer::cameraView(const Camera& camera, float x, float y, f
   const float cs = std::cos(rot), sn = std::sin(rot);
   const float sx = width / (2 * hw), sy = height / (2 * hh);
   // Into the camera's frame, then to pixels with y turned downwards.
-  v.worldToPixel = {sx * cs, sy * sn, sx * sn, -sy * cs, x + width * 0.5f - sx * (cs * c.x + sn * c.y),
+  v.worldToPixel = {sx * cs,
+                    sy * sn,
+                    sx * sn,
+                    -sy * cs,
+                    x + width * 0.5f - sx * (cs * c.x + sn * c.y),
                     y + height * 0.5f - sy * (sn * c.x - cs * c.y)};
   const float ex = hw * std::fabs(cs) + hh * std::fabs(sn), ey = hw * std::fabs(sn) + hh * std::fabs(cs);
   v.min = {c.x - ex, c.y - ey, c.z + camera.nearClipPlane};
@@ -576,8 +578,10 @@ void SdlWorldRenderer::drawScene(const Scene& scene) {
     if (c->enabled()) cams.push_back(c);
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (Camera* c : cams) {
-    if (!c->renderTarget.empty()) renderToTarget(scene, *c);
-    else drawCamera(scene, *c);
+    if (!c->renderTarget.empty())
+      renderToTarget(scene, *c);
+    else
+      drawCamera(scene, *c);
     total.candidates += stats_.candidates;
     total.drawn += stats_.drawn;
     total.culled += stats_.culled;
@@ -592,8 +596,10 @@ void SdlWorldRenderer::drawCamera(const Scene& scene, Camera& camera, const SDL_
   stats_ = {};
   batch_.resetCounters();
   int w = 0, h = 0;
-  if (SDL_Texture* current = SDL_GetRenderTarget(renderer_)) SDL_QueryTexture(current, nullptr, nullptr, &w, &h);
-  else SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (SDL_Texture* current = SDL_GetRenderTarget(renderer_))
+    SDL_QueryTexture(current, nullptr, nullptr, &w, &h);
+  else
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
   SDL_Rect vp = viewport ? *viewport : SDL_Rect{0, 0, w, h};
   if (vp.w <= 0 || vp.h <= 0) return;
   camera.aspect = static_cast<float>(vp.w) / static_cast<float>(vp.h);
@@ -621,8 +627,10 @@ void SdlWorldRenderer::drawWithView(const Scene& scene, const WorldView& view) {
   stats_ = {};
   batch_.resetCounters();
   int w = 0, h = 0;
-  if (SDL_Texture* current = SDL_GetRenderTarget(renderer_)) SDL_QueryTexture(current, nullptr, nullptr, &w, &h);
-  else SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (SDL_Texture* current = SDL_GetRenderTarget(renderer_))
+    SDL_QueryTexture(current, nullptr, nullptr, &w, &h);
+  else
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
   batch_.setRowLimits(0, static_cast<float>(h));
   collectScene(scene);
   drawItems(view, true);
@@ -714,8 +722,10 @@ std::optional<ui::Pixels> readTargetPixels(SDL_Renderer* renderer, SDL_Texture* 
     return std::nullopt;
   }
   int w = 0, h = 0;
-  if (target) SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
-  else SDL_GetRendererOutputSize(renderer, &w, &h);
+  if (target)
+    SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+  else
+    SDL_GetRendererOutputSize(renderer, &w, &h);
   std::optional<ui::Pixels> out;
   if (w > 0 && h > 0) {
     ui::Pixels px;
@@ -725,7 +735,8 @@ std::optional<ui::Pixels> readTargetPixels(SDL_Renderer* renderer, SDL_Texture* 
     SDL_Rect all{0, 0, w, h};
     if (SDL_RenderReadPixels(renderer, &all, SDL_PIXELFORMAT_RGBA32, px.rgba.data(), w * 4) == 0)
       out = std::move(px);
-    else log::error("render: cannot read a {}x{} target back: {}", w, h, SDL_GetError());
+    else
+      log::error("render: cannot read a {}x{} target back: {}", w, h, SDL_GetError());
   }
   if (previous != target) SDL_SetRenderTarget(renderer, previous);
   return out;

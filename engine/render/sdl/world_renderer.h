@@ -122,8 +122,7 @@ class SdlWorldRenderer {
   /// The camera drawn off-screen into a `width` x `height` image.
   std::optional<ui::Pixels> renderCameraPixels(const Scene& scene, Camera& camera, int width, int height);
   /// The same written as PNG; logs and answers false on failure.
-  [[nodiscard]] bool captureCamera(const Scene& scene, Camera& camera, int width, int height,
-                                   const std::string& path);
+  [[nodiscard]] bool captureCamera(const Scene& scene, Camera& camera, int width, int height, const std::string& path);
 
  private:
   enum class Kind : uint8_t { None, Shape, Sprite, Line, Trail, Particles };

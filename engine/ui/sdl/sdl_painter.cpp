@@ -79,7 +79,10 @@ std::vector<Vec2> outwardNormals(const std::vector<Vec2>& p) {
     Vec2 n1 = edgeNormal(p[i], p[(i + 1) % n]);
     Vec2 m = n0 + n1;
     float l = m.length();
-    if (l < 1e-6f) { out[i] = n1; continue; }
+    if (l < 1e-6f) {
+      out[i] = n1;
+      continue;
+    }
     m = m / l;
     float cosHalf = m.x * n1.x + m.y * n1.y;
     out[i] = m * (1.0f / std::max(cosHalf, 0.5f));
@@ -87,8 +90,8 @@ std::vector<Vec2> outwardNormals(const std::vector<Vec2>& p) {
   return out;
 }
 
-void appendFeather(const std::vector<Vec2>& poly, float direction, SDL_Color c,
-                   std::vector<SDL_Vertex>& v, std::vector<int>& idx) {
+void appendFeather(const std::vector<Vec2>& poly, float direction, SDL_Color c, std::vector<SDL_Vertex>& v,
+                   std::vector<int>& idx) {
   if (poly.size() < 3) return;
   std::vector<Vec2> normals = outwardNormals(poly);
   SDL_Color clear = c;
@@ -157,7 +160,8 @@ void SdlPainter::fillConvexPixels(const std::vector<Vec2>& raw, Color c) {
   for (Vec2 p : px) v.push_back(SDL_Vertex{{p.x, p.y}, k, {0, 0}});
   for (int i = 1; i + 1 < static_cast<int>(px.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
   appendFeather(px, 1.0f, k, v, idx);
-  SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+  SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
 }
 
 void SdlPainter::ringPixels(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color c) {
@@ -176,7 +180,8 @@ void SdlPainter::ringPixels(const std::vector<Vec2>& outer, const std::vector<Ve
   }
   appendFeather(dedup(outer), 1.0f, k, v, idx);
   appendFeather(dedup(inner), -1.0f, k, v, idx);
-  SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+  SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
 }
 
 void SdlPainter::fillRoundedRect(const Rect& r, float radius, Color c) {
@@ -267,8 +272,8 @@ void SdlPainter::drawSprite(const SpriteDraw& sd) {
   }
   Rect part{full.x + sd.uv.x * full.w, full.y + sd.uv.y * full.h, sd.uv.w * full.w, sd.uv.h * full.h};
   SDL_Rect src{st->x + static_cast<int>(std::lround(sd.uv.x * st->w)),
-               st->y + static_cast<int>(std::lround(sd.uv.y * st->h)),
-               static_cast<int>(std::lround(sd.uv.w * st->w)), static_cast<int>(std::lround(sd.uv.h * st->h))};
+               st->y + static_cast<int>(std::lround(sd.uv.y * st->h)), static_cast<int>(std::lround(sd.uv.w * st->w)),
+               static_cast<int>(std::lround(sd.uv.h * st->h))};
   if (src.w <= 0 || src.h <= 0) return;
   drawTexture(st->texture, &src, part, sd.tint);
 }
@@ -343,8 +348,10 @@ void SdlPainter::drawText(std::string_view utf8, const Rect& box, const TextStyl
   }
   if (clip) pushClip(box);
   float y = box.y;
-  if (style.vAlign == VAlign::Middle) y += (box.h - blockH) * 0.5f;
-  else if (style.vAlign == VAlign::Bottom) y += box.h - blockH;
+  if (style.vAlign == VAlign::Middle)
+    y += (box.h - blockH) * 0.5f;
+  else if (style.vAlign == VAlign::Bottom)
+    y += box.h - blockH;
   int outlinePx = style.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(style.outlineWidth * es))) : 0;
   for (const std::string& l : lines) {
     if (!l.empty()) {
@@ -352,8 +359,10 @@ void SdlPainter::drawText(std::string_view utf8, const Rect& box, const TextStyl
       if (fill) {
         float w = fill->w / es, h = fill->h / es;
         float x = box.x;
-        if (style.hAlign == HAlign::Centre) x += (box.w - w) * 0.5f;
-        else if (style.hAlign == HAlign::Right) x += box.w - w;
+        if (style.hAlign == HAlign::Centre)
+          x += (box.w - w) * 0.5f;
+        else if (style.hAlign == HAlign::Right)
+          x += box.w - w;
         if (outlinePx > 0) {
           if (const TextRenderer::Line* o = text_.line(l, px, style.bold, outlinePx)) {
             float off = outlinePx / es;
@@ -374,8 +383,10 @@ void SdlPainter::pushClip(const Rect& r) {
   Vec2 p[4] = {m.apply(r.min()), m.apply({r.x + r.w, r.y}), m.apply(r.max()), m.apply({r.x, r.y + r.h})};
   float x0 = p[0].x, y0 = p[0].y, x1 = p[0].x, y1 = p[0].y;
   for (Vec2 q : p) {
-    x0 = std::min(x0, q.x); y0 = std::min(y0, q.y);
-    x1 = std::max(x1, q.x); y1 = std::max(y1, q.y);
+    x0 = std::min(x0, q.x);
+    y0 = std::min(y0, q.y);
+    x1 = std::max(x1, q.x);
+    y1 = std::max(y1, q.y);
   }
   Rect px{x0, y0, x1 - x0, y1 - y0};
   if (!clips_.empty()) {

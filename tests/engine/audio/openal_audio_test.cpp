@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -35,7 +35,8 @@ SynthClip tone(float seconds, bool loop) {
   c.loop = loop;
   c.samples.resize(static_cast<size_t>(seconds * kSynthSampleRate));
   for (size_t i = 0; i < c.samples.size(); ++i)
-    c.samples[i] = static_cast<int16_t>(8000 * std::sin(2 * 3.14159265 * 441 * static_cast<double>(i) / kSynthSampleRate));
+    c.samples[i] =
+        static_cast<int16_t>(8000 * std::sin(2 * 3.14159265 * 441 * static_cast<double>(i) / kSynthSampleRate));
   return c;
 }
 
@@ -342,9 +343,8 @@ TEST_F(OpenAlAudioTest, SoundsStartedBeforeTheDeviceOpenedAreHeard) {
 }
 
 TEST_F(OpenAlAudioTest, EveryClipOfTheBankBecomesABufferAndAClipWithoutSamplesStaysSilent) {
-  ClipBank::of(engine).recipes().add("boom", ClipRecipe{false, 0.5f, 0.9f, [](synth::Rng& r) {
-                                                        return synth::noise(synth::samplesFor(0.5f), r);
-                                                      }});
+  ClipBank::of(engine).recipes().add(
+      "boom", ClipRecipe{false, 0.5f, 0.9f, [](synth::Rng& r) { return synth::noise(synth::samplesFor(0.5f), r); }});
   ClipBank::of(engine).synthesiseAll(AudioClipLibrary::of(engine));
   AudioClipLibrary::of(engine).add("unmade", 1.0f);  // known to the state, never synthesised
   OpenAlAudio& audio = start();
@@ -378,7 +378,8 @@ TEST_F(OpenAlAudioTest, ANewSceneLeavesNothingPlaying) {
 TEST_F(OpenAlAudioTest, ADeviceThatDoesNotOpenLogsOnceAndTheGameRunsSilently) {
   testing::LogCapture log;
   const std::vector<std::string>& errors = log.errorLines();
-  auto& audio = engine.emplace<OpenAlAudio>(engine, ClipBank::of(engine), OpenAlOptions{.device = "Ragfall: no such device"});
+  auto& audio =
+      engine.emplace<OpenAlAudio>(engine, ClipBank::of(engine), OpenAlOptions{.device = "Ragfall: no such device"});
   AudioSource& s = source("Music");
   s.play();
   source("Fx", "", false).playOneShot("blip");

@@ -111,7 +111,7 @@ TEST(EngineObjects, IdsAndSerialsCountPerEngine) {
 
 TEST(EngineObjects, AComponentMadeForAnotherEngineJoinsTheEngineOfItsObject) {
   Engine a;
-  Engine b;  // current from here on
+  Engine b;                                  // current from here on
   auto made = std::make_unique<WhereAmI>();  // registered with b, the current engine
   WhereAmI& probe = static_cast<WhereAmI&>(a.scene().createObject("probe").addComponent(std::move(made)));
   Ref<WhereAmI> ref(&probe);

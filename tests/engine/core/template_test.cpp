@@ -160,8 +160,8 @@ TEST_F(TemplateTest, DeepNestingIsRefusedWithoutExhaustingTheStack) {
     std::string json;
     bool loads;
   };
-  const std::string deepField = R"({"name":"Bad","components":[{"type":"Mover","steps":)" +
-                                std::string(20'000, '[') + std::string(20'000, ']') + "}]}";
+  const std::string deepField = R"({"name":"Bad","components":[{"type":"Mover","steps":)" + std::string(20'000, '[') +
+                                std::string(20'000, ']') + "}]}";
   for (const Case& c : {Case{nestedChildren(20'000), false}, Case{deepField, false}, Case{nestedChildren(20), true}}) {
     auto r = engine.templates().load(nlohmann::json::parse(c.json), "content/deep.json");
     EXPECT_EQ(bool(r), c.loads) << r.error;

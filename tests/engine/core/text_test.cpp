@@ -15,11 +15,7 @@ TEST(Text, SplitKeepsEveryPartAndJoinPutsThemBack) {
     std::vector<std::string_view> parts;
   };
   const Case cases[] = {
-      {"", {""}},
-      {"0:0", {"0:0"}},
-      {"0:1-3:50", {"0:1", "3:50"}},
-      {"a--b", {"a", "", "b"}},
-      {"-a-", {"", "a", ""}},
+      {"", {""}}, {"0:0", {"0:0"}}, {"0:1-3:50", {"0:1", "3:50"}}, {"a--b", {"a", "", "b"}}, {"-a-", {"", "a", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));

@@ -90,21 +90,43 @@ TEST_P(BodyTuning, ShapesTheMotion) {
 INSTANTIATE_TEST_SUITE_P(
     Physics, BodyTuning,
     ::testing::Values(
-        TuningCase{"DragSlowsByTheUsualLaw", [](RigidBody& b) { b.setDrag(2); }, {10, 0, 0}, 0, 60,
-                   {10.0f / std::pow(1 + 2 * kDt, 60.0f), 0, 0}, 0},
-        TuningCase{"AngularDragSlowsTheSpin", [](RigidBody& b) { b.setAngularDrag(1); }, {}, 6, 30, {},
+        TuningCase{"DragSlowsByTheUsualLaw",
+                   [](RigidBody& b) { b.setDrag(2); },
+                   {10, 0, 0},
+                   0,
+                   60,
+                   {10.0f / std::pow(1 + 2 * kDt, 60.0f), 0, 0},
+                   0},
+        TuningCase{"AngularDragSlowsTheSpin",
+                   [](RigidBody& b) { b.setAngularDrag(1); },
+                   {},
+                   6,
+                   30,
+                   {},
                    6.0f / std::pow(1 + kDt, 30.0f)},
         TuningCase{"SpinIsCappedAtTheDefaultMaximum", [](RigidBody&) {}, {}, 20, 1, {}, 7},
         TuningCase{"ARaisedMaximumLetsItSpin", [](RigidBody& b) { b.setMaxAngularVelocity(25); }, {}, 20, 1, {}, 20},
         TuningCase{"FrozenXStaysPut",
-                   [](RigidBody& b) {
-                     b.setConstraints(b.constraints() | RigidBodyConstraints::FreezePositionX);
-                   },
-                   {3, 4, 0}, 0, 5, {0, 4, 0}, 0},
+                   [](RigidBody& b) { b.setConstraints(b.constraints() | RigidBodyConstraints::FreezePositionX); },
+                   {3, 4, 0},
+                   0,
+                   5,
+                   {0, 4, 0},
+                   0},
         TuningCase{"FrozenRotationDoesNotTurn",
-                   [](RigidBody& b) { b.setConstraints(RigidBodyConstraints::FreezeRotation); }, {}, 3, 5, {}, 0},
-        TuningCase{"ZMovesOnlyWhenUnfrozen", [](RigidBody& b) { b.setConstraints(RigidBodyConstraints::None); },
-                   {0, 0, 2}, 0, 5, {0, 0, 2}, 0},
+                   [](RigidBody& b) { b.setConstraints(RigidBodyConstraints::FreezeRotation); },
+                   {},
+                   3,
+                   5,
+                   {},
+                   0},
+        TuningCase{"ZMovesOnlyWhenUnfrozen",
+                   [](RigidBody& b) { b.setConstraints(RigidBodyConstraints::None); },
+                   {0, 0, 2},
+                   0,
+                   5,
+                   {0, 0, 2},
+                   0},
         TuningCase{"ZIsFrozenByDefault", [](RigidBody&) {}, {0, 0, 2}, 0, 5, {0, 0, 0}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -158,8 +180,8 @@ TEST_F(PhysicsTest, ExplosionPushesAwayAndFadesWithDistance) {
   const Case cases[] = {
       {{2, 0, 0}, 0, {8, 0, 0}},
       {{0, -5, 0}, 0, {0, -5, 0}},
-      {{12, 0, 0}, 0, {0, 0, 0}},                                   // outside the radius
-      {{4, 0, 0}, 1, Vec3{4, 1, 0} * (6.0f / std::sqrt(17.0f))},    // lifted by the modifier
+      {{12, 0, 0}, 0, {0, 0, 0}},                                 // outside the radius
+      {{4, 0, 0}, 1, Vec3{4, 1, 0} * (6.0f / std::sqrt(17.0f))},  // lifted by the modifier
   };
   for (const Case& c : cases) {
     auto& b = ball("b", c.at);
@@ -196,7 +218,8 @@ TEST_P(Shapes, RestOnTheGroundAtTheirSize) {
   ground(0);
   auto& o = scene().createObject(GetParam().name);
   o.transform().setPosition({0, 3, 0});
-  o.addComponent<RigidBody>().setConstraints(RigidBodyConstraints::FreezePositionZ | RigidBodyConstraints::FreezeRotation);
+  o.addComponent<RigidBody>().setConstraints(RigidBodyConstraints::FreezePositionZ |
+                                             RigidBodyConstraints::FreezeRotation);
   GetParam().make(o);
   steps(150);
   EXPECT_NEAR(o.transform().position().y, GetParam().restingHeight, 0.02f);
@@ -205,42 +228,46 @@ TEST_P(Shapes, RestOnTheGroundAtTheirSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, Shapes,
-    ::testing::Values(
-        ShapeCase{"Box", [](GameObject& o) { o.addComponent<BoxCollider>().setSize({2, 0.6f, 1}); }, 0.3f},
-        ShapeCase{"ScaledBox",
-                  [](GameObject& o) {
-                    o.transform().setLocalScale({1, 3, 1});
-                    o.addComponent<BoxCollider>().setSize({1, 0.4f, 1});
-                  },
-                  0.6f},
-        ShapeCase{"OffCentreBox",
-                  [](GameObject& o) {
-                    auto& b = o.addComponent<BoxCollider>();
-                    b.setCenter({0, 1, 0});
-                  },
-                  -0.5f},
-        ShapeCase{"Sphere", [](GameObject& o) { o.addComponent<SphereCollider>().setRadius(0.3f); }, 0.3f},
-        ShapeCase{"UprightCapsule",
-                  [](GameObject& o) {
-                    auto& c = o.addComponent<CapsuleCollider>();
-                    c.setRadius(0.2f);
-                    c.setHeight(1.5f);
-                  },
-                  0.75f},
-        ShapeCase{"LyingCapsule",
-                  [](GameObject& o) {
-                    auto& c = o.addComponent<CapsuleCollider>();
-                    c.setRadius(0.2f);
-                    c.setHeight(1.5f);
-                    c.setDirection(0);
-                  },
-                  0.2f},
-        ShapeCase{"ConvexOutline",
-                  [](GameObject& o) {
-                    // A triangle drawn in the plane, point down: it stands on its tip.
-                    o.addComponent<ConvexCollider>().setPoints({{-1, 1, 0}, {1, 1, 0}, {0, -0.5f, 0}});
-                  },
-                  0.5f}),
+    ::testing::Values(ShapeCase{"Box",
+                                [](GameObject& o) {
+                                  o.addComponent<BoxCollider>().setSize({2, 0.6f, 1});
+                                },
+                                0.3f},
+                      ShapeCase{"ScaledBox",
+                                [](GameObject& o) {
+                                  o.transform().setLocalScale({1, 3, 1});
+                                  o.addComponent<BoxCollider>().setSize({1, 0.4f, 1});
+                                },
+                                0.6f},
+                      ShapeCase{"OffCentreBox",
+                                [](GameObject& o) {
+                                  auto& b = o.addComponent<BoxCollider>();
+                                  b.setCenter({0, 1, 0});
+                                },
+                                -0.5f},
+                      ShapeCase{"Sphere", [](GameObject& o) { o.addComponent<SphereCollider>().setRadius(0.3f); },
+                                0.3f},
+                      ShapeCase{"UprightCapsule",
+                                [](GameObject& o) {
+                                  auto& c = o.addComponent<CapsuleCollider>();
+                                  c.setRadius(0.2f);
+                                  c.setHeight(1.5f);
+                                },
+                                0.75f},
+                      ShapeCase{"LyingCapsule",
+                                [](GameObject& o) {
+                                  auto& c = o.addComponent<CapsuleCollider>();
+                                  c.setRadius(0.2f);
+                                  c.setHeight(1.5f);
+                                  c.setDirection(0);
+                                },
+                                0.2f},
+                      ShapeCase{"ConvexOutline",
+                                [](GameObject& o) {
+                                  // A triangle drawn in the plane, point down: it stands on its tip.
+                                  o.addComponent<ConvexCollider>().setPoints({{-1, 1, 0}, {1, 1, 0}, {0, -0.5f, 0}});
+                                },
+                                0.5f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, TemplatesSetTheTuningAndClonesGetTheirOwnBodies) {
@@ -258,7 +285,7 @@ TEST_F(PhysicsTest, TemplatesSetTheTuningAndClonesGetTheirOwnBodies) {
          "useLimits": true, "limits": {"min": -45, "max": 45},
          "spring": {"spring": 5, "damper": 1, "targetPosition": 10}}]}
     ]})"),
-                                         "pendulum.json");
+                                        "pendulum.json");
   ASSERT_TRUE(loaded) << loaded.error;
   GameObject& a = scene().instantiate(*loaded.root, {0, 0, 0}, 0);
   GameObject& b = scene().instantiate(*loaded.root, {10, 0, 0}, 0);
@@ -300,9 +327,15 @@ TEST_F(PhysicsTest, ABodyThatTurnsNonFiniteIsTakenOutOnceAndSpreadsNothing) {
     void (*poison)(GameObject&, float, float);
   };
   const Case cases[] = {
-      {"velocity", [](GameObject& o, float n, float) { o.getComponent<RigidBody>()->setVelocity({n, 0, 0}); }},
+      {"velocity",
+       [](GameObject& o, float n, float) {
+         o.getComponent<RigidBody>()->setVelocity({n, 0, 0});
+       }},
       {"spin", [](GameObject& o, float, float i) { o.getComponent<RigidBody>()->setAngularVelocity(i); }},
-      {"position", [](GameObject& o, float n, float) { o.transform().setPosition({0, n, 0}); }},
+      {"position",
+       [](GameObject& o, float n, float) {
+         o.transform().setPosition({0, n, 0});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -321,7 +354,7 @@ TEST_F(PhysicsTest, ABodyThatTurnsNonFiniteIsTakenOutOnceAndSpreadsNothing) {
     g.transform().setPosition({0, -0.5f, 0});
     g.addComponent<BoxCollider>().setSize({40, 1, 1});
     auto& bad = make("bad", {0, 0.5f, 0});
-    auto& held = make("held", {1, 0.5f, 0});  // joined to the bad one
+    auto& held = make("held", {1, 0.5f, 0});      // joined to the bad one
     auto& beside = make("beside", {0, 1.5f, 0});  // resting on it
     held.addComponent<FixedJoint>().setConnectedBody(bad.getComponent<RigidBody>());
     for (int i = 0; i < 30; ++i) loop.advance(1.0f / 60);

@@ -170,25 +170,23 @@ TEST_P(StopColliding, EvenWhenAlreadyTouching) {
   EXPECT_NEAR(other.transform().position().y, 0.5f, 0.02f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, StopColliding,
-    ::testing::Values(
-        SeparationCase{"IgnoredPair",
-                       [](PhysicsWorld& w, Collider& a, Collider& f, GameObject&) {
-                         w.ignoreCollision(a, f);
-                         EXPECT_TRUE(w.isIgnoringCollision(f, a));
-                       }},
-        SeparationCase{"LayersThatNoLongerMeet",
-                       [](PhysicsWorld& w, Collider&, Collider&, GameObject&) {
-                         w.setLayerCollision(3, 1, false);
-                         EXPECT_FALSE(w.layersCollide(1, 3));
-                       }},
-        SeparationCase{"MovedToALayerThatDoesNotMeet",
-                       [](PhysicsWorld& w, Collider&, Collider&, GameObject& o) {
-                         w.setLayerCollision(4, 1, false);
-                         o.setLayer(4);
-                       }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, StopColliding,
+                         ::testing::Values(SeparationCase{"IgnoredPair",
+                                                          [](PhysicsWorld& w, Collider& a, Collider& f, GameObject&) {
+                                                            w.ignoreCollision(a, f);
+                                                            EXPECT_TRUE(w.isIgnoringCollision(f, a));
+                                                          }},
+                                           SeparationCase{"LayersThatNoLongerMeet",
+                                                          [](PhysicsWorld& w, Collider&, Collider&, GameObject&) {
+                                                            w.setLayerCollision(3, 1, false);
+                                                            EXPECT_FALSE(w.layersCollide(1, 3));
+                                                          }},
+                                           SeparationCase{"MovedToALayerThatDoesNotMeet",
+                                                          [](PhysicsWorld& w, Collider&, Collider&, GameObject& o) {
+                                                            w.setLayerCollision(4, 1, false);
+                                                            o.setLayer(4);
+                                                          }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, JoinedBodiesDoNotCollideUnlessAsked) {
   ground(-10);

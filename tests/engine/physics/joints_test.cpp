@@ -46,8 +46,7 @@ TEST_P(HingeSpring, DrivesTheBodyToItsTargetAngle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, HingeSpring,
-                         ::testing::Values(SpringCase{"SoftAndDamped", 20, 6, 45},
-                                           SpringCase{"Clockwise", 20, 6, -70},
+                         ::testing::Values(SpringCase{"SoftAndDamped", 20, 6, 45}, SpringCase{"Clockwise", 20, 6, -70},
                                            SpringCase{"StiffWithoutDamper", 1e5f, 0, 30}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -70,7 +69,7 @@ struct MotorCase {
   const char* name;
   float startSpin;  // deg/s
   bool freeSpin;
-  float expected;   // deg/s after two seconds
+  float expected;  // deg/s after two seconds
 };
 
 class HingeMotor : public PhysicsTest, public ::testing::WithParamInterface<MotorCase> {};

@@ -23,8 +23,8 @@ TEST(LocalDateTime, CalendarAgreesWithTheCLibraryOverFourCenturies) {
     std::time_t t = static_cast<std::time_t>(s);
     std::tm tm{};
     gmtime_r(&t, &tm);
-    LocalDateTime d = LocalDateTime::make(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                                          tm.tm_hour, tm.tm_min, tm.tm_sec);
+    LocalDateTime d =
+        LocalDateTime::make(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     ASSERT_EQ(static_cast<int>(d.dayOfWeek), tm.tm_wday) << s;
     ASSERT_EQ(d.wallSeconds(), s);
     ASSERT_EQ(d.dayNumber(), s >= 0 ? s / 86400 : -((-s + 86399) / 86400));
@@ -39,17 +39,21 @@ TEST(LocalDateTime, OutOfRangeFieldsCarryOver) {
   };
   auto at = [](int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     LocalDateTime t;
-    t.year = y; t.month = mo; t.day = d; t.hour = h; t.minute = mi; t.second = s;
+    t.year = y;
+    t.month = mo;
+    t.day = d;
+    t.hour = h;
+    t.minute = mi;
+    t.second = s;
     return t;
   };
-  for (Case c : {Case{at(2023, 12, 31, 23, 59, 60), at(2024, 1, 1)},
-                 Case{at(2024, 13, 1), at(2025, 1, 1)}, Case{at(2024, 2, 30), at(2024, 3, 1)},
-                 Case{at(2023, 2, 29), at(2023, 3, 1)}, Case{at(2024, 0, 1), at(2023, 12, 1)},
-                 Case{at(2024, 3, 0), at(2024, 2, 29)}, Case{at(2024, 1, 1, -1), at(2023, 12, 31, 23)}}) {
-    LocalDateTime got = LocalDateTime::make(c.in.year, c.in.month, c.in.day, c.in.hour,
-                                            c.in.minute, c.in.second);
-    LocalDateTime want = LocalDateTime::make(c.expected.year, c.expected.month, c.expected.day,
-                                             c.expected.hour, c.expected.minute, c.expected.second);
+  for (Case c : {Case{at(2023, 12, 31, 23, 59, 60), at(2024, 1, 1)}, Case{at(2024, 13, 1), at(2025, 1, 1)},
+                 Case{at(2024, 2, 30), at(2024, 3, 1)}, Case{at(2023, 2, 29), at(2023, 3, 1)},
+                 Case{at(2024, 0, 1), at(2023, 12, 1)}, Case{at(2024, 3, 0), at(2024, 2, 29)},
+                 Case{at(2024, 1, 1, -1), at(2023, 12, 31, 23)}}) {
+    LocalDateTime got = LocalDateTime::make(c.in.year, c.in.month, c.in.day, c.in.hour, c.in.minute, c.in.second);
+    LocalDateTime want = LocalDateTime::make(c.expected.year, c.expected.month, c.expected.day, c.expected.hour,
+                                             c.expected.minute, c.expected.second);
     EXPECT_EQ(got, want) << c.in.year << "-" << c.in.month << "-" << c.in.day;
     EXPECT_EQ(got.month, c.expected.month);
     EXPECT_EQ(got.day, c.expected.day);
@@ -85,8 +89,8 @@ TEST(SystemClock, ReadsTheLocalCalendar) {
   for (std::time_t t = before; t <= after; ++t) {
     std::tm tm{};
     localtime_r(&t, &tm);
-    matched |= now == LocalDateTime::make(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                                          tm.tm_hour, tm.tm_min, tm.tm_sec);
+    matched |=
+        now == LocalDateTime::make(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
   }
   EXPECT_TRUE(matched);
   double a = clock.monotonicSeconds();
@@ -141,8 +145,10 @@ class LocaleEnvironment : public ::testing::Test {
   }
   void TearDown() override {
     for (size_t i = 0; i < std::size(kNames); ++i) {
-      if (saved_[i]) setenv(kNames[i], saved_[i]->c_str(), 1);
-      else unsetenv(kNames[i]);
+      if (saved_[i])
+        setenv(kNames[i], saved_[i]->c_str(), 1);
+      else
+        unsetenv(kNames[i]);
     }
   }
   static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
@@ -172,9 +178,8 @@ TEST_F(LocaleEnvironment, ACommandLineChoiceWinsUnlessItNamesNoLanguage) {
 }
 
 TEST(DeviceLanguage, OverridesAcceptNamesCodesAndLocales) {
-  for (SystemLanguage l : {SystemLanguage::English, SystemLanguage::Russian,
-                           SystemLanguage::German, SystemLanguage::Spanish,
-                           SystemLanguage::Italian, SystemLanguage::Chinese,
+  for (SystemLanguage l : {SystemLanguage::English, SystemLanguage::Russian, SystemLanguage::German,
+                           SystemLanguage::Spanish, SystemLanguage::Italian, SystemLanguage::Chinese,
                            SystemLanguage::ChineseSimplified, SystemLanguage::ChineseTraditional}) {
     auto parsed = DeviceLanguage::parse(languageName(l));
     ASSERT_TRUE(parsed) << languageName(l);
@@ -185,8 +190,7 @@ TEST(DeviceLanguage, OverridesAcceptNamesCodesAndLocales) {
   EXPECT_EQ(DeviceLanguage::parse("ru")->language(), SystemLanguage::Russian);
   EXPECT_EQ(DeviceLanguage::parse("zh_TW.UTF-8")->language(), SystemLanguage::ChineseTraditional);
   EXPECT_EQ(DeviceLanguage::parse("fr")->code(), "fr");
-  for (const char* bad : {"", "C", "klingon", "Other", "Unknown", "1"})
-    EXPECT_FALSE(DeviceLanguage::parse(bad)) << bad;
+  for (const char* bad : {"", "C", "klingon", "Other", "Unknown", "1"}) EXPECT_FALSE(DeviceLanguage::parse(bad)) << bad;
 }
 
 }  // namespace

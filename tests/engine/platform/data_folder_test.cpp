@@ -55,8 +55,9 @@ TEST_F(DataFolderTest, GameNamesWithALeadingSlashLiveInsideTheRoot) {
 }
 
 TEST_F(DataFolderTest, NamesThatWouldLeaveTheFolderAreRefused) {
-  for (const std::string& name : std::vector<std::string>{"", "/", ".", "..", "../escape.txt", "/../escape.txt",
-                           "a/../../escape.txt", "sub/..", std::string("escape\0.txt", 11)}) {
+  for (const std::string& name :
+       std::vector<std::string>{"", "/", ".", "..", "../escape.txt", "/../escape.txt", "a/../../escape.txt", "sub/..",
+                                std::string("escape\0.txt", 11)}) {
     testing::LogCapture log;
     EXPECT_TRUE(folder.pathOf(name).empty()) << name;
     EXPECT_EQ(log.errors(), 1) << name;
@@ -82,8 +83,8 @@ TEST_F(DataFolderTest, TextAndBytesRoundTripAndLeaveNoTemporaries) {
   DataFolder::ReadResult empty = folder.read("/empty.txt");
   EXPECT_TRUE(empty.ok());
   EXPECT_EQ(empty.data, "");
-  EXPECT_EQ(listing(root()), (std::vector<std::string>{"BestScoreMainBoard.json",
-                                                       "ScreenShot_1.png", "empty.txt", "maps"}));
+  EXPECT_EQ(listing(root()),
+            (std::vector<std::string>{"BestScoreMainBoard.json", "ScreenShot_1.png", "empty.txt", "maps"}));
 }
 
 TEST_F(DataFolderTest, MissingFilesReadAsEmptyWithoutComplaint) {
@@ -159,8 +160,7 @@ TEST_F(DataFolderTest, QuarantineMovesTheFileAsideUnderATimeStamp) {
   fs::path aside = folder.quarantine("/Map7Board.json", "does not parse");
   ASSERT_FALSE(aside.empty());
   EXPECT_EQ(aside.parent_path(), root());
-  EXPECT_TRUE(std::regex_match(aside.filename().string(),
-                               std::regex(R"(Map7Board\.json\.corrupt-\d{8}-\d{6})")))
+  EXPECT_TRUE(std::regex_match(aside.filename().string(), std::regex(R"(Map7Board\.json\.corrupt-\d{8}-\d{6})")))
       << aside;
   EXPECT_EQ(fileBytes(aside), "{broken");
   EXPECT_FALSE(folder.exists("/Map7Board.json"));
@@ -186,9 +186,7 @@ TEST_F(DataFolderTest, QuarantineNeverReplacesAnEarlierCopy) {
   EXPECT_NE(a, b);
   EXPECT_EQ(fileBytes(a), "first");
   EXPECT_EQ(fileBytes(b), "second");
-  EXPECT_TRUE(std::regex_match(a.filename().string(),
-                               std::regex(R"(Map7Board\.json\.corrupt-\d{8}-\d{6}-\d+)")))
-      << a;
+  EXPECT_TRUE(std::regex_match(a.filename().string(), std::regex(R"(Map7Board\.json\.corrupt-\d{8}-\d{6}-\d+)"))) << a;
   for (int s = 0; s < 3; ++s) EXPECT_EQ(fileBytes(decoys[s]), "earlier " + std::to_string(s));
 }
 
@@ -205,8 +203,7 @@ TEST_F(DataFolderTest, TemporariesOfAnInterruptedWriteAreClearedOnOpen) {
   putBytes(root() / "notes.tmp-a1B2c3", "not ours: no leading dot");
   putBytes(root() / "PlayerPack.json", "whole");
   DataFolder reopened(root());
-  EXPECT_EQ(listing(root()), (std::vector<std::string>{".hidden", "PlayerPack.json",
-                                                       "notes.tmp-a1B2c3"}));
+  EXPECT_EQ(listing(root()), (std::vector<std::string>{".hidden", "PlayerPack.json", "notes.tmp-a1B2c3"}));
 }
 
 class EnvironmentGuard {
@@ -219,13 +216,17 @@ class EnvironmentGuard {
   }
   ~EnvironmentGuard() {
     for (size_t i = 0; i < names_.size(); ++i) {
-      if (saved_[i]) setenv(names_[i].c_str(), saved_[i]->c_str(), 1);
-      else unsetenv(names_[i].c_str());
+      if (saved_[i])
+        setenv(names_[i].c_str(), saved_[i]->c_str(), 1);
+      else
+        unsetenv(names_[i].c_str());
     }
   }
   static void set(const char* name, const char* value) {
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
 
  private:
@@ -240,10 +241,10 @@ TEST(DataFolderRoot, FollowsXdgDataHomeElseTheHomeFolder) {
     const char* home;
     const char* expected;
   };
-  for (Case c : {Case{"/srv/xdg", "/home/p", "/srv/xdg/ragfall"},
-                 Case{nullptr, "/home/p", "/home/p/.local/share/ragfall"},
-                 Case{"", "/home/p", "/home/p/.local/share/ragfall"},
-                 Case{"relative/dir", "/home/p", "/home/p/.local/share/ragfall"}}) {
+  for (Case c :
+       {Case{"/srv/xdg", "/home/p", "/srv/xdg/ragfall"}, Case{nullptr, "/home/p", "/home/p/.local/share/ragfall"},
+        Case{"", "/home/p", "/home/p/.local/share/ragfall"},
+        Case{"relative/dir", "/home/p", "/home/p/.local/share/ragfall"}}) {
     EnvironmentGuard::set("XDG_DATA_HOME", c.xdg);
     EnvironmentGuard::set("HOME", c.home);
     EXPECT_EQ(DataFolder::defaultRoot(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");

@@ -24,10 +24,8 @@ struct PackRecord {
   bool operator==(const PackRecord&) const = default;
 
   static constexpr auto jsonFields() {
-    return std::tuple{jsonField("packId", &PackRecord::packId),
-                      jsonField("dollId", &PackRecord::dollId),
-                      jsonField("vehicleId", &PackRecord::vehicleId),
-                      jsonField("kitId", &PackRecord::kitId)};
+    return std::tuple{jsonField("packId", &PackRecord::packId), jsonField("dollId", &PackRecord::dollId),
+                      jsonField("vehicleId", &PackRecord::vehicleId), jsonField("kitId", &PackRecord::kitId)};
   }
 };
 
@@ -46,14 +44,10 @@ struct Everything {
   bool operator==(const Everything&) const = default;
 
   static constexpr auto jsonFields() {
-    return std::tuple{jsonField("id", &Everything::id),
-                      jsonField("bestScore", &Everything::bestScore),
-                      jsonField("small", &Everything::small),
-                      jsonField("speed", &Everything::speed),
-                      jsonField("weight", &Everything::weight),
-                      jsonField("canPlay", &Everything::canPlay),
-                      jsonField("name", &Everything::name),
-                      jsonField("posDoll", &Everything::posDoll),
+    return std::tuple{jsonField("id", &Everything::id),         jsonField("bestScore", &Everything::bestScore),
+                      jsonField("small", &Everything::small),   jsonField("speed", &Everything::speed),
+                      jsonField("weight", &Everything::weight), jsonField("canPlay", &Everything::canPlay),
+                      jsonField("name", &Everything::name),     jsonField("posDoll", &Everything::posDoll),
                       jsonField("shape", &Everything::shape)};
   }
 };
@@ -76,9 +70,8 @@ struct NanDefault {
 
 TEST(JsonList, WritesTheCompactItemsForm) {
   std::vector<PackRecord> packs = {{1, 3, -1, 2}, {2, -1, 6, -1}};
-  EXPECT_EQ(toJsonList(packs),
-            R"({"Items":[{"packId":1,"dollId":3,"vehicleId":-1,"kitId":2},)"
-            R"({"packId":2,"dollId":-1,"vehicleId":6,"kitId":-1}]})");
+  EXPECT_EQ(toJsonList(packs), R"({"Items":[{"packId":1,"dollId":3,"vehicleId":-1,"kitId":2},)"
+                               R"({"packId":2,"dollId":-1,"vehicleId":6,"kitId":-1}]})");
   EXPECT_EQ(toJsonList(std::vector<PackRecord>{}), R"({"Items":[]})");
 }
 
@@ -91,11 +84,24 @@ TEST(JsonList, MembersFollowTheDeclarationOrder) {
 
 TEST(JsonList, EveryFieldTypeRoundTrips) {
   std::vector<Everything> items(3);
-  items[0] = {std::numeric_limits<int32_t>::min(), std::numeric_limits<int64_t>::max(), 255,
-              0.1f, 1e300, true, "quote \" backslash \\ tab \t nl \n Jürgen 李", Vec3{-1.25f, 3e-7f, 1e30f},
+  items[0] = {std::numeric_limits<int32_t>::min(),
+              std::numeric_limits<int64_t>::max(),
+              255,
+              0.1f,
+              1e300,
+              true,
+              "quote \" backslash \\ tab \t nl \n Jürgen 李",
+              Vec3{-1.25f, 3e-7f, 1e30f},
               Shape::Spinner};
-  items[1] = {std::numeric_limits<int32_t>::max(), std::numeric_limits<int64_t>::min(), 0,
-              -0.0f, -5e-324, false, "", Vec3{}, Shape::Saw};
+  items[1] = {std::numeric_limits<int32_t>::max(),
+              std::numeric_limits<int64_t>::min(),
+              0,
+              -0.0f,
+              -5e-324,
+              false,
+              "",
+              Vec3{},
+              Shape::Saw};
   std::string text = toJsonList(items);
   EXPECT_EQ(text.find_first_of("\n\r"), std::string::npos) << "no line breaks";
   EXPECT_NE(text.find("\"speed\":0.1,"), std::string::npos) << "floats in their short form: " << text;
@@ -131,8 +137,7 @@ TEST(JsonList, NonFiniteNumbersAreNeverWritten) {
     testing::LogCapture log;
     std::string text = toJsonList(std::vector<Everything>{c.record});
     EXPECT_EQ(log.errors(), 1) << log.text();
-    for (const char* bad : {"nan", "NaN", "inf", "null"})
-      EXPECT_EQ(text.find(bad), std::string::npos) << text;
+    for (const char* bad : {"nan", "NaN", "inf", "null"}) EXPECT_EQ(text.find(bad), std::string::npos) << text;
     JsonListResult<Everything> back = fromJsonList<Everything>(text);
     ASSERT_EQ(back.status, JsonListStatus::Ok) << text;
     ASSERT_EQ(back.items.size(), 1u);
@@ -149,12 +154,11 @@ TEST(JsonList, NonFiniteNumbersAreNeverWritten) {
 
 TEST(JsonList, ReadingMatchesByNameIgnoresUnknownAndDefaultsMissing) {
   testing::LogCapture log;
-  auto r = fromJsonList<PackRecord>(
-      R"({"Version":3,"Items":[{"extra":[1,{"a":2}],"kitId":2,"packId":1},{}],"Other":null})");
+  auto r =
+      fromJsonList<PackRecord>(R"({"Version":3,"Items":[{"extra":[1,{"a":2}],"kitId":2,"packId":1},{}],"Other":null})");
   ASSERT_EQ(r.status, JsonListStatus::Ok);
   EXPECT_EQ(r.items, (std::vector<PackRecord>{{1, 0, 0, 2}, {0, 0, 0, 0}}));
-  auto e = fromJsonList<Everything>(
-      " \n{ \"Items\" : [ { \"posDoll\" : { \"y\" : 7 } , \"speed\" : 3 } ] }\n");
+  auto e = fromJsonList<Everything>(" \n{ \"Items\" : [ { \"posDoll\" : { \"y\" : 7 } , \"speed\" : 3 } ] }\n");
   ASSERT_EQ(e.status, JsonListStatus::Ok);
   Everything expected;
   expected.posDoll = Vec3{0, 7, 0};
@@ -164,17 +168,14 @@ TEST(JsonList, ReadingMatchesByNameIgnoresUnknownAndDefaultsMissing) {
 }
 
 TEST(JsonList, AMemberOfTheWrongKindReadsAsTheDefaultWithOneLogLine) {
-  for (const char* member : {R"("id":"5")", R"("id":2147483648)", R"("id":-2147483649)",
-                             R"("id":1.5)", R"("id":true)", R"("bestScore":9223372036854775808)",
-                             R"("bestScore":9223372036854775808.0)", R"("bestScore":-9.3e18)",
-                             R"("small":256)", R"("small":-1)", R"("canPlay":1)",
-                             R"("name":null)", R"("name":7)", R"("speed":1e39)",
-                             R"("speed":"fast")", R"("posDoll":[1,2,3])",
-                             R"("posDoll":{"x":"1"})", R"("shape":"Saw")"}) {
+  for (const char* member :
+       {R"("id":"5")", R"("id":2147483648)", R"("id":-2147483649)", R"("id":1.5)", R"("id":true)",
+        R"("bestScore":9223372036854775808)", R"("bestScore":9223372036854775808.0)", R"("bestScore":-9.3e18)",
+        R"("small":256)", R"("small":-1)", R"("canPlay":1)", R"("name":null)", R"("name":7)", R"("speed":1e39)",
+        R"("speed":"fast")", R"("posDoll":[1,2,3])", R"("posDoll":{"x":"1"})", R"("shape":"Saw")"}) {
     SCOPED_TRACE(member);
     testing::LogCapture log;
-    auto r = fromJsonList<Everything>(std::string(R"({"Items":[{"kitless":0,)") + member +
-                                      R"(},{"canPlay":true}]})");
+    auto r = fromJsonList<Everything>(std::string(R"({"Items":[{"kitless":0,)") + member + R"(},{"canPlay":true}]})");
     ASSERT_EQ(r.status, JsonListStatus::Ok) << r.problem;
     ASSERT_EQ(r.items.size(), 2u);
     EXPECT_EQ(r.items[0], Everything{});
@@ -184,8 +185,8 @@ TEST(JsonList, AMemberOfTheWrongKindReadsAsTheDefaultWithOneLogLine) {
 }
 
 TEST(JsonList, LenientWhereNothingIsLost) {
-  auto r = fromJsonList<Everything>(
-      R"({"Items":[{"id":3.0,"speed":2,"weight":-7,"bestScore":5000000000,"small":200}]})");
+  auto r =
+      fromJsonList<Everything>(R"({"Items":[{"id":3.0,"speed":2,"weight":-7,"bestScore":5000000000,"small":200}]})");
   ASSERT_EQ(r.status, JsonListStatus::Ok);
   EXPECT_EQ(r.items[0].id, 3);
   EXPECT_EQ(r.items[0].speed, 2.0f);
@@ -195,12 +196,10 @@ TEST(JsonList, LenientWhereNothingIsLost) {
 }
 
 TEST(JsonList, TextsThatAreNotAJsonListAreMalformed) {
-  for (const char* text : {"", "   ", "{", "null", "[]", "{}", R"({"items":[]})",
-                           R"({"Items":null})", R"({"Items":{}})", R"({"Items":[1]})",
-                           R"({"Items":[{"packId":1},[]]})", R"({"Items":[]}x)",
-                           R"({"Items":[{"packId":1}])", R"({"Items":[{"packId":NaN}]})",
-                           R"({"Items":[{"packId":1e999}]})",
-                           "{\"Items\":[{\"name\":\"\xff\xfe\"}]}"}) {
+  for (const char* text :
+       {"", "   ", "{", "null", "[]", "{}", R"({"items":[]})", R"({"Items":null})", R"({"Items":{}})",
+        R"({"Items":[1]})", R"({"Items":[{"packId":1},[]]})", R"({"Items":[]}x)", R"({"Items":[{"packId":1}])",
+        R"({"Items":[{"packId":NaN}]})", R"({"Items":[{"packId":1e999}]})", "{\"Items\":[{\"name\":\"\xff\xfe\"}]}"}) {
     SCOPED_TRACE(text);
     auto r = fromJsonList<PackRecord>(text);
     EXPECT_EQ(r.status, JsonListStatus::Malformed);
@@ -238,8 +237,7 @@ class JsonListFileTest : public ::testing::Test {
 TEST_F(JsonListFileTest, WrittenListsReadBack) {
   std::vector<PackRecord> packs = {{1, 3, -1, 2}};
   ASSERT_TRUE(writeJsonListFile(folder, "/PlayerPack.json", packs));
-  EXPECT_EQ(folder.readText("/PlayerPack.json"),
-            R"({"Items":[{"packId":1,"dollId":3,"vehicleId":-1,"kitId":2}]})");
+  EXPECT_EQ(folder.readText("/PlayerPack.json"), R"({"Items":[{"packId":1,"dollId":3,"vehicleId":-1,"kitId":2}]})");
   auto r = readJsonListFile<PackRecord>(folder, "/PlayerPack.json");
   EXPECT_EQ(r.status, JsonListStatus::Ok);
   EXPECT_EQ(r.items, packs);
@@ -256,9 +254,8 @@ TEST_F(JsonListFileTest, AMissingFileIsAnEmptyListAndStaysMissing) {
 }
 
 TEST_F(JsonListFileTest, ACorruptFileIsMovedAsideReadAsEmptyAndTheNextWriteIsValid) {
-  for (const std::string& corrupt :
-       std::vector<std::string>{"{\"Items\":[{\"packId\":1,\"doll", "", "{\"Items\":null}",
-                                std::string("\x00\x01\x02 binary junk", 15)}) {
+  for (const std::string& corrupt : std::vector<std::string>{"{\"Items\":[{\"packId\":1,\"doll", "", "{\"Items\":null}",
+                                                             std::string("\x00\x01\x02 binary junk", 15)}) {
     SCOPED_TRACE(corrupt);
     testing::TempDir d;
     DataFolder f(d.path());

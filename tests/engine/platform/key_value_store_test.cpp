@@ -41,16 +41,22 @@ class KeyValueStoreTest : public ::testing::Test {
 };
 
 TEST_F(KeyValueStoreTest, EveryTypeKeepsItsValueAcrossAReopen) {
-  const std::vector<std::pair<std::string, int32_t>> ints = {
-      {"Coin", 1520}, {"coin", -7},  // keys are case-sensitive
-      {"min", std::numeric_limits<int32_t>::min()}, {"max", std::numeric_limits<int32_t>::max()},
-      {"zero", 0}};
-  const std::vector<std::pair<std::string, float>> floats = {
-      {"TimeShowAOA", 10.0f}, {"tenth", 0.1f}, {"tiny", 1e-38f}, {"huge", -3.4e38f},
-      {"inf", std::numeric_limits<float>::infinity()}};
+  const std::vector<std::pair<std::string, int32_t>> ints = {{"Coin", 1520},
+                                                             {"coin", -7},  // keys are case-sensitive
+                                                             {"min", std::numeric_limits<int32_t>::min()},
+                                                             {"max", std::numeric_limits<int32_t>::max()},
+                                                             {"zero", 0}};
+  const std::vector<std::pair<std::string, float>> floats = {{"TimeShowAOA", 10.0f},
+                                                             {"tenth", 0.1f},
+                                                             {"tiny", 1e-38f},
+                                                             {"huge", -3.4e38f},
+                                                             {"inf", std::numeric_limits<float>::infinity()}};
   const std::vector<std::pair<std::string, std::string>> strings = {
-      {"BestScore", " 0:0"}, {"empty", ""}, {"Key with spaces & 'quotes'; DROP TABLE kv;--", "x"},
-      {"unicode", "Jürgen 李 ✓"}, {"nul", std::string("a\0b", 3)},
+      {"BestScore", " 0:0"},
+      {"empty", ""},
+      {"Key with spaces & 'quotes'; DROP TABLE kv;--", "x"},
+      {"unicode", "Jürgen 李 ✓"},
+      {"nul", std::string("a\0b", 3)},
       {"long", std::string(200000, 'z')}};
   {
     KeyValueStore store(file());
@@ -93,8 +99,8 @@ TEST_F(KeyValueStoreTest, AValueOfAnotherTypeReadsAsTheDefaultWithOneLogLine) {
     const char* key;
     char readAs;  // 'i', 'f', 's'
   };
-  for (Case c : {Case{"anInt", 'f'}, Case{"anInt", 's'}, Case{"aFloat", 'i'},
-                 Case{"aFloat", 's'}, Case{"aString", 'i'}, Case{"aString", 'f'}}) {
+  for (Case c : {Case{"anInt", 'f'}, Case{"anInt", 's'}, Case{"aFloat", 'i'}, Case{"aFloat", 's'}, Case{"aString", 'i'},
+                 Case{"aString", 'f'}}) {
     testing::LogCapture log;
     switch (c.readAs) {
       case 'i': EXPECT_EQ(store.getInt(c.key, -3), -3) << c.key; break;
@@ -198,7 +204,7 @@ TEST_F(KeyValueStoreTest, AnInnerRollbackMakesTheOuterCommitFailAndUndoesAll) {
     {
       KeyValueStore::Transaction inner(store);
       store.setString("ShopItemOwned", "DOLL3");
-    }  // no commit
+    }                          // no commit
     store.setInt("after", 1);  // written after the inner scope gave up: rolled back too
     {
       KeyValueStore::Transaction late(store);
@@ -356,9 +362,12 @@ Written runAndKillWriter(const fs::path& file, int lines) {
     long i = 0;
     // A line cut short by the kill has no newline and was not completely reported.
     if (std::strchr(line, '\n') && std::sscanf(line, "%c %ld", &kind, &i) == 2) {
-      if (kind == 'K') w.ints.push_back(i);
-      else if (kind == 'F') w.floats.push_back(i);
-      else if (kind == 'T') w.transactions.push_back(i);
+      if (kind == 'K')
+        w.ints.push_back(i);
+      else if (kind == 'F')
+        w.floats.push_back(i);
+      else if (kind == 'T')
+        w.transactions.push_back(i);
     }
     if (++seen == lines && !killed) {
       kill(pid, SIGKILL);
@@ -383,8 +392,7 @@ TEST_F(KeyValueStoreTest, EveryWriteThatReturnedSurvivesKillNine) {
     KeyValueStore store(file());
     ASSERT_TRUE(store.isPersistent());
     for (long i : w.ints) ASSERT_EQ(store.getInt("k" + std::to_string(i), -1), i) << i;
-    for (long i : w.floats)
-      ASSERT_EQ(store.getFloat("f" + std::to_string(i), -1), static_cast<float>(i) + 0.5f) << i;
+    for (long i : w.floats) ASSERT_EQ(store.getFloat("f" + std::to_string(i), -1), static_cast<float>(i) + 0.5f) << i;
     for (long i : w.transactions) {
       ASSERT_EQ(store.getInt("t" + std::to_string(i) + "a", -1), i) << i;
       ASSERT_EQ(store.getString("t" + std::to_string(i) + "b"), std::to_string(i)) << i;
@@ -396,8 +404,7 @@ TEST_F(KeyValueStoreTest, EveryWriteThatReturnedSurvivesKillNine) {
       EXPECT_EQ(store.hasKey("t" + n + "a"), store.hasKey("t" + n + "b")) << i;
     }
     EXPECT_EQ(log.errors(), 0) << log.text();
-    EXPECT_TRUE(entriesStartingWith(dir.path(), "prefs.db.corrupt").empty())
-        << "a crash must not look like damage";
+    EXPECT_TRUE(entriesStartingWith(dir.path(), "prefs.db.corrupt").empty()) << "a crash must not look like damage";
   }
 }
 
@@ -410,8 +417,7 @@ TEST_F(KeyValueStoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     void (*damage)(const fs::path&);
   };
   const Case cases[] = {
-      {"not a database at all",
-       [](const fs::path& f) { putBytes(f, std::string(3000, 'x') + "garbage"); }},
+      {"not a database at all", [](const fs::path& f) { putBytes(f, std::string(3000, 'x') + "garbage"); }},
       {"zero bytes", [](const fs::path& f) { putBytes(f, ""); }},
       {"pages overwritten in the middle",
        [](const fs::path& f) {
@@ -447,8 +453,10 @@ TEST_F(KeyValueStoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     auto aside = entriesStartingWith(d.path(), "prefs.db.corrupt-");
     std::vector<fs::path> mainAside, walAside;
     for (const auto& p : aside) {
-      if (p.string().ends_with("-wal")) walAside.push_back(p);
-      else if (!p.string().ends_with("-shm")) mainAside.push_back(p);
+      if (p.string().ends_with("-wal"))
+        walAside.push_back(p);
+      else if (!p.string().ends_with("-shm"))
+        mainAside.push_back(p);
     }
     ASSERT_EQ(mainAside.size(), 1u);
     EXPECT_EQ(fileBytes(mainAside[0]), damaged) << "the damaged file is kept as it was";

@@ -30,9 +30,9 @@ TEST_F(CameraTest, ScreenCornersMapToTheViewRectangleAndBack) {
     Vec3 world;
   };
   const Case cases[] = {
-      {{0, 0, 10}, {5.5f, 13, 0}},           // top-left pixel corner
-      {{kW, kH, 10}, {14.5f, -3, 0}},        // bottom-right
-      {{kW / 2, kH / 2, 10}, {10, 5, 0}},    // centre
+      {{0, 0, 10}, {5.5f, 13, 0}},         // top-left pixel corner
+      {{kW, kH, 10}, {14.5f, -3, 0}},      // bottom-right
+      {{kW / 2, kH / 2, 10}, {10, 5, 0}},  // centre
       {{kW / 4, kH * 0.75f, 4}, {7.75f, 1, -6}},
   };
   for (const Case& c : cases) {

@@ -18,8 +18,7 @@ struct AdBridgeTest : ::testing::Test {
   std::vector<std::string> ran;
 
   bool request() {
-    return bridge.ShowRewarAdsIron([this] { ran.push_back("completed"); },
-                                   [this] { ran.push_back("failed"); });
+    return bridge.ShowRewarAdsIron([this] { ran.push_back("completed"); }, [this] { ran.push_back("failed"); });
   }
 };
 
@@ -65,8 +64,8 @@ TEST_F(AdBridgeTest, AnActionAskingForAnotherVideoGetsTheNextScriptedOutcome) {
   provider.script(Outcome::Complete);
   provider.script(Outcome::Fail);
   bool innerShown = false;
-  bridge.ShowRewarAdsIron(
-      [&] { innerShown = bridge.ShowRewarAdsIron({}, [this] { ran.push_back("inner failed"); }); }, {});
+  bridge.ShowRewarAdsIron([&] { innerShown = bridge.ShowRewarAdsIron({}, [this] { ran.push_back("inner failed"); }); },
+                          {});
   EXPECT_TRUE(innerShown);
   EXPECT_EQ(ran, std::vector<std::string>{"inner failed"});
 }

@@ -21,7 +21,8 @@ struct Recorder : ui::InputSink {
   void onPointer(const ui::PointerEvent& e) override {
     static const char* phases[] = {"down", "move", "up", "cancel"};
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%s %d %s", phases[static_cast<int>(e.phase)], e.pointerId, e.touch ? "touch" : "mouse");
+    std::snprintf(buf, sizeof buf, "%s %d %s", phases[static_cast<int>(e.phase)], e.pointerId,
+                  e.touch ? "touch" : "mouse");
     std::string s = buf;
     if (e.phase != PointerPhase::Cancel) {
       std::snprintf(buf, sizeof buf, " %.0f,%.0f", e.position.x, e.position.y);
@@ -30,8 +31,8 @@ struct Recorder : ui::InputSink {
     log.push_back(s);
   }
   void onWheel(ui::Vec2 p, float steps) override {
-    log.push_back("wheel " + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)) +
-                  " " + std::to_string(static_cast<int>(steps)));
+    log.push_back("wheel " + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)) + " " +
+                  std::to_string(static_cast<int>(steps)));
   }
   void onKey(const ui::KeyEvent& e) override { keys.push_back(e); }
   void onText(std::string_view t) override { log.push_back("text " + std::string(t)); }
@@ -155,7 +156,10 @@ TEST_F(Translator, KeysTextWheelResizeAndQuit) {
   wheel.wheel.mouseX = 50;
   wheel.wheel.mouseY = 60;
   feed(wheel);
-  t.queryPixelSize = [](int& w, int& h) { w = 1500; h = 2000; };
+  t.queryPixelSize = [](int& w, int& h) {
+    w = 1500;
+    h = 2000;
+  };
   feed(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 750, 1000));
   feed(mouseButton(true, 75, 100));  // the new ratio applies
   SDL_Event quit{};
@@ -172,8 +176,8 @@ TEST_F(Translator, KeysTextWheelResizeAndQuit) {
   EXPECT_EQ(rec.keys[2].name, "f1");
   EXPECT_FALSE(rec.keys[2].down);
   EXPECT_EQ(rec.keys[3].key, ui::Key::Escape);
-  EXPECT_EQ(rec.log, (std::vector<std::string>{"text ё", "wheel 100,120 -2", "resize 1500x2000",
-                                               "down 0 mouse 150,200", "quit"}));
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"text ё", "wheel 100,120 -2", "resize 1500x2000", "down 0 mouse 150,200",
+                                               "quit"}));
   EXPECT_TRUE(t.quitRequested());
 }
 

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UiFixture, PressedLookWhileHeldOverTheButtonOnly) {
   auto& b = ui.add<Button>("b");
   b.place({0.5f, 0.5f}, {0, 0}, {200, 100});  // centred at (360, 640)
-  b.setPivot({0, 0});  // a corner pivot must not pull the pressed look into that corner
+  b.setPivot({0, 0});                         // a corner pivot must not pull the pressed look into that corner
   b.setPosition({-100, -50});
   b.setColor({1, 0.5f, 0.2f, 1});
   Affine rest = b.visualToReference();
@@ -535,14 +535,13 @@ TEST_P(TextLength, MaxLengthCountsCodePoints) {
   EXPECT_EQ(field->caret(), utf8Length(GetParam().expected)) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, TextLength,
-    ::testing::Values(LengthCase{"fits", {"abc"}, "abc"},
-                      LengthCase{"one paste too long", {"abcdefgh"}, "abcdef"},
-                      LengthCase{"typed past the end", {"abcd", "e", "f", "g"}, "abcdef"},
-                      LengthCase{"cyrillic", {"Привет, мир"}, "Привет"},
-                      LengthCase{"chinese", {"你好", "世界和平万岁"}, "你好世界和平"},
-                      LengthCase{"control characters dropped", {"a\tb\nc"}, "abc"}));
+INSTANTIATE_TEST_SUITE_P(Inputs, TextLength,
+                         ::testing::Values(LengthCase{"fits", {"abc"}, "abc"},
+                                           LengthCase{"one paste too long", {"abcdefgh"}, "abcdef"},
+                                           LengthCase{"typed past the end", {"abcd", "e", "f", "g"}, "abcdef"},
+                                           LengthCase{"cyrillic", {"Привет, мир"}, "Привет"},
+                                           LengthCase{"chinese", {"你好", "世界和平万岁"}, "你好世界和平"},
+                                           LengthCase{"control characters dropped", {"a\tb\nc"}, "abc"}));
 
 TEST_F(TextFixture, EditingAtTheCaret) {
   field->focus();

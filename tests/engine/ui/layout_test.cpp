@@ -44,13 +44,12 @@ TEST_P(ScreenFitTable, ScalesByTheTighterSideAndCentresTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenFitTable,
-                         ::testing::Values(FitCase{720, 1280, 1.0f, {0, 0}},      // the reference itself
-                                           FitCase{540, 960, 0.75f, {0, 0}},      // the default window
-                                           FitCase{1080, 1920, 1.5f, {0, 0}},     // a phone
+                         ::testing::Values(FitCase{720, 1280, 1.0f, {0, 0}},           // the reference itself
+                                           FitCase{540, 960, 0.75f, {0, 0}},           // the default window
+                                           FitCase{1080, 1920, 1.5f, {0, 0}},          // a phone
                                            FitCase{900, 600, 0.46875f, {281.25f, 0}},  // landscape: side bars
-                                           FitCase{720, 2000, 1.0f, {0, 360}},    // tall: bars above and below
-                                           FitCase{1000, 1280, 1.0f, {140, 0}},
-                                           FitCase{360, 1280, 0.5f, {0, 320}}));
+                                           FitCase{720, 2000, 1.0f, {0, 360}},         // tall: bars above and below
+                                           FitCase{1000, 1280, 1.0f, {140, 0}}, FitCase{360, 1280, 0.5f, {0, 320}}));
 
 TEST(ScreenFit, AZeroSizedWindowStaysInvertible) {
   ScreenFit f = ScreenFit::forWindow(0, 0);
@@ -116,11 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AnchorTable,
     ::testing::Values(
         PlaceCase{"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {150, 75, 100, 50}},
-        PlaceCase{"top-left pivot at centre anchor", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, -20}, {100, 50},
+        PlaceCase{"top-left pivot at centre anchor",
+                  {0.5f, 0.5f},
+                  {0.5f, 0.5f},
+                  {0, 0},
+                  {10, -20},
+                  {100, 50},
                   {210, 80, 100, 50}},
         PlaceCase{"bottom-right corner", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {60, 40}, {335, 155, 60, 40}},
-        PlaceCase{"stretched across, fixed height at top", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-20, 30},
-                  {10, 10, 380, 30}},
+        PlaceCase{
+            "stretched across, fixed height at top", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-20, 30}, {10, 10, 380, 30}},
         PlaceCase{"filling the parent", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 400, 200}},
         PlaceCase{"right half", {0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {200, 0, 200, 200}}));
 

@@ -92,11 +92,11 @@ TEST_F(SoftwareDraw, PanelsFillRoundTheirCornersAndOutlineInside) {
   p.outlineColor = hexColor(0x101010FF);
   Pixels px = draw();
   EXPECT_TRUE(near(px.at(150, 125), p.color())) << hex(px.at(150, 125));
-  EXPECT_TRUE(near(px.at(52, 125), p.outlineColor)) << hex(px.at(52, 125));   // in the outline
+  EXPECT_TRUE(near(px.at(52, 125), p.outlineColor)) << hex(px.at(52, 125));  // in the outline
   EXPECT_TRUE(near(px.at(150, 197), p.outlineColor)) << hex(px.at(150, 197));
-  EXPECT_TRUE(near(px.at(58, 125), p.color())) << hex(px.at(58, 125));        // past it
-  EXPECT_TRUE(near(px.at(46, 125), kBackground)) << hex(px.at(46, 125));      // outside
-  EXPECT_TRUE(near(px.at(52, 52), kBackground)) << hex(px.at(52, 52));        // cut corner
+  EXPECT_TRUE(near(px.at(58, 125), p.color())) << hex(px.at(58, 125));    // past it
+  EXPECT_TRUE(near(px.at(46, 125), kBackground)) << hex(px.at(46, 125));  // outside
+  EXPECT_TRUE(near(px.at(52, 52), kBackground)) << hex(px.at(52, 52));    // cut corner
   EXPECT_TRUE(near(px.at(247, 197), kBackground)) << hex(px.at(247, 197));
 }
 
@@ -177,14 +177,29 @@ TEST_F(SoftwareDraw, WrappedCaptionsBreakBetweenWordsAndStayReadable) {
     float smallest, largest;  // the size set
   };
   const Case cases[] = {
-      {"two words take two lines rather than split one", "Смотреть видео", {0, 0, 190, 110}, 22,
-       {"Смотреть", "видео"}, 22, 40},
+      {"two words take two lines rather than split one",
+       "Смотреть видео",
+       {0, 0, 190, 110},
+       22,
+       {"Смотреть", "видео"},
+       22,
+       40},
       {"a short caption keeps its size", "Again", {0, 0, 190, 110}, 22, {"Again"}, 40, 40},
       {"one long word shrinks, whole", "Geschwindigkeit", {0, 0, 260, 110}, 22, {"Geschwindigkeit"}, 22, 39},
-      {"no smaller than readable, even when that does not fit", "Ein sehr langer Text der nie passt", {0, 0, 120, 40},
-       22, {}, 22, 22},
-      {"without a readable size: a third of the size", "Ein sehr langer Text der nie passt", {0, 0, 120, 40}, 0,
-       {}, 40.0f / 3, 40.0f / 3 + 0.5f},
+      {"no smaller than readable, even when that does not fit",
+       "Ein sehr langer Text der nie passt",
+       {0, 0, 120, 40},
+       22,
+       {},
+       22,
+       22},
+      {"without a readable size: a third of the size",
+       "Ein sehr langer Text der nie passt",
+       {0, 0, 120, 40},
+       0,
+       {},
+       40.0f / 3,
+       40.0f / 3 + 0.5f},
   };
   painter->begin(ui.fit());
   for (const Case& c : cases) {

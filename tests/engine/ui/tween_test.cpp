@@ -20,10 +20,13 @@ TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {
 }
 
 TEST(Ease, ShapesBetweenTheEnds) {
-  struct Case { Ease e; float t, v; } cases[] = {
-      {Ease::Linear, 0.3f, 0.3f},     {Ease::InQuad, 0.5f, 0.25f},    {Ease::OutQuad, 0.5f, 0.75f},
+  struct Case {
+    Ease e;
+    float t, v;
+  } cases[] = {
+      {Ease::Linear, 0.3f, 0.3f},       {Ease::InQuad, 0.5f, 0.25f},      {Ease::OutQuad, 0.5f, 0.75f},
       {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::InCubic, 0.5f, 0.125f},
-      {Ease::OutCubic, 0.5f, 0.875f}, {Ease::InOutSine, 0.5f, 0.5f},  {Ease::OutSine, 1.0f / 3, 0.5f},
+      {Ease::OutCubic, 0.5f, 0.875f},   {Ease::InOutSine, 0.5f, 0.5f},    {Ease::OutSine, 1.0f / 3, 0.5f},
   };
   for (auto& c : cases) EXPECT_NEAR(ease(c.e, c.t), c.v, 1e-5) << static_cast<int>(c.e) << " at " << c.t;
   // Back curves overshoot past the end before settling; bounce never does.
@@ -102,8 +105,9 @@ TEST_F(TweenFixture, PingPongGoesThereAndBackForever) {
   t.duration = 1;
   t.loop = TweenLoop::PingPong;
   t.restart();
-  struct Mark { float after, factor; } marks[] = {
-      {0.5f, 0.5f}, {1.0f, 1.0f}, {1.25f, 0.75f}, {2.0f, 0.0f}, {2.25f, 0.25f}, {5.75f, 0.25f}};
+  struct Mark {
+    float after, factor;
+  } marks[] = {{0.5f, 0.5f}, {1.0f, 1.0f}, {1.25f, 0.75f}, {2.0f, 0.0f}, {2.25f, 0.25f}, {5.75f, 0.25f}};
   float now = 0;
   for (auto& m : marks) {
     step(m.after - now, m.after - now);

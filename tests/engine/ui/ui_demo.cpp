@@ -103,7 +103,8 @@ void build(UiRoot& ui, int& clicks) {
   }
   auto& para = panel.add<Label>("paragraph",
                                 "Long captions wrap inside their box: every screen is built from the same few "
-                                "widgets, laid out on a 720 by 1280 portrait page.", 28);
+                                "widgets, laid out on a 720 by 1280 portrait page.",
+                                28);
   para.place({0.5f, 0}, {0, 360}, {540, 120});
   para.style.wrap = true;
   para.setColor(hexColor(0x4A4F5AFF));

@@ -137,10 +137,8 @@ TEST_F(FloatingDoll, AFlipNeedsMoreThanAFullTurnOfAccumulatedSpin) {
   };
   // The spin (rad/s) is added once per step as it is, so 6 x 60 steps is exactly 360.
   const Case cases[] = {
-      {"exactly 360 is no flip", 6, 60, 0, 0},
-      {"just past 360", 6, 61, 1, 200},
-      {"backwards counts too", -6, 61, 1, 200},
-      {"second flip is worth 400", 7, 104, 2, 600},
+      {"exactly 360 is no flip", 6, 60, 0, 0},      {"just past 360", 6, 61, 1, 200},
+      {"backwards counts too", -6, 61, 1, 200},     {"second flip is worth 400", 7, 104, 2, 600},
       {"third flip is worth 600", 7, 156, 3, 1200},
   };
   for (const Case& c : cases) {

@@ -145,10 +145,10 @@ TEST_F(PoseFixture, TheStickDollHasEveryPartWithLimitsThatReachEveryPoseAndPostu
     int order;
   };
   const Rule rules[] = {
-      {"Hip", 1.25f, false, 5},      {"Spine", 1.25f, false, 5},     {"Chest", 1.25f, false, 5},
-      {"Head", 1.25f, false, 5},     {"RightArm", 1, false, 10},     {"RightHand", 1, false, 10},
-      {"LeftArm", 1, true, 2},       {"LeftHand", 1, true, 2},       {"RightLeg", 1, false, 10},
-      {"RightKnee", 1, false, 10},   {"LeftLeg", 1, true, 2},        {"LeftKnee", 1, true, 2},
+      {"Hip", 1.25f, false, 5},        {"Spine", 1.25f, false, 5},   {"Chest", 1.25f, false, 5},
+      {"Head", 1.25f, false, 5},       {"RightArm", 1, false, 10},   {"RightHand", 1, false, 10},
+      {"LeftArm", 1, true, 2},         {"LeftHand", 1, true, 2},     {"RightLeg", 1, false, 10},
+      {"RightKnee", 1, false, 10},     {"LeftLeg", 1, true, 2},      {"LeftKnee", 1, true, 2},
       {"RightFoot", 0.75f, false, 10}, {"LeftFoot", 0.75f, true, 2},
   };
   for (const Rule& r : rules) {
@@ -178,7 +178,8 @@ TEST_F(PoseFixture, TheStickDollHasEveryPartWithLimitsThatReachEveryPoseAndPostu
       for (const DollAnima::JointAngle& ja : pose.angles)
         if (ja.part == r.name) wanted.push_back(ja.angle);
     for (const PostureAngles& row : postureTable())
-      if (row.part == r.name) wanted.insert(wanted.end(), {row.groundDefend, row.flyUp, row.flyDownFirst, row.flyDownSecond});
+      if (row.part == r.name)
+        wanted.insert(wanted.end(), {row.groundDefend, row.flyUp, row.flyDownFirst, row.flyDownSecond});
     for (float a : wanted) {
       EXPECT_GE(a, j->limits().min);
       EXPECT_LE(a, j->limits().max);

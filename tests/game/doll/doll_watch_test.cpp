@@ -10,7 +10,7 @@ namespace {
 
 struct WatchCase {
   const char* name;
-  double t;           // game seconds since the launch
+  double t;  // game seconds since the launch
   float hipSpeed;
   bool pressReset, pressNoThanks;
   float caughtSpeed;  // speed of the parts the bonus push caught; < 0: it caught none

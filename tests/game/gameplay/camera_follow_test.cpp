@@ -98,7 +98,7 @@ TEST_F(GameplayFixture, FollowZoomGrowsWithTheDollsDistanceFromItsRestingPlace) 
   gc->setState(GAMESTATE::SIMULATING);  // in flight nothing holds the size up
   loop.frame();
   camera->moveForwardVal = 0;  // keep the distance fixed
-  camera->pushMargin = -1e6f;    // and never push
+  camera->pushMargin = -1e6f;  // and never push
   for (Case c : {Case{10, 21}, Case{0, 7}, Case{4, 12.6f}, Case{40, 40}}) {
     // The spine rests 0.4 of the view from the top: 0.2 x size above the centre.
     Vec3 s = spine();

@@ -100,7 +100,9 @@ TEST_F(CameraFixture, PropsViewFramesTheSlots) {
       // w = 8 > h = 7, s = 0.5 x 0.85 x 8 = 3.4 < 25; 4 / 0.5625 = 7.1 fits too
       {"close together: the smallest frame", {{-1, 0, 0}, {1, 1, 0}}, {0, 0.5f, -10}, 20},
       // w = 26, h = 10, s = 11.05 < 25, but a 9:16 view needs 13 / 0.5625 to show 26 wide
-      {"20 wide, 4 high: the portrait view fits the width", {{-10, 0, 0}, {10, 4, 0}, {0, 2, 0}}, {0, 2, -10},
+      {"20 wide, 4 high: the portrait view fits the width",
+       {{-10, 0, 0}, {10, 4, 0}, {0, 2, 0}},
+       {0, 2, -10},
        23.1111f},
       // w = 76: s = 32.3, the width needs 38 / 0.5625
       {"70 wide", {{0, 0, 0}, {70, 1, 0}}, {35, 0.5f, -10}, 67.5556f},

@@ -16,15 +16,15 @@
 #include "engine/core/template_library.h"
 #include "game/base/ground.h"
 #include "game/base/instantiate_object.h"
-#include "game/startup/game_bootstrap.h"
+#include "game/doll/doll.h"
 #include "game/gameplay/bounce_when_hit.h"
 #include "game/gameplay/content_loader.h"
-#include "game/doll/doll.h"
-#include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_achievement.h"
+#include "game/gameplay/game_controller.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/prop_placer.h"
 #include "game/gameplay/random_hexagon.h"
+#include "game/startup/game_bootstrap.h"
 #include "tests/game/gameplay/catalogue_fixture.h"
 #include "tests/support/file_bytes.h"
 
@@ -89,9 +89,9 @@ TEST_F(CatalogueTest, TheDeviceLanguagePicksOnePackAndOnlyPlainChineseGetsChines
     const char* pack;
   };
   const Case cases[] = {
-      {"it_IT.UTF-8", "it"}, {"de_AT", "de"},   {"ru_RU.UTF-8", "ru"}, {"es_MX", "es"},
-      {"en_GB", "en"},       {"pt_BR", "en"},   {"fr_FR", "en"},       {"C", "en"},
-      {"zh", "zh"},          {"zh_CN", "en"},   {"zh_TW", "en"},       {"zh_Hant_HK", "en"},
+      {"it_IT.UTF-8", "it"}, {"de_AT", "de"}, {"ru_RU.UTF-8", "ru"}, {"es_MX", "es"},
+      {"en_GB", "en"},       {"pt_BR", "en"}, {"fr_FR", "en"},       {"C", "en"},
+      {"zh", "zh"},          {"zh_CN", "en"}, {"zh_TW", "en"},       {"zh_Hant_HK", "en"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
@@ -271,8 +271,7 @@ TEST(ShippedContent, EveryTemplateLoadsAtStartUpAndTheFiveLevelsAreComplete) {
   HeadlessLoop& loop = game.loop();
   auto scene = [&]() -> Scene& { return game.engine().scene(); };
 
-  const std::vector<std::string> titles = {"simple stairs", "stair and slides", "space slides", "the hole",
-                                           "high way"};
+  const std::vector<std::string> titles = {"simple stairs", "stair and slides", "space slides", "the hole", "high way"};
   ASSERT_GE(data.levelList.size(), titles.size());
   std::set<int> ids;
   int withSlots = 0, withBouncer = 0;
@@ -334,7 +333,8 @@ TEST(ShippedContent, AFullPowerLaunchRunsDownEachCourseAndComesToRest) {
     ASSERT_NE(level, nullptr);
     game.enterGameplay(*level);
     HeadlessLoop& loop = game.loop();
-    ASSERT_TRUE(loop.runUntil([&] { return game.controller() && game.controller()->State() == GAMESTATE::PREGAME_READY; }, 1));
+    ASSERT_TRUE(
+        loop.runUntil([&] { return game.controller() && game.controller()->State() == GAMESTATE::PREGAME_READY; }, 1));
     GameController& gc = *game.controller();
     ASSERT_TRUE(gc.currentDoll);
     Vec3 start = gc.currentDoll->transformToFollow()->position();
@@ -360,10 +360,10 @@ TEST_F(CatalogueTest, ABrokenContentFileIsReportedWithFileAndPathAndTheRestLoads
   const std::string good = R"({"name": "good", "components": [{"type": "Level", "levelID": 3, "price": 10,
       "noVehicleSpawn": "A", "vehicleSpawn": "B"}], "children": [{"name": "A"}, {"name": "B"}]})";
   writeFile(content / "levels" / "a_good.json", good);
-  writeFile(content / "levels" / "b_typo.json",
-            R"({"name": "typo", "components": [{"type": "Level", "levelId": 4}]})");
-  writeFile(content / "levels" / "c_twin.json",
-            R"({"name": "twin", "components": [{"type": "Level", "levelID": 3, "noVehicleSpawn": "", "vehicleSpawn": ""}]})");
+  writeFile(content / "levels" / "b_typo.json", R"({"name": "typo", "components": [{"type": "Level", "levelId": 4}]})");
+  writeFile(
+      content / "levels" / "c_twin.json",
+      R"({"name": "twin", "components": [{"type": "Level", "levelID": 3, "noVehicleSpawn": "", "vehicleSpawn": ""}]})");
   writeFile(content / "levels" / "d_cut.json", R"({"name": "cut", "compo)");
   writeFile(content / "props" / "p_plain.json", R"({"name": "plain"})");
   writeFile(content / "props" / "p_item.json",
@@ -405,19 +405,57 @@ TEST_F(CatalogueTest, ABrokenContentFileIsReportedWithFileAndPathAndTheRestLoads
 /// Every localisation key the game's code looks up, by the screen that shows it.
 const std::vector<std::string> kKeysInUse = {
     // in-game captions
-    "score", "best", "dismount", "ready", "reset", "clearprop", "pause", "tomenu", "resume",
-    "dismountcomplete", "coinearned", "vehicle", "kit", "damagescore", "airtimescore", "flipscore",
-    "bonebreakingscore", "vehiclebreakingscore", "dismemberscore", "again", "tolevels", "eject", "usekit",
-    "doll", "prop", "nextpose",
+    "score",
+    "best",
+    "dismount",
+    "ready",
+    "reset",
+    "clearprop",
+    "pause",
+    "tomenu",
+    "resume",
+    "dismountcomplete",
+    "coinearned",
+    "vehicle",
+    "kit",
+    "damagescore",
+    "airtimescore",
+    "flipscore",
+    "bonebreakingscore",
+    "vehiclebreakingscore",
+    "dismemberscore",
+    "again",
+    "tolevels",
+    "eject",
+    "usekit",
+    "doll",
+    "prop",
+    "nextpose",
     // results screen
-    "ZOR_tryoncemore", "ZOR_watchvideo",
+    "ZOR_tryoncemore",
+    "ZOR_watchvideo",
     // hero information
-    "ZOR_spiderman", "ZOR_batman", "ZOR_ironman", "ZOR_hulk", "ZOR_blackpanther", "ZOR_captain",
+    "ZOR_spiderman",
+    "ZOR_batman",
+    "ZOR_ironman",
+    "ZOR_hulk",
+    "ZOR_blackpanther",
+    "ZOR_captain",
     // unlock missions
-    "unlockmissionscore", "unlockmissionscorewithvehicle", "unlockmissionsetpropandplay",
-    "unlockmissionuseskit", "unlockmissiondrivevehicle", "unlockmissionplay", "unlockmissiondoflip",
+    "unlockmissionscore",
+    "unlockmissionscorewithvehicle",
+    "unlockmissionsetpropandplay",
+    "unlockmissionuseskit",
+    "unlockmissiondrivevehicle",
+    "unlockmissionplay",
+    "unlockmissiondoflip",
     // item and level lists
-    "selectdoll", "selectvehicle", "selectkit", "selectprop", "none", "selectlevel",
+    "selectdoll",
+    "selectvehicle",
+    "selectkit",
+    "selectprop",
+    "none",
+    "selectlevel",
 };
 
 /// Literal keys handed to a pack lookup anywhere in the game's sources.

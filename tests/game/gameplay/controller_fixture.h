@@ -49,8 +49,7 @@ class ControllerTest : public ::testing::Test {
   /// Launches at full power and runs until the lightning offer shows (false if it never does).
   bool launchUntilOffer(float power = 1) {
     gc().startSimulate(power);
-    return loop().runUntil([this] { return gc().panelResetShown() || gc().State() != GAMESTATE::SIMULATING; },
-                           100) &&
+    return loop().runUntil([this] { return gc().panelResetShown() || gc().State() != GAMESTATE::SIMULATING; }, 100) &&
            gc().panelResetShown();
   }
 

@@ -80,8 +80,8 @@ TEST_F(ControllerTest, PauseFreezesTimeAndResumeReturnsToTheRememberedState) {
 
 struct CountdownCase {
   const char* name;
-  float slowMotion;     // 0: normal time
-  double realSeconds;   // from the start of the countdown to its end
+  float slowMotion;    // 0: normal time
+  double realSeconds;  // from the start of the countdown to its end
 };
 
 class CountdownTiming : public ControllerTest, public ::testing::WithParamInterface<CountdownCase> {};

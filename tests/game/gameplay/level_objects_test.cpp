@@ -190,8 +190,8 @@ TEST_F(GroundDustTest, DustNeedsTheTruncatedImpactStrengthAtTheThreshold) {
     bool dust;
   };
   const Case cases[] = {
-      {64.9f, 0, false, false}, {65.0f, 0, false, true},  {30, 35, false, true}, {30, 34.9f, false, false},
-      {81.9f, 0, true, false},  {82.0f, 0, true, true},   {40, 41.9f, true, false}, {50, 32, true, true},
+      {64.9f, 0, false, false}, {65.0f, 0, false, true}, {30, 35, false, true},    {30, 34.9f, false, false},
+      {81.9f, 0, true, false},  {82.0f, 0, true, true},  {40, 41.9f, true, false}, {50, 32, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.relative << " + " << c.bodySpeed << (c.stay ? " staying" : " entering"));

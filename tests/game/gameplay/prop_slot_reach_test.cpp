@@ -69,8 +69,8 @@ TEST_P(PropSlotReach, SomeLaunchBetweenPointThreeAndFullPowerPassesEverySlot) {
         40);
   }
   for (size_t i = 0; i < closest.size(); ++i)
-    EXPECT_LE(closest[i], kReach) << "level " << levelID << " slot " << i << ": closest " << closest[i]
-                                  << " at power " << bestPower[i];
+    EXPECT_LE(closest[i], kReach) << "level " << levelID << " slot " << i << ": closest " << closest[i] << " at power "
+                                  << bestPower[i];
 }
 
 // Level 4 has no slots.

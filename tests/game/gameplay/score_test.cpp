@@ -23,16 +23,16 @@ struct ScoreFixture : ::testing::Test {
   Subscription sub = score.OnScoreChange.subscribe([this](int64_t t) { events.push_back(t); });
 
   int64_t categorySum() const {
-    return score.damageScore + score.airScore + score.flipScore + score.boneBreakScore +
-           score.vehicleScore + score.dismemberScore;
+    return score.damageScore + score.airScore + score.flipScore + score.boneBreakScore + score.vehicleScore +
+           score.dismemberScore;
   }
 };
 
 TEST_F(ScoreFixture, AwardsOutsideSimulatingChangeNothingAndRaiseNothing) {
   score.addScore(50, SCORE_TYPE::AIR);
   events.clear();
-  for (GAMESTATE s : {GAMESTATE::JUST_LOADED, GAMESTATE::PREGAME_READY, GAMESTATE::PREGAME_PROPS,
-                      GAMESTATE::POSTGAME, GAMESTATE::PAUSE}) {
+  for (GAMESTATE s : {GAMESTATE::JUST_LOADED, GAMESTATE::PREGAME_READY, GAMESTATE::PREGAME_PROPS, GAMESTATE::POSTGAME,
+                      GAMESTATE::PAUSE}) {
     state = s;
     score.addScore(100, SCORE_TYPE::DAMAGE);
     EXPECT_EQ(score.totalScore, 50) << static_cast<int>(s);
@@ -51,9 +51,9 @@ TEST_F(ScoreFixture, EachCategoryFeedsItsFieldAndTheTotal) {
     int64_t Score::*field;
   };
   const Case cases[] = {
-      {SCORE_TYPE::DAMAGE, &Score::damageScore},       {SCORE_TYPE::AIR, &Score::airScore},
-      {SCORE_TYPE::FLIP, &Score::flipScore},           {SCORE_TYPE::BONEBREAK, &Score::boneBreakScore},
-      {SCORE_TYPE::VEHICLE, &Score::vehicleScore},     {SCORE_TYPE::DISMEMBER, &Score::dismemberScore},
+      {SCORE_TYPE::DAMAGE, &Score::damageScore},   {SCORE_TYPE::AIR, &Score::airScore},
+      {SCORE_TYPE::FLIP, &Score::flipScore},       {SCORE_TYPE::BONEBREAK, &Score::boneBreakScore},
+      {SCORE_TYPE::VEHICLE, &Score::vehicleScore}, {SCORE_TYPE::DISMEMBER, &Score::dismemberScore},
   };
   int64_t amount = 7;
   int64_t total = 0;
@@ -114,15 +114,13 @@ TEST(CoinRule, FixedExamples) {
     int coins;
   };
   const Case cases[] = {
-      {29, false, 0},     {29, true, 1},       {20, true, 1},      {0, true, 1},
-      {3000, false, 100}, {3000, true, 105},   {30, false, 1},     {59, true, 2},
-      {450000, false, 15000},  // exactly the ceiling: no random part
-      {-500, false, 0},   {-500, true, 1},     // a negative total earns nothing
+      {29, false, 0},    {29, true, 1},   {20, true, 1}, {0, true, 1},           {3000, false, 100},
+      {3000, true, 105}, {30, false, 1},  {59, true, 2}, {450000, false, 15000},  // exactly the ceiling: no random part
+      {-500, false, 0},  {-500, true, 1},                                         // a negative total earns nothing
   };
   Random random(7);
   for (const Case& c : cases) {
-    EXPECT_EQ(Score::coinsForScore(c.total, c.isBest, random), c.coins)
-        << c.total << (c.isBest ? " best" : "");
+    EXPECT_EQ(Score::coinsForScore(c.total, c.isBest, random), c.coins) << c.total << (c.isBest ? " best" : "");
   }
 }
 
@@ -177,9 +175,8 @@ TEST(AwardAmounts, RoundingHalvesGoToTheEvenNeighbour) {
     double x;
     int64_t n;
   };
-  const Case cases[] = {{0.5, 0},   {1.5, 2},     {2.5, 2},    {3.5, 4},      {-0.5, 0},
-                        {-1.5, -2}, {2.4999, 2},  {2.5001, 3}, {-2.6, -3},    {1e30, kMax64},
-                        {std::nan(""), 0}};
+  const Case cases[] = {{0.5, 0},    {1.5, 2},    {2.5, 2},   {3.5, 4},       {-0.5, 0},        {-1.5, -2},
+                        {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {1e30, kMax64}, {std::nan(""), 0}};
   for (const Case& c : cases) EXPECT_EQ(award::roundHalfEven(c.x), c.n) << c.x;
 }
 

@@ -49,7 +49,8 @@ json skeleton(const json& o) {
 
 /// The hero's gear objects (showers, ropes, the skill sound) are not part of the body.
 json withoutGear(json s) {
-  static const std::set<std::string> gear = {"SwingRope", "HookRope", "Skill", "BladeShower", "SpearShower", "ShieldShower"};
+  static const std::set<std::string> gear = {"SwingRope",   "HookRope",    "Skill",
+                                             "BladeShower", "SpearShower", "ShieldShower"};
   std::function<void(json&)> strip = [&](json& o) {
     json kept = json::array();
     for (json& ch : o["children"])
@@ -84,8 +85,8 @@ TEST_P(HeroContent, SameBodyAndPosesAsTheStickDollWithItsOwnLook) {
   const json stickPoses = field(stick, "DollAnima", "poses"), heroPoses = field(hero, "DollAnima", "poses");
   EXPECT_TRUE(stickPoses == heroPoses) << "pose table: the stick doll has " << stickPoses.size() << " poses, the hero "
                                        << heroPoses.size();
-  for (const char* tuning : {"partBreakForce", "partJointBreakForce", "minDamage", "pushForce", "Holders", "springForce",
-                             "holderBreakForce", "pushStart", "pushEnd"})
+  for (const char* tuning : {"partBreakForce", "partJointBreakForce", "minDamage", "pushForce", "Holders",
+                             "springForce", "holderBreakForce", "pushStart", "pushEnd"})
     EXPECT_EQ(field(stick, "Doll", tuning), field(hero, "Doll", tuning)) << tuning;
 
   EXPECT_EQ(field(hero, "Doll", "id"), id);
@@ -95,7 +96,8 @@ TEST_P(HeroContent, SameBodyAndPosesAsTheStickDollWithItsOwnLook) {
   EXPECT_FALSE(field(hero, "Doll", "skillClip").get<std::string>().empty());
   for (int other = 1; other <= 6; ++other) {
     if (other == id) continue;
-    EXPECT_NE(field(hero, "Doll", "mainColor"), field(load("doll" + std::to_string(other) + ".json"), "Doll", "mainColor"))
+    EXPECT_NE(field(hero, "Doll", "mainColor"),
+              field(load("doll" + std::to_string(other) + ".json"), "Doll", "mainColor"))
         << "heroes " << id << " and " << other << " look alike";
   }
 }

@@ -67,9 +67,7 @@ TEST_P(PowerButton, EachHeroPressStartsItsOwnPower) {
       EXPECT_EQ(shower->spawned(), shower->arrowCount * ProjectileShower::kPerRound);
       break;
     }
-    case 6:
-      EXPECT_NE(h.scene().find("ThrownShield"), nullptr);
-      break;
+    case 6: EXPECT_NE(h.scene().find("ThrownShield"), nullptr); break;
   }
   h.loop().advance(3.0);
   EXPECT_TRUE(h.gc().State() == GAMESTATE::SIMULATING || h.gc().State() == GAMESTATE::POSTGAME);
@@ -99,9 +97,10 @@ TEST_P(RopeCatch, BothRopesCatchTheLevelAheadOfAndBelowTheDoll) {
     ASSERT_NE(rope, nullptr);
     const Vec3 from = rope->transform().position();
     h.gc().ZOR_Pow();
-    const bool caught = id == 1 ? dynamic_cast<Grapplingg*>(rope)->allowMove : dynamic_cast<GrapplingHook*>(rope)->allowMove;
-    const Vec3 at = id == 1 ? dynamic_cast<Grapplingg*>(rope)->targetPosition
-                            : dynamic_cast<GrapplingHook*>(rope)->targetPosition;
+    const bool caught =
+        id == 1 ? dynamic_cast<Grapplingg*>(rope)->allowMove : dynamic_cast<GrapplingHook*>(rope)->allowMove;
+    const Vec3 at =
+        id == 1 ? dynamic_cast<Grapplingg*>(rope)->targetPosition : dynamic_cast<GrapplingHook*>(rope)->targetPosition;
     ASSERT_TRUE(caught) << "hero " << id << " from (" << from.x << ", " << from.y << ")";
     EXPECT_TRUE(h.onLevelGround(at)) << "hero " << id << " caught (" << at.x << ", " << at.y << ")";
     EXPECT_GE(at.x, from.x - 0.01f) << "hero " << id << ": ahead";
@@ -113,8 +112,7 @@ TEST_P(RopeCatch, BothRopesCatchTheLevelAheadOfAndBelowTheDoll) {
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, RopeCatch,
                          ::testing::Values(CatchCase{0, 1}, CatchCase{1, 1}, CatchCase{2, 1}, CatchCase{3, 1},
-                                           CatchCase{4, 1}, CatchCase{0, 0.3f}, CatchCase{2, 0.5f},
-                                           CatchCase{4, 0.4f}),
+                                           CatchCase{4, 1}, CatchCase{0, 0.3f}, CatchCase{2, 0.5f}, CatchCase{4, 0.4f}),
                          [](const ::testing::TestParamInfo<CatchCase>& i) { return std::to_string(i.index); });
 
 // --- the rope swing -------------------------------------------------------------------------

@@ -121,8 +121,10 @@ struct Gallery {
     SDL_RenderClear(renderer);
     world.drawScene(game.engine().scene());
     painter.draw(ui);
-    if (!rf::ui::captureToPng(renderer, path.string())) std::fprintf(stderr, "gallery: %s not written\n", path.c_str());
-    else std::printf("%s\n", path.c_str());
+    if (!rf::ui::captureToPng(renderer, path.string()))
+      std::fprintf(stderr, "gallery: %s not written\n", path.c_str());
+    else
+      std::printf("%s\n", path.c_str());
   }
   void endWith(int64_t points) {
     if (rf::Doll* d = gc().currentDoll.get()) game.engine().scene().destroy(d->gameObject());
@@ -155,8 +157,10 @@ int main(int argc, char** argv) {
   std::string lang = "en";
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--out" && i + 1 < argc) out = argv[++i];
-    else if (a == "--lang" && i + 1 < argc) lang = argv[++i];
+    if (a == "--out" && i + 1 < argc)
+      out = argv[++i];
+    else if (a == "--lang" && i + 1 < argc)
+      lang = argv[++i];
     else {
       std::fprintf(stderr, "usage: hud_gallery --out DIR [--lang CODE]\n");
       return 2;

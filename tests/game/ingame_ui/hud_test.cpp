@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/physics/rigid_body.h"
-#include "engine/ui/tween.h"
-#include "game/doll/doll_part.h"
 #include "engine/render/camera.h"
+#include "engine/ui/tween.h"
 #include "game/doll/doll.h"
+#include "game/doll/doll_part.h"
 #include "game/gameplay/game_time_manager.h"
 #include "game/gameplay/ingame_camera.h"
 #include "game/gameplay/language_pack.h"
@@ -43,30 +43,46 @@ TEST_F(HudStates, EachStateShowsItsPanelsAndTheRightBottomButton) {
     Names shown, hidden;
   };
   const Names ready = {"simulating", "powerFrame", "dismount", "buttonGrid", "dollButton", "propsButton"};
-  const Names readyHidden = {"endgame", "pause", "groupBottomPropPlacing", "groupBottomSimulating", "reset",
-                             "ready", "simulatingGrid"};
+  const Names readyHidden = {"endgame", "pause", "groupBottomPropPlacing", "groupBottomSimulating",
+                             "reset",   "ready", "simulatingGrid"};
   std::vector<Step> steps = {
       {"start", [] {}, GAMESTATE::PREGAME_READY, ready, readyHidden},
-      {"props button", [&] { ASSERT_TRUE(tap("propsButton")); }, GAMESTATE::PREGAME_PROPS,
+      {"props button",
+       [&] { ASSERT_TRUE(tap("propsButton")); },
+       GAMESTATE::PREGAME_PROPS,
        {"simulating", "groupBottomPropPlacing", "ready", "clearProp", "powerFrame"},
        {"dismount", "buttonGrid", "reset", "endgame", "pause", "groupBottomSimulating"}},
       {"ready button", [&] { ASSERT_TRUE(tap("ready")); }, GAMESTATE::PREGAME_READY, ready, readyHidden},
-      {"dismount released", [&] {
+      {"dismount released",
+       [&] {
          ASSERT_TRUE(press("dismount"));
          frames(10);
          release();
        },
-       GAMESTATE::SIMULATING, {"simulating", "groupBottomSimulating", "simulatingGrid", "powerFrame"},
+       GAMESTATE::SIMULATING,
+       {"simulating", "groupBottomSimulating", "simulatingGrid", "powerFrame"},
        {"dismount", "buttonGrid", "ready", "reset", "endgame", "pause", "groupBottomPropPlacing"}},
       {"one second later", [&] { advance(1.05); }, GAMESTATE::SIMULATING, {"reset"}, {"dismount"}},
-      {"pause button", [&] { ASSERT_TRUE(tap("pauseButton")); }, GAMESTATE::PAUSE, {"pause", "resumeButton"},
+      {"pause button",
+       [&] { ASSERT_TRUE(tap("pauseButton")); },
+       GAMESTATE::PAUSE,
+       {"pause", "resumeButton"},
        {"simulating", "endgame"}},
-      {"resume button", [&] { ASSERT_TRUE(tap("resumeButton")); }, GAMESTATE::SIMULATING,
-       {"simulating", "groupBottomSimulating"}, {"pause", "reset"}},
+      {"resume button",
+       [&] { ASSERT_TRUE(tap("resumeButton")); },
+       GAMESTATE::SIMULATING,
+       {"simulating", "groupBottomSimulating"},
+       {"pause", "reset"}},
       {"resumed one second", [&] { advance(1.05); }, GAMESTATE::SIMULATING, {"reset"}, {}},
-      {"end of the dismount", [&] { gc().endGame(); }, GAMESTATE::POSTGAME, {"endgame", "resultsPanel"},
+      {"end of the dismount",
+       [&] { gc().endGame(); },
+       GAMESTATE::POSTGAME,
+       {"endgame", "resultsPanel"},
        {"simulating", "pause", "replayButton"}},
-      {"count-up over", [&] { advance(2.0); }, GAMESTATE::POSTGAME, {"replayButton", "tomenuButton"},
+      {"count-up over",
+       [&] { advance(2.0); },
+       GAMESTATE::POSTGAME,
+       {"replayButton", "tomenuButton"},
        {"buttonAdsTryMore", "simulating"}},
       {"replay", [&] { ASSERT_TRUE(tap("replayButton")); }, GAMESTATE::PREGAME_READY, ready, readyHidden},
   };
@@ -111,18 +127,17 @@ TEST_P(PowerBarHold, FillFollowsTheHeldTimeAndTurnsAtTheEnds) {
   EXPECT_FALSE(bar().down);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Holds, PowerBarHold,
-    ::testing::Values(HoldCase{"FirstFrameOnlyTurns", 1, 1, 0.0f},
-                      // 0.3 s: 17 moving frames of 0.03.
-                      HoldCase{"ThreeTenths", 18, 1, 0.51f},
-                      // Full after 34 moving frames (the last one clamps), then 13 frames down.
-                      HoldCase{"TurnedAtFull", 48, 1, 0.61f},
-                      // Back at empty after 34 more frames down, then up again.
-                      HoldCase{"TurnedAtEmpty", 72, 1, 0.0f + 0.03f * 3},
-                      HoldCase{"HalfSpeedInSlowMotion", 18, 0.5f, 0.255f},
-                      HoldCase{"FrozenWhilePaused", 30, 0, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Holds, PowerBarHold,
+                         ::testing::Values(HoldCase{"FirstFrameOnlyTurns", 1, 1, 0.0f},
+                                           // 0.3 s: 17 moving frames of 0.03.
+                                           HoldCase{"ThreeTenths", 18, 1, 0.51f},
+                                           // Full after 34 moving frames (the last one clamps), then 13 frames down.
+                                           HoldCase{"TurnedAtFull", 48, 1, 0.61f},
+                                           // Back at empty after 34 more frames down, then up again.
+                                           HoldCase{"TurnedAtEmpty", 72, 1, 0.0f + 0.03f * 3},
+                                           HoldCase{"HalfSpeedInSlowMotion", 18, 0.5f, 0.255f},
+                                           HoldCase{"FrozenWhilePaused", 30, 0, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HudTest, TheStoredBestIsOnTheCardFromTheFirstFrame) {
   ASSERT_TRUE(player().setBestScore(0, 4321));
@@ -237,27 +252,33 @@ TEST_F(HudTest, EachOfferAndPanelIsShownWhileTheControllerSaysSo) {
     gc().CheckShowRate();
   };
   const std::vector<Row> ready = {
-      {"dollBadge", [&] {
+      {"dollBadge",
+       [&] {
          player().setNewDollActive(true);
          gc().resetSimulate();
-       }, [&] { gc().selectDolls(); },
-       [&] { return gc().newItemBadge(0); }},
-      {"propsBadge", [&] {
+       },
+       [&] { gc().selectDolls(); }, [&] { return gc().newItemBadge(0); }},
+      {"propsBadge",
+       [&] {
          player().setNewPropActive(true);
          gc().resetSimulate();
        },
        [&] {
          gc().selectProps();
          gc().readySimulate();
-       }, [&] { return gc().newItemBadge(3); }},
-      {"tryDollButton", [&] { gc().resetSimulate(); }, [&] { gc().tryHeroUsed(); }, [&] { return gc().tryHeroOffered(); }},
+       },
+       [&] { return gc().newItemBadge(3); }},
+      {"tryDollButton", [&] { gc().resetSimulate(); }, [&] { gc().tryHeroUsed(); },
+       [&] { return gc().tryHeroOffered(); }},
       {"rateDialog", askToRate, [&] { gc().RateLater(); }, [&] { return gc().ratePromptShown(); }},
       {"infoPanel", [&] { gc().OnDollInfoButton(); }, [&] { gc().OnCloseDollInfoButton(); },
        [&] { return gc().dollInfoShown(); }},
       {"tryDollPanel", [&] { gc().OnTryDollButton(); }, [&] { gc().closeTryHeroPanel(); },
        [&] { return gc().tryHeroPanelShown(); }},
-      {"minimap", [&] { gc().OnViewMapButton(); }, [&] { gc().OnViewMapButton(); }, [&] { return gc().miniMapShown(); }},
-      {"bgMiniMap", [&] { gc().OnViewMapButton(); }, [&] { gc().OnViewMapButton(); }, [&] { return gc().miniMapShown(); }},
+      {"minimap", [&] { gc().OnViewMapButton(); }, [&] { gc().OnViewMapButton(); },
+       [&] { return gc().miniMapShown(); }},
+      {"bgMiniMap", [&] { gc().OnViewMapButton(); }, [&] { gc().OnViewMapButton(); },
+       [&] { return gc().miniMapShown(); }},
   };
   for (const Row& r : ready) {
     ASSERT_EQ(gc().State(), GAMESTATE::PREGAME_READY) << r.widget;
@@ -293,8 +314,7 @@ TEST_F(HudTest, TheFlightButtonsShowOnlyInTheFlightTheyWereOfferedFor) {
   const Names flight = {"ejectButton", "useKitButton", "powButton"};
   auto expectFlight = [&](const std::string& step, bool eject, bool kit, bool power) {
     const bool want[] = {eject, kit, power};
-    for (size_t i = 0; i < flight.size(); ++i)
-      EXPECT_EQ(shown(flight[i]), want[i]) << step << ": " << flight[i];
+    for (size_t i = 0; i < flight.size(); ++i) EXPECT_EQ(shown(flight[i]), want[i]) << step << ": " << flight[i];
   };
   expectFlight("before the launch", false, false, false);
 
@@ -458,8 +478,8 @@ TEST_F(HudTest, ButtonsAreBigSeparateAndHitWhereTheyAreDrawn) {
       EXPECT_LE(r.x + r.w, 720);
       EXPECT_LE(r.y + r.h, 1280);
       ui::Widget* hit = ui.hitTest(w->centre());
-      EXPECT_TRUE(hit == w || (hit && hit->isDescendantOf(*w))) << where << ": the centre of " << n << " hits "
-                                                                << (hit ? hit->name() : "nothing");
+      EXPECT_TRUE(hit == w || (hit && hit->isDescendantOf(*w)))
+          << where << ": the centre of " << n << " hits " << (hit ? hit->name() : "nothing");
       for (size_t i = 0; i < rects.size(); ++i) {
         const ui::Rect& o = rects[i];
         bool overlap = r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h;

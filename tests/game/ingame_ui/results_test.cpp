@@ -74,14 +74,13 @@ TEST_P(ResultsCoins, CoinsBadgeAndDoubleOfferFollowTheRule) {
   EXPECT_FALSE(shown("unlockLevelButton"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, ResultsCoins,
-    ::testing::Values(CoinCase{"BelowTheBest", 5000, 3000, 100, false},
-                      CoinCase{"NewBest", std::nullopt, 3000, 105, true},
-                      CoinCase{"TinyNewBestEarnsOne", std::nullopt, 20, 1, true},
-                      CoinCase{"TwentyNineEarnNothing", 100, 29, 0, false},
-                      CoinCase{"ZeroOnLevelZeroIsNoBest", std::nullopt, 0, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Examples, ResultsCoins,
+                         ::testing::Values(CoinCase{"BelowTheBest", 5000, 3000, 100, false},
+                                           CoinCase{"NewBest", std::nullopt, 3000, 105, true},
+                                           CoinCase{"TinyNewBestEarnsOne", std::nullopt, 20, 1, true},
+                                           CoinCase{"TwentyNineEarnNothing", 100, 29, 0, false},
+                                           CoinCase{"ZeroOnLevelZeroIsNoBest", std::nullopt, 0, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- order of the steps --------------------------------------------------------------------
 
@@ -116,8 +115,7 @@ TEST_F(HudTest, LabelsCountUpOneAfterAnotherThenPayThenOfferTheButtons) {
   }
   for (size_t i = 0; i < doneAt.size(); ++i) ASSERT_GE(doneAt[i], 0) << kValueLabels[i] << " never finished";
   // Every label takes about timeRun of physics steps, whatever its target.
-  for (size_t i = 1; i < doneAt.size(); ++i)
-    EXPECT_NEAR(doneAt[i] - doneAt[i - 1], 0.18 * 60, 1.5) << kValueLabels[i];
+  for (size_t i = 1; i < doneAt.size(); ++i) EXPECT_NEAR(doneAt[i] - doneAt[i - 1], 0.18 * 60, 1.5) << kValueLabels[i];
   EXPECT_GE(paidAt, doneAt.back()) << "coins paid before the coin label finished";
   EXPECT_EQ(player().Coin(), before + 148);
   // The end buttons follow 0.15 s + 0.1 s later.
@@ -304,7 +302,8 @@ class FifteenRows : public LevelBoards {
   std::vector<BoardEntry> boardForLevel(int levelID) const override {
     std::vector<BoardEntry> rows;
     if (levelID != 0) return rows;
-    for (int i = 0; i < 15; ++i) rows.push_back({"user" + std::to_string(i), "Player " + std::to_string(i), 9000 - i * 100});
+    for (int i = 0; i < 15; ++i)
+      rows.push_back({"user" + std::to_string(i), "Player " + std::to_string(i), 9000 - i * 100});
     return rows;
   }
 };

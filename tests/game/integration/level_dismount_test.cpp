@@ -41,8 +41,8 @@ TEST_P(LevelDismount, AFullPowerDismountEndsInTheResultsWithACategorisedPositive
   EXPECT_LE(result->gameSeconds, 90 + 1.0 / 60 + 1e-6);
 
   EXPECT_GT(result->totalScore, 0);
-  EXPECT_EQ(result->damageScore + result->airScore + result->flipScore + result->boneBreakScore +
-                result->vehicleScore + result->dismemberScore,
+  EXPECT_EQ(result->damageScore + result->airScore + result->flipScore + result->boneBreakScore + result->vehicleScore +
+                result->dismemberScore,
             result->totalScore);
   EXPECT_EQ(result->totalScore, gc->score.totalScore);
   // A fresh record has no best for levels other than 0 (which starts at 0).
@@ -65,8 +65,8 @@ TEST(LevelDismountRequest, UnknownIdsAreRefusedBeforeAnythingRuns) {
     int level, doll;
     const char* says;
   };
-  for (const Case& c : {Case{99, 0, "unknown level id 99"}, Case{0, 42, "unknown doll id 42"},
-                        Case{-1, 0, "unknown level id -1"}}) {
+  for (const Case& c :
+       {Case{99, 0, "unknown level id 99"}, Case{0, 42, "unknown doll id 42"}, Case{-1, 0, "unknown level id -1"}}) {
     DismountRequest request;
     request.level = c.level;
     request.doll = c.doll;

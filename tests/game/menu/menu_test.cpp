@@ -12,15 +12,15 @@
 #include "engine/core/scene.h"
 #include "engine/services/tarnel_bridge.h"
 #include "engine/ui/button.h"
-#include "game/base/mission_types.h"
-#include "game/gameplay/game_controller.h"
 #include "game/base/instantiate_object.h"
+#include "game/base/mission_types.h"
+#include "game/doll/doll.h"
+#include "game/gameplay/game_controller.h"
 #include "game/gameplay/language_pack.h"
 #include "game/gameplay/level.h"
 #include "game/menu/menu_presentation.h"
 #include "game/menu/menu_shop_ui.h"
 #include "game/menu/physic_visual_menu.h"
-#include "game/doll/doll.h"
 #include "game/player/player_keys.h"
 #include "tests/game/menu/menu_fixture.h"
 
@@ -50,8 +50,8 @@ TEST_F(LevelList, PricesFollowTheBuyMapRule) {
     const char* label;
   };
   // Level 1 costs 1000 and level 3 3500 in the catalogue.
-  for (const Case c : {Case{0, 1, 500, "1000"}, Case{0, 3, 1750, "3500"}, Case{1, 3, 3500, "3500"},
-                       Case{2, 3, 1750, "3500"}}) {
+  for (const Case c :
+       {Case{0, 1, 500, "1000"}, Case{0, 3, 1750, "3500"}, Case{1, 3, 3500, "3500"}, Case{2, 3, 1750, "3500"}}) {
     game.player().set(keys::buy_map, c.buyMap);
     openLevels();
     EXPECT_EQ(entry(c.level).price, c.charged) << "buy_map " << c.buyMap;
@@ -272,8 +272,8 @@ class MenuShop : public MenuTest {
   /// The first priced item of a pool that the new player does not own.
   const InstantiateObject* firstForSale(SHOP_TYPE t) {
     for (const auto& ref : *game.catalogue().pool(t))
-      if (const InstantiateObject* o = ref.get(); o && o->price > 0 && !game.player().hasShopItem(
-                                                         std::string(shopTypeName(t)) + std::to_string(o->id), o->id))
+      if (const InstantiateObject* o = ref.get();
+          o && o->price > 0 && !game.player().hasShopItem(std::string(shopTypeName(t)) + std::to_string(o->id), o->id))
         return o;
     return nullptr;
   }

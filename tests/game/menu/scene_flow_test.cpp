@@ -97,7 +97,8 @@ TEST_F(MenuTest, TheGameplayExitsFollowTheFlowTable) {
   for (const Case& c : cases) {
     openMenu();
     menu().LoadLevel(game.catalogue().findLevel(0), false);
-    ASSERT_TRUE(runUntil([&] { return game.controller() && game.controller()->State() == GAMESTATE::PREGAME_READY; }, 3));
+    ASSERT_TRUE(
+        runUntil([&] { return game.controller() && game.controller()->State() == GAMESTATE::PREGAME_READY; }, 3));
     (game.controller()->*c.op)();
     ASSERT_TRUE(runUntil([&] { return flow.sceneName() == "menu"; }, 1)) << c.exit;
     frames(2);

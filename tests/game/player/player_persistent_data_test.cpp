@@ -21,14 +21,17 @@ constexpr int kMax = std::numeric_limits<int>::max();
 
 // --- every fixed key: name, kind and default ---------------------------------------------
 
-#define INT_ROW(key, def, prop) \
-  IntRow { key, def, [](Record& r) { return r.prop(); }, [](Record& r, int v) { r.set##prop(v); } }
-#define BOOL_ROW(key, def, prop) \
-  BoolRow { key, def, [](Record& r) { return r.prop(); }, [](Record& r, bool v) { r.set##prop(v); } }
-#define STRING_ROW(key, def, prop)                                     \
-  StringRow {                                                          \
-    key, def, [](Record& r) { return std::string(r.prop()); },         \
-        [](Record& r, const std::string& v) { r.set##prop(v); }        \
+#define INT_ROW(key, def, prop)                                                            \
+  IntRow {                                                                                 \
+    key, def, [](Record& r) { return r.prop(); }, [](Record& r, int v) { r.set##prop(v); } \
+  }
+#define BOOL_ROW(key, def, prop)                                                            \
+  BoolRow {                                                                                 \
+    key, def, [](Record& r) { return r.prop(); }, [](Record& r, bool v) { r.set##prop(v); } \
+  }
+#define STRING_ROW(key, def, prop)                                                                                     \
+  StringRow {                                                                                                          \
+    key, def, [](Record& r) { return std::string(r.prop()); }, [](Record& r, const std::string& v) { r.set##prop(v); } \
   }
 
 struct IntRow {
@@ -214,9 +217,7 @@ TEST_F(PlayerFixture, OnlyARisingBalanceCountsAsEarned) {
   record.setCoin(100);
   achievements.clear();
   auto earnCoin = [&] { return record.ZOR_GetMissionProgressCount(DailyMissionType::EarnCoin); };
-  auto frame = [&](int id) {
-    return record.ZOR_GetAFMissionProgressCount(AvatarFrameMissionType::OwnedCoin, id);
-  };
+  auto frame = [&](int id) { return record.ZOR_GetAFMissionProgressCount(AvatarFrameMissionType::OwnedCoin, id); };
   const int earn0 = earnCoin(), f3 = frame(3), f4 = frame(4);
 
   record.setCoin(250);
@@ -236,8 +237,7 @@ TEST_F(PlayerFixture, OnlyARisingBalanceCountsAsEarned) {
 
 TEST_F(PlayerFixture, CoinListenersSeeTheNewBalanceAlreadyStored) {
   std::vector<std::pair<int, int>> seen;  // event value, stored value
-  auto sub = record.OnCoinChange.subscribe(
-      [&](int balance) { seen.emplace_back(balance, store.getInt("Coin", -1)); });
+  auto sub = record.OnCoinChange.subscribe([&](int balance) { seen.emplace_back(balance, store.getInt("Coin", -1)); });
   record.setCoin(40);
   record.checkBuy(15);
   record.setCoin(-3);  // refused as negative: stored as 0
@@ -251,8 +251,8 @@ TEST_F(PlayerFixture, CheckBuyTakesThePriceOnlyWhenTheBalanceCoversIt) {
     int after;
   };
   const Case cases[] = {
-      {50, 50, true, 0}, {50, 51, false, 50}, {50, 0, true, 50}, {0, 1, false, 0},
-      {50, -10, false, 50},  // a negative price would be a gift counted as earnings
+      {50, 50, true, 0}, {50, 51, false, 50},  {50, 0, true, 50},
+      {0, 1, false, 0},  {50, -10, false, 50},  // a negative price would be a gift counted as earnings
   };
   for (const Case& c : cases) {
     record.setCoin(c.balance);
@@ -308,8 +308,7 @@ TEST(ItemKeys, CategoryNameFollowedByTheDecimalId) {
 
 TEST_F(PlayerFixture, TheOwnedListDropsRepeatsKeepingTheFirst) {
   store.setString("ShopItemOwned", "LEVEL0-DOLL0-LEVEL0-COIN500--DOLL3-DOLL0");
-  EXPECT_EQ(record.listShopItemOwned(),
-            (std::vector<std::string>{"LEVEL0", "DOLL0", "COIN500", "DOLL3"}));
+  EXPECT_EQ(record.listShopItemOwned(), (std::vector<std::string>{"LEVEL0", "DOLL0", "COIN500", "DOLL3"}));
   EXPECT_EQ(record.getCountShopItemOfType("DOLL"), 2);  // distinct keys only
   EXPECT_EQ(record.getCountShopItemOfType("LEVEL"), 1);
 
@@ -430,7 +429,7 @@ TEST_F(PlayerFixture, BestScoresReadLenientlyAndWriteOnlyImprovements) {
     int level;
     int64_t score;
     bool written;
-    const char* after;   // stored text afterwards (nullptr: still absent)
+    const char* after;  // stored text afterwards (nullptr: still absent)
   };
   const Case cases[] = {
       {nullptr, 0, 0, false, nullptr},  // the default holds level 0 with 0
@@ -439,8 +438,8 @@ TEST_F(PlayerFixture, BestScoresReadLenientlyAndWriteOnlyImprovements) {
       {"0:100-3:50", 3, 50, false, "0:100-3:50"},
       {"0:100-3:50", 3, 51, true, "0:100-3:51"},
       {"0:100-3:50", 5, 0, true, "0:100-3:50-5:0"},
-      {"3:10-3:99", 3, 20, true, "3:20-3:99"},          // the first entry of a level counts
-      {"3:abc-3:40", 3, 50, true, "3:abc-3:50"},        // unreadable entries are kept
+      {"3:10-3:99", 3, 20, true, "3:20-3:99"},         // the first entry of a level counts
+      {"3:abc-3:40", 3, 50, true, "3:abc-3:50"},       // unreadable entries are kept
       {"3:x-13:900", 3, 10, true, "3:x-13:900-3:10"},  // another level's entry is no match
       {"", 1, 10, true, "1:10"},
       {"0:1", 2, int64_t{5} << 32, true, "0:1-2:2147483647"},  // clamped to 32 bits
@@ -450,8 +449,8 @@ TEST_F(PlayerFixture, BestScoresReadLenientlyAndWriteOnlyImprovements) {
   };
   LogCapture log;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.stored ? c.stored : "<absent>") + " <- " +
-                 std::to_string(c.level) + ":" + std::to_string(c.score));
+    SCOPED_TRACE(std::string(c.stored ? c.stored : "<absent>") + " <- " + std::to_string(c.level) + ":" +
+                 std::to_string(c.score));
     store.deleteAll();
     if (c.stored) store.setString("BestScore", c.stored);
     EXPECT_EQ(record.setBestScore(c.level, c.score), c.written);
@@ -515,8 +514,7 @@ TEST(MissionKeys, BuiltFromTheValueNameAndId) {
   EXPECT_EQ(Record::avatarMissionProgressKey(AvatarMissionType::OwnedAllMap, 20), "ZORzOwnedAllMap20");
   EXPECT_EQ(Record::frameMissionProgressKey(AvatarFrameMissionType::OwnedCoin, 4), "ZOROwnedCoin4");
   EXPECT_EQ(Record::frameMissionDoneKey(AvatarFrameMissionType::OwnedCoin, 4), "ZOROwnedCoin4Done");
-  EXPECT_EQ(Record::frameMissionProgressKey(AvatarFrameMissionType::TopHighestScore, 0),
-            "ZORTopHighestScore0");
+  EXPECT_EQ(Record::frameMissionProgressKey(AvatarFrameMissionType::TopHighestScore, 0), "ZORTopHighestScore0");
   EXPECT_EQ(Record::dailyMissionProgressKey(static_cast<DailyMissionType>(42)), "");
 }
 
@@ -595,15 +593,12 @@ TEST_F(PlayerFixture, PacksReplaceBySlotAndKeepTheirOrder) {
   EXPECT_TRUE(record.WritePlayerPack(p));
   p.SetPlayerPackData(2, 5, 6, 7);
   EXPECT_TRUE(record.WritePlayerPack(p));
-  EXPECT_EQ(record.ppList(),
-            (std::vector<PlayerPackData>{{2, 5, 6, 7}, {1, 0, 4, -1}}));
-  EXPECT_EQ(folder.readText("PlayerPack.json"),
-            R"({"Items":[{"packId":2,"dollId":5,"vehicleId":6,"kitId":7},)"
-            R"({"packId":1,"dollId":0,"vehicleId":4,"kitId":-1}]})");
+  EXPECT_EQ(record.ppList(), (std::vector<PlayerPackData>{{2, 5, 6, 7}, {1, 0, 4, -1}}));
+  EXPECT_EQ(folder.readText("PlayerPack.json"), R"({"Items":[{"packId":2,"dollId":5,"vehicleId":6,"kitId":7},)"
+                                                R"({"packId":1,"dollId":0,"vehicleId":4,"kitId":-1}]})");
 
   // A file written elsewhere in the documented form reads the same way.
-  ASSERT_TRUE(folder.writeText("PlayerPack.json",
-                               R"({"Items":[{"packId":1,"dollId":3,"vehicleId":-1,"kitId":2}]})"));
+  ASSERT_TRUE(folder.writeText("PlayerPack.json", R"({"Items":[{"packId":1,"dollId":3,"vehicleId":-1,"kitId":2}]})"));
   EXPECT_EQ(record.ppList(), (std::vector<PlayerPackData>{{1, 3, -1, 2}}));
 }
 
@@ -622,9 +617,7 @@ TEST_F(PlayerFixture, ACorruptPackFileIsMovedAsideNotOverwritten) {
   int asideWithOldText = 0;
   for (const auto& e : std::filesystem::directory_iterator(folder.root())) {
     const std::string name = e.path().filename().string();
-    if (name.rfind("PlayerPack.json.corrupt-", 0) == 0 &&
-        folder.readText(name) == garbage)
-      ++asideWithOldText;
+    if (name.rfind("PlayerPack.json.corrupt-", 0) == 0 && folder.readText(name) == garbage) ++asideWithOldText;
   }
   EXPECT_EQ(asideWithOldText, 1);
 }

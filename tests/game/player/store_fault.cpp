@@ -35,8 +35,8 @@ void StoreFault::exec(const std::string& sql) {
 void StoreFault::failWritesOf(const std::string& key) {
   for (const char* op : {"INSERT", "UPDATE"}) {
     std::string name = "fault_" + std::to_string(triggers_++);
-    exec("CREATE TRIGGER " + name + " BEFORE " + op + " ON \"" + table_ + "\" WHEN NEW.\"" +
-         keyColumn_ + "\" = '" + key + "' BEGIN SELECT RAISE(ABORT, 'injected write failure'); END");
+    exec("CREATE TRIGGER " + name + " BEFORE " + op + " ON \"" + table_ + "\" WHEN NEW.\"" + keyColumn_ + "\" = '" +
+         key + "' BEGIN SELECT RAISE(ABORT, 'injected write failure'); END");
   }
 }
 

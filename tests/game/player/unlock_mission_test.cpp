@@ -102,8 +102,7 @@ TEST_F(UnlockMissionFixture, CoinRewardsArePaidOnEveryCountedDismountAfterComple
     EXPECT_EQ(record.Coin(), balance);
   }
   // The coin key enters the owned list once; no second reward is ever touched.
-  EXPECT_EQ(record.listShopItemOwned(),
-            (std::vector<std::string>{"LEVEL0", "DOLL0", "COIN500"}));
+  EXPECT_EQ(record.listShopItemOwned(), (std::vector<std::string>{"LEVEL0", "DOLL0", "COIN500"}));
   EXPECT_EQ(record.ZOR_GetMissionProgressCount(DailyMissionType::EarnCoin), 1000);
 }
 
@@ -192,12 +191,9 @@ TEST_F(UnlockMissionFixture, TextWithProgress) {
   EXPECT_EQ(mission(MissionType::DoFlip, 0, 20, SHOP_TYPE::LEVEL, 4).ToString(record, lookup),
             "Do 20 flips {oops} (0/20)");
   // A pack without the key leaves only the progress.
-  EXPECT_EQ(mission(MissionType::UseKit, 0, 5, SHOP_TYPE::LEVEL, 6).ToString(record, lookup),
-            " (0/5)");
-  EXPECT_EQ(mission(MissionType::None, 0, 5, SHOP_TYPE::LEVEL, 6).ToString(record, lookup),
-            "No Data");
-  EXPECT_EQ(mission(static_cast<MissionType>(40), 0, 5, SHOP_TYPE::LEVEL, 6).ToString(record, lookup),
-            "No Data");
+  EXPECT_EQ(mission(MissionType::UseKit, 0, 5, SHOP_TYPE::LEVEL, 6).ToString(record, lookup), " (0/5)");
+  EXPECT_EQ(mission(MissionType::None, 0, 5, SHOP_TYPE::LEVEL, 6).ToString(record, lookup), "No Data");
+  EXPECT_EQ(mission(static_cast<MissionType>(40), 0, 5, SHOP_TYPE::LEVEL, 6).ToString(record, lookup), "No Data");
 }
 
 TEST_F(UnlockMissionFixture, TheRegisteredRecordServesTheShortForms) {
@@ -238,8 +234,7 @@ TEST(UnlockMissionContent, ReadsFromLevelJson) {
   EXPECT_EQ(m.prefKey(), "UnlockMission:LEVEL:4");
   EXPECT_EQ(m.itemStringSecond(), "COIN250");
 
-  readFields(&m, describedFields<UnlockMission>(), nlohmann::json::parse(R"({"reward":1})"), ctx,
-             "/specialUnlock");
+  readFields(&m, describedFields<UnlockMission>(), nlohmann::json::parse(R"({"reward":1})"), ctx, "/specialUnlock");
   EXPECT_EQ(ctx.failures.size(), 1u);
 }
 

@@ -145,7 +145,8 @@ TEST_F(ClipSynthTest, EngineLoopsAndTheMusicAreMarkedAsLoops) {
     if (name.starts_with("engine_") && name != "engine_rev") {
       EXPECT_TRUE(clip.loop) << name;
     }
-  for (const char* name : {"music_loop", "steam", "saw", "saucer_hum", "fuse_hiss"}) EXPECT_TRUE(clips().at(name).loop) << name;
+  for (const char* name : {"music_loop", "steam", "saw", "saucer_hum", "fuse_hiss"})
+    EXPECT_TRUE(clips().at(name).loop) << name;
   for (const char* name : {"explosion", "doll_scream", "count_down", "end_game", "engine_rev", "bicycle_bell"})
     EXPECT_FALSE(clips().at(name).loop) << name;
 }
@@ -197,7 +198,8 @@ std::set<std::string> clipNamesInTheGame() {
 TEST(ClipSynth, EveryClipTheGameNamesHasARecipeOfItsOwn) {
   auto names = clipNamesInTheGame();
   ASSERT_GE(names.size(), 30u) << "the scan found the content";
-  for (const std::string& name : names) EXPECT_NE(gameRecipes().find(name), nullptr) << "no recipe for '" << name << "'";
+  for (const std::string& name : names)
+    EXPECT_NE(gameRecipes().find(name), nullptr) << "no recipe for '" << name << "'";
 }
 
 TEST(ClipSynth, AHeadlessGameKnowsEveryClipByItsSynthesisedLength) {

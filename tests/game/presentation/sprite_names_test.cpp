@@ -125,8 +125,10 @@ TEST_F(Sprites, EveryCatalogueItemHasAnIconWithSomethingOnIt) {
   ASSERT_FALSE(cat.dollPool.empty());
   ASSERT_FALSE(cat.levelList.empty());
   const std::pair<SHOP_TYPE, const std::vector<Ref<InstantiateObject>>*> pools[] = {
-      {SHOP_TYPE::DOLL, &cat.dollPool}, {SHOP_TYPE::VEHICLE, &cat.vehiclePool},
-      {SHOP_TYPE::KIT, &cat.kitPool}, {SHOP_TYPE::PROP, &cat.propPool}};
+      {SHOP_TYPE::DOLL, &cat.dollPool},
+      {SHOP_TYPE::VEHICLE, &cat.vehiclePool},
+      {SHOP_TYPE::KIT, &cat.kitPool},
+      {SHOP_TYPE::PROP, &cat.propPool}};
   for (const auto& [type, pool] : pools) {
     // The icon prefix is the kind's item key in lower case, as the reward lists build it.
     std::string prefix(shopTypeName(type));

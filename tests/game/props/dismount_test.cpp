@@ -98,11 +98,12 @@ TEST_P(KitDismount, EndsInTimeWithEveryPositionFinite) {
           used = true;
           gc.UseKit();
         }
-        if (++frames % 15 == 0) finite = finite && [&] {
-          for (GameObject* root : e.scene().roots())
-            if (!PropWorld::finiteTree(*root)) return false;
-          return true;
-        }();
+        if (++frames % 15 == 0)
+          finite = finite && [&] {
+            for (GameObject* root : e.scene().roots())
+              if (!PropWorld::finiteTree(*root)) return false;
+            return true;
+          }();
         return false;
       },
       200);
@@ -164,8 +165,7 @@ TEST_P(PropInSlot, EveryPropOfThePoolSitsInASlotAndPlaysThrough) {
   EXPECT_TRUE(finite);
   EXPECT_LE(gc.endTime() - gc.launchTime(), 90.1);
   // The traps themselves never complain about their own content.
-  for (const std::string& e : log.errorLines())
-    EXPECT_EQ(e.find("Prop"), std::string::npos) << e;
+  for (const std::string& e : log.errorLines()) EXPECT_EQ(e.find("Prop"), std::string::npos) << e;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pool, PropInSlot, ::testing::Range(0, 9),

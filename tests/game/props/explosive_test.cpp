@@ -53,23 +53,22 @@ TEST_P(ExplosiveThreshold, GoesOffOnlyAboveTriggerForce) {
   EXPECT_EQ(w.effects("ExplodeParticle"), c.blows ? 1 : 0) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExplosiveThreshold,
-    ::testing::Values(
-        // 6 + 4 = 10: equal to the threshold is not enough.
-        ThresholdCase{"sum equals trigger force", {6, 0, 0}, {0, 4, 0}, true, false},
-        // 6 + 4.99 = 10.99 truncates to 10: still equal.
-        ThresholdCase{"sum truncates to trigger force", {0, 6, 0}, {4.99f, 0, 0}, true, false},
-        ThresholdCase{"sum one above", {6, 0, 0}, {5, 0, 0}, true, true},
-        // Both speeds count, whatever their directions.
-        ThresholdCase{"opposite directions still add", {-8, 0, 0}, {3, 0, 0}, true, true},
-        ThresholdCase{"no rigid body on the other side", {50, 0, 0}, {0, 0, 0}, false, false}),
-    [](const ::testing::TestParamInfo<ThresholdCase>& i) {
-      std::string n = i.param.name;
-      for (auto& ch : n)
-        if (ch == ' ') ch = '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, ExplosiveThreshold,
+                         ::testing::Values(
+                             // 6 + 4 = 10: equal to the threshold is not enough.
+                             ThresholdCase{"sum equals trigger force", {6, 0, 0}, {0, 4, 0}, true, false},
+                             // 6 + 4.99 = 10.99 truncates to 10: still equal.
+                             ThresholdCase{"sum truncates to trigger force", {0, 6, 0}, {4.99f, 0, 0}, true, false},
+                             ThresholdCase{"sum one above", {6, 0, 0}, {5, 0, 0}, true, true},
+                             // Both speeds count, whatever their directions.
+                             ThresholdCase{"opposite directions still add", {-8, 0, 0}, {3, 0, 0}, true, true},
+                             ThresholdCase{"no rigid body on the other side", {50, 0, 0}, {0, 0, 0}, false, false}),
+                         [](const ::testing::TestParamInfo<ThresholdCase>& i) {
+                           std::string n = i.param.name;
+                           for (auto& ch : n)
+                             if (ch == ' ') ch = '_';
+                           return n;
+                         });
 
 TEST(Explosive, AFastBodyReallySetsItOff) {
   PropWorld w;

@@ -12,11 +12,11 @@
 #include "game/gameplay/level.h"
 #include "game/props/arrow.h"
 #include "game/props/arrow_shower.h"
+#include "game/props/bomb.h"
 #include "game/props/boxing.h"
 #include "game/props/exploding_blade.h"
-#include "game/props/position_tween.h"
-#include "game/props/bomb.h"
 #include "game/props/explosive.h"
+#include "game/props/position_tween.h"
 #include "game/props/turret.h"
 #include "tests/game/props/prop_fixture.h"
 
@@ -85,14 +85,14 @@ TEST_P(ArrowHits, ArrowMeetsTarget) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ArrowHits,
-    ::testing::Values(ArrowCase{"plain trigger is flown through", Target::PlainTrigger, true, "BackWall", 0},
-                      ArrowCase{"explosive is set off", Target::Explosive, false, "", 1},
-                      ArrowCase{"bomb kit is set off", Target::Bomb, false, "", 1},
-                      ArrowCase{"static wall holds it", Target::Wall, true, "NearWall", 0},
-                      ArrowCase{"free body takes it along", Target::Body, true, "Crate", 0}),
-    [](const ::testing::TestParamInfo<ArrowCase>& i) { return std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, ArrowHits,
+                         ::testing::Values(ArrowCase{"plain trigger is flown through", Target::PlainTrigger, true,
+                                                     "BackWall", 0},
+                                           ArrowCase{"explosive is set off", Target::Explosive, false, "", 1},
+                                           ArrowCase{"bomb kit is set off", Target::Bomb, false, "", 1},
+                                           ArrowCase{"static wall holds it", Target::Wall, true, "NearWall", 0},
+                                           ArrowCase{"free body takes it along", Target::Body, true, "Crate", 0}),
+                         [](const ::testing::TestParamInfo<ArrowCase>& i) { return std::to_string(i.index); });
 
 TEST(Arrow, StuckInADollPartItCutsAndStopsTheDoll) {
   PropWorld w;
@@ -101,7 +101,8 @@ TEST(Arrow, StuckInADollPartItCutsAndStopsTheDoll) {
   std::vector<std::pair<std::string, int>> hits;
   std::vector<Subscription> subs;
   for (DollPart* p : doll.allParts())
-    subs.push_back(p->OnHit.subscribe([&](int damage, DollPart& part) { hits.emplace_back(part.gameObject().name(), damage); }));
+    subs.push_back(
+        p->OnHit.subscribe([&](int damage, DollPart& part) { hits.emplace_back(part.gameObject().name(), damage); }));
   Vec3 aim = doll.findPart("Chest")->rigidbody->worldCenterOfMass();
   GameObject& arrowObj = w.spawnNamed("Arrow", {0, aim.y, 0});
   Ref<Arrow> arrow(arrowObj.getComponent<Arrow>());

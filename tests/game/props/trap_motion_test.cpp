@@ -40,8 +40,8 @@ TEST(Saw, ADollPartIsCutOnEveryStepOfContact) {
   // 15 steps; the doll lands on the blade and is cut on most of them, not only once.
   EXPECT_GE(hits, 5);
   EXPECT_EQ(Saw::sliceDamage(0, 1.25f, 3), 3);
-  EXPECT_EQ(Saw::sliceDamage(2.0f, 1.25f, 3), 6);   // 5.5 rounds to the even 6
-  EXPECT_EQ(Saw::sliceDamage(1.2f, 1.25f, 3), 4);   // 4.5 rounds to the even 4
+  EXPECT_EQ(Saw::sliceDamage(2.0f, 1.25f, 3), 6);  // 5.5 rounds to the even 6
+  EXPECT_EQ(Saw::sliceDamage(1.2f, 1.25f, 3), 4);  // 4.5 rounds to the even 4
 }
 
 TEST(Piston, TheFirstStrokeGoesInFromTheRestingPlace) {

@@ -62,8 +62,8 @@ TEST_F(ConsentTest, TheFlowEndsAFrameAfterItsLastStepHoweverItEnds) {
   struct Case {
     const char* name;
     const char* settings;
-    int stored;        ///< the answer stored before (-1: none)
-    int answer;        ///< the dialog's answer (-1: no dialog expected)
+    int stored;  ///< the answer stored before (-1: none)
+    int answer;  ///< the dialog's answer (-1: no dialog expected)
     bool given;
   };
   const Case cases[] = {
@@ -190,7 +190,8 @@ TEST(BridgeServicesTest, AnImpressionIsRecordedForAnalyticsAndAttribution) {
   ASSERT_EQ(e["event"], "ad_impression");
   std::vector<std::string> names;
   for (auto it = e["params"].begin(); it != e["params"].end(); ++it) names.push_back(it.key());
-  EXPECT_EQ(names, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}));
   EXPECT_EQ(e["params"]["ad_platform"], "LP");
   EXPECT_EQ(e["params"]["value"], 0.004);
   const auto attribution = s.lines("attribution.jsonl");

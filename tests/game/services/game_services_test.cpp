@@ -75,8 +75,7 @@ TEST_F(BoardsTest, AFirstLoadNamesEveryRowAndALaterLoadKeepsTheNames) {
   ASSERT_EQ(second.size(), 5u);
   EXPECT_EQ(second[0].userId, "a");
   EXPECT_EQ(second[0].score, 5000);
-  for (const char* id : {"a", "b", "c", "d", "e"})
-    EXPECT_EQ(row(second, id)->username, row(first, id)->username) << id;
+  for (const char* id : {"a", "b", "c", "d", "e"}) EXPECT_EQ(row(second, id)->username, row(first, id)->username) << id;
 }
 
 TEST_F(BoardsTest, TheSignedInPlayersRowTakesTheDisplayNameOnceItHasARow) {
@@ -187,7 +186,8 @@ TEST(LocalGameServicesTest, SyntheticPlayersAndTheLocalBestPersistInTheDataFolde
     EXPECT_EQ(reloaded[i].userId, loaded[i].userId);
     EXPECT_EQ(reloaded[i].value, loaded[i].value);
   }
-  auto me = std::find_if(reloaded.begin(), reloaded.end(), [](auto& e) { return e.userId == LocalGameServices::kLocalUser; });
+  auto me =
+      std::find_if(reloaded.begin(), reloaded.end(), [](auto& e) { return e.userId == LocalGameServices::kLocalUser; });
   ASSERT_NE(me, reloaded.end());
   EXPECT_EQ(me->value, 7777);
 }

@@ -31,12 +31,9 @@ TEST_F(RegionCodeTest, OnlyATwoLetterSuccessfulAnswerIsStored) {
     std::string stored;
   };
   const Case cases[] = {
-      {"/de", {200, "DE\n"}, "DE"},
-      {"/html", {200, "<!DOCTYPE html><html><body>DE</body></html>"}, ""},
-      {"/error", {500, "DE"}, ""},
-      {"/three", {200, "DEU"}, ""},
-      {"/digits", {204, "12"}, ""},
-      {"/huge", {200, std::string(10 * 1024 * 1024, 'D')}, ""},
+      {"/de", {200, "DE\n"}, "DE"},    {"/html", {200, "<!DOCTYPE html><html><body>DE</body></html>"}, ""},
+      {"/error", {500, "DE"}, ""},     {"/three", {200, "DEU"}, ""},
+      {"/digits", {204, "12"}, ""},    {"/huge", {200, std::string(10 * 1024 * 1024, 'D')}, ""},
       {"/slow", {200, "DE", 1.5}, ""},
   };
   for (const Case& c : cases) {

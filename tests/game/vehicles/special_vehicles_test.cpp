@@ -66,8 +66,14 @@ json rocket(float launchDuration, float launchForce) {
   body["children"] = {{{"name", "Nose"}, {"position", {1.5, 2}}}, {{"name", "Tail"}, {"position", {-1.5, -2}}}};
   return {{"name", "TestRocket"},
           {"components",
-           {{{"type", "FireworkMissile"}, {"id", 90}, {"prefix", "FireworksMissile"}, {"launchDuration", launchDuration},
-             {"launchForce", launchForce}, {"startpush", "Body/Nose"}, {"endpush", "Body/Tail"}, {"explo", nullptr}}}},
+           {{{"type", "FireworkMissile"},
+             {"id", 90},
+             {"prefix", "FireworksMissile"},
+             {"launchDuration", launchDuration},
+             {"launchForce", launchForce},
+             {"startpush", "Body/Nose"},
+             {"endpush", "Body/Tail"},
+             {"explo", nullptr}}}},
           {"children", {body}}};
 }
 
@@ -124,8 +130,11 @@ TEST(RocketCharge, GoesOffWhenTheBurnEndsAndTakesOnlyTheRocketBodyBreakingOffIts
   vw.w.physics.setGravity({0, 0, 0});
   json tpl = rocket(0.25f, 50);
   tpl["components"][0]["explo"] = "Body";
-  tpl["children"][0]["components"].push_back({{"type", "Explosive"}, {"triggerForce", 1e6}, {"blowForce", 5},
-                                              {"blowRadius", 1}, {"explodingIronManRocket", true}});
+  tpl["children"][0]["components"].push_back({{"type", "Explosive"},
+                                              {"triggerForce", 1e6},
+                                              {"blowForce", 5},
+                                              {"blowRadius", 1},
+                                              {"explodingIronManRocket", true}});
   json fin = VehicleWorld::body("Fin", {-1.2f, 0.4f}, 1, {VehicleWorld::boxCollider(0.3f, 0.3f)});
   fin["components"].push_back({{"type", "FixedJoint"}, {"connectedBody", "Body"}});
   tpl["children"][0]["children"].push_back(fin);

@@ -70,8 +70,8 @@ TEST_P(VehicleDismount, ASeededFullPowerRideEndsInTimeWithEveryPositionANumber) 
   game.player().setLastKit(-1);
   game.enterGameplay(*level);
   HeadlessLoop& loop = game.loop();
-  ASSERT_TRUE(loop.runUntil(
-      [&] { return game.controller() && game.controller()->State() == GAMESTATE::PREGAME_READY; }, 1.0));
+  ASSERT_TRUE(
+      loop.runUntil([&] { return game.controller() && game.controller()->State() == GAMESTATE::PREGAME_READY; }, 1.0));
   GameController& gc = *game.controller();
   auto* v = dynamic_cast<Vehicle*>(gc.currentVehicle.get());
   ASSERT_NE(v, nullptr) << "vehicle " << vehicle << " was not spawned";

@@ -56,7 +56,10 @@ struct VehicleWorld {
     comps.push_back({{"type", "RigidBody"}, {"mass", mass}, {"isKinematic", true}});
     for (auto& c : colliders) comps.push_back(c);
     if (!joint.is_null()) comps.push_back(joint);
-    return {{"name", name}, {"layer", layers::Vehicle}, {"position", {pos.x, pos.y}}, {"components", comps},
+    return {{"name", name},
+            {"layer", layers::Vehicle},
+            {"position", {pos.x, pos.y}},
+            {"components", comps},
             {"children", children}};
   }
   static nlohmann::json boxCollider(float w, float h) { return {{"type", "BoxCollider"}, {"size", {w, h, 1}}}; }
@@ -75,16 +78,26 @@ struct VehicleWorld {
     using nlohmann::json;
     json flag = body("Flag", {0, 1.2f}, 1, {boxCollider(0.6f, 0.3f)},
                      {{"type", "HingeJoint"}, {"connectedBody", "Chassis/Mast"}});
-    json mast = body("Mast", {0, 1.0f}, 4, {boxCollider(0.2f, 1.2f)}, {{"type", "FixedJoint"}, {"connectedBody", "Chassis"}},
-                     json::array({flag}));
-    json wheelA = body("WheelA", {-1.5f, -0.4f}, 5, {ball(0.5f)}, {{"type", "HingeJoint"}, {"connectedBody", "Chassis"}});
-    json wheelB = body("WheelB", {1.5f, -0.4f}, 5, {ball(0.5f)}, {{"type", "HingeJoint"}, {"connectedBody", "Chassis"}});
+    json mast = body("Mast", {0, 1.0f}, 4, {boxCollider(0.2f, 1.2f)},
+                     {{"type", "FixedJoint"}, {"connectedBody", "Chassis"}}, json::array({flag}));
+    json wheelA =
+        body("WheelA", {-1.5f, -0.4f}, 5, {ball(0.5f)}, {{"type", "HingeJoint"}, {"connectedBody", "Chassis"}});
+    json wheelB =
+        body("WheelB", {1.5f, -0.4f}, 5, {ball(0.5f)}, {{"type", "HingeJoint"}, {"connectedBody", "Chassis"}});
     json chassis = body("Chassis", {0, 0.9f}, 30, {boxCollider(4, 0.5f)}, nullptr, json::array({mast, wheelA, wheelB}));
     return {{"name", "TestCart" + std::to_string(id)},
             {"components",
-             {{{"type", "Vehicle"}, {"id", id}, {"itemName", "Test Cart"}, {"breakForce", 1e7}, {"breakTorque", 1e7},
-               {"targetVelocity", -600}, {"force", 300}, {"prefix", "Car"}, {"vehicleEngine", "test_engine"},
-               {"vehicleRev", "test_rev"}, {"soundRig", "SoundRig"}},
+             {{{"type", "Vehicle"},
+               {"id", id},
+               {"itemName", "Test Cart"},
+               {"breakForce", 1e7},
+               {"breakTorque", 1e7},
+               {"targetVelocity", -600},
+               {"force", 300},
+               {"prefix", "Car"},
+               {"vehicleEngine", "test_engine"},
+               {"vehicleRev", "test_rev"},
+               {"soundRig", "SoundRig"}},
               {{"type", "AudioSource"}}}},
             {"children", {chassis, soundRig()}}};
   }

@@ -57,10 +57,10 @@ TEST_F(CartFixture, ABrokenJointScoresByItsForceAndThePartsMassWithTheKneeAt1100
     int64_t award;
   };
   const Case cases[] = {
-      {"Mast", 5000, 100},             // 25 x mass below the knee
-      {"Mast", 1.1e9f, 100},           // at the knee: still 25 x mass
-      {"Flag", 1.12e9f, 425},          // 2 x 10^7 past it: (2 x 2 + 0.25) x 100
-      {"WheelA", 1.6e9f, 10125},       // (50 x 2 + 1.25) x 100
+      {"Mast", 5000, 100},        // 25 x mass below the knee
+      {"Mast", 1.1e9f, 100},      // at the knee: still 25 x mass
+      {"Flag", 1.12e9f, 425},     // 2 x 10^7 past it: (2 x 2 + 0.25) x 100
+      {"WheelA", 1.6e9f, 10125},  // (50 x 2 + 1.25) x 100
   };
   int breaks = 0;
   for (const Case& c : cases) {

@@ -114,10 +114,20 @@ TEST_P(WorldDraw, ShapesLandWhereTheCameraMapsThem) {
   // The view is 5.625 wide (x 0.19 to 5.81) and 10 high (y -3 to 7), 32 pixels a unit.
   const Case cases[] = {
       {"box", ShapeKind::Box, {4, 3, 0}, {1, 1, 0}, 0, {{0, 0}, {0.4f, 0.4f}, {-0.4f, -0.4f}}, {{0.6f, 0}, {0, -0.6f}}},
-      {"circle", ShapeKind::Circle, {1.5f, -1, 0}, {2, 2, 0}, 0, {{0, 0}, {0.9f, 0}, {0, -0.9f}},
+      {"circle",
+       ShapeKind::Circle,
+       {1.5f, -1, 0},
+       {2, 2, 0},
+       0,
+       {{0, 0}, {0.9f, 0}, {0, -0.9f}},
        {{0.8f, 0.8f}, {1.1f, 0}}},
       {"turned box", ShapeKind::Box, {3, 5, 0}, {3, 0.5f, 0}, 90, {{0, 1.3f}, {0, -1.3f}}, {{1, 0}, {-0.5f, 0}}},
-      {"capsule", ShapeKind::Capsule, {2, 0.5f, 0}, {0.8f, 3, 0}, 0, {{0, 1.3f}, {0, -1.3f}, {0.35f, 0}},
+      {"capsule",
+       ShapeKind::Capsule,
+       {2, 0.5f, 0},
+       {0.8f, 3, 0},
+       0,
+       {{0, 1.3f}, {0, -1.3f}, {0.35f, 0}},
        {{0.38f, 1.45f}, {0.5f, 0}}},
   };
   for (const Case& c : cases) {
@@ -341,9 +351,9 @@ TEST_P(WorldDraw, EveryParticleShapeDrawsAtItsParticleAndNoFurther) {
   const struct {
     const char* what;
     ParticleShape shape;
-  } cases[] = {{"disc", ParticleShape::Disc},         {"droplet", ParticleShape::Droplet},
-               {"puff", ParticleShape::Puff},         {"fireball", ParticleShape::Fireball},
-               {"cog", ParticleShape::Cog},           {"streak", ParticleShape::Streak}};
+  } cases[] = {{"disc", ParticleShape::Disc}, {"droplet", ParticleShape::Droplet},
+               {"puff", ParticleShape::Puff}, {"fireball", ParticleShape::Fireball},
+               {"cog", ParticleShape::Cog},   {"streak", ParticleShape::Streak}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     world->effectLooks().add(c.what, ParticleLook{c.shape});

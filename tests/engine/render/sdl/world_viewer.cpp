@@ -60,12 +60,18 @@ bool parse(int argc, char** argv, Options& o) {
     std::string a = argv[i];
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const char* v = nullptr;
-    if (a == "--out" && (v = next())) o.out = v;
-    else if (a == "--level" && (v = next())) o.level = std::atoi(v);
-    else if (a == "--doll" && (v = next())) o.doll = std::atoi(v);
-    else if (a == "--vehicle" && (v = next())) o.vehicle = std::atoi(v);
-    else if (a == "--launch" && (v = next())) o.launch = std::atof(v);
-    else if (a == "--driver" && (v = next())) o.driver = v;
+    if (a == "--out" && (v = next()))
+      o.out = v;
+    else if (a == "--level" && (v = next()))
+      o.level = std::atoi(v);
+    else if (a == "--doll" && (v = next()))
+      o.doll = std::atoi(v);
+    else if (a == "--vehicle" && (v = next()))
+      o.vehicle = std::atoi(v);
+    else if (a == "--launch" && (v = next()))
+      o.launch = std::atof(v);
+    else if (a == "--driver" && (v = next()))
+      o.driver = v;
     else {
       std::fprintf(stderr,
                    "usage: world_viewer --out DIR [--level N] [--doll N] [--vehicle N] [--launch S] [--driver NAME]\n");
