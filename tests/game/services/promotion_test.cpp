@@ -74,6 +74,22 @@ TEST(DecodeImageTest, AnImageWiderThanAllowedIsRefusedBeforeDecoding) {
   EXPECT_FALSE(decodeImage("", 64).has_value());
 }
 
+TEST(DecodeImageTest, EmptyDataChunksAreSkipped) {
+  // kSmallPng's chunks: signature (8), IHDR (25), IDAT (29), IEND (12).
+  const std::string emptyData("\x00\x00\x00\x00IDAT\x35\xaf\x06\x1e", 12);
+  const std::string first = kSmallPng.substr(0, 33) + emptyData + kSmallPng.substr(33);
+  const std::string around = kSmallPng.substr(0, 33) + emptyData + kSmallPng.substr(33, 29) + emptyData +
+                             kSmallPng.substr(62);
+  for (const std::string* png : {&first, &around}) {
+    std::optional<DecodedImage> image = decodeImage(*png, 2);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->rgba, decodeImage(kSmallPng, 2)->rgba);
+  }
+  EXPECT_FALSE(decodeImage(kSmallPng.substr(0, 33) + emptyData + kSmallPng.substr(62), 2).has_value())
+      << "no pixels at all";
+  EXPECT_FALSE(decodeImage(kHugePng.substr(0, 33) + emptyData + kHugePng.substr(33), 64).has_value());
+}
+
 TEST_F(PromotionTest, TheButtonShowsOnlyWhereAllowedAndATapOpensThePromotedPage) {
   server.route("/ok.png", {200, kSmallPng});
   ASSERT_TRUE(load("/ok.png"));
