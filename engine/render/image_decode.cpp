@@ -28,34 +28,47 @@ uint32_t bigEndian32(const char* p) {
   return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
 }
 
-/// A PNG without its empty data ("IDAT") chunks, or nothing when it has none (or is no PNG).
-/// They carry no pixels, and the decoder copies from a null buffer when one comes before
-/// any data. Chunks past a damaged length are kept as they are for the decoder to refuse.
-std::optional<std::string> withoutEmptyDataChunks(std::string_view bytes) {
+/// A PNG's chunks as far as its end chunk, checked before the decoder sees them. A data
+/// ("IDAT") chunk longer than the bytes that follow refuses the file: the decoder reserves a
+/// chunk's declared size before reading it. Empty data chunks are dropped (`cleaned`): they
+/// carry no pixels, and the decoder copies from a null buffer when one comes first.
+/// Anything else is left for the decoder to judge.
+struct PngChunks {
+  bool refused = false;
+  std::optional<std::string> cleaned;
+};
+
+PngChunks checkPngChunks(std::string_view bytes) {
   constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
-  if (bytes.substr(0, kSignature.size()) != kSignature) return std::nullopt;
-  std::optional<std::string> kept;
+  PngChunks out;
+  if (bytes.substr(0, kSignature.size()) != kSignature) return out;
   size_t at = kSignature.size(), copied = 0;
   while (bytes.size() - at >= 12) {
     const uint32_t length = bigEndian32(bytes.data() + at);
-    if (length > bytes.size() - at - 12) break;
-    if (length == 0 && bytes.substr(at + 4, 4) == "IDAT") {
-      if (!kept) kept.emplace();
-      kept->append(bytes.substr(copied, at - copied));
+    const std::string_view type = bytes.substr(at + 4, 4);
+    if (type == "IEND") break;
+    if (length > bytes.size() - at - 12) {
+      out.refused = type == "IDAT";
+      break;
+    }
+    if (length == 0 && type == "IDAT") {
+      if (!out.cleaned) out.cleaned.emplace();
+      out.cleaned->append(bytes.substr(copied, at - copied));
       copied = at + 12;
     }
     at += 12 + length;
   }
-  if (kept) kept->append(bytes.substr(copied));
-  return kept;
+  if (out.cleaned) out.cleaned->append(bytes.substr(copied));
+  return out;
 }
 
 }  // namespace
 
 std::optional<DecodedImage> decodeImage(std::string_view bytes, int maxSide) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
-  const std::optional<std::string> cleaned = withoutEmptyDataChunks(bytes);
-  if (cleaned) bytes = *cleaned;
+  const PngChunks chunks = checkPngChunks(bytes);
+  if (chunks.refused) return std::nullopt;
+  if (chunks.cleaned) bytes = *chunks.cleaned;
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int size = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;

@@ -74,7 +74,7 @@ TEST(DecodeImageTest, AnImageWiderThanAllowedIsRefusedBeforeDecoding) {
   EXPECT_FALSE(decodeImage("", 64).has_value());
 }
 
-TEST(DecodeImageTest, EmptyDataChunksAreSkipped) {
+TEST(DecodeImageTest, DataChunksAreCheckedBeforeDecoding) {
   // kSmallPng's chunks: signature (8), IHDR (25), IDAT (29), IEND (12).
   const std::string emptyData("\x00\x00\x00\x00IDAT\x35\xaf\x06\x1e", 12);
   const std::string first = kSmallPng.substr(0, 33) + emptyData + kSmallPng.substr(33);
@@ -88,6 +88,12 @@ TEST(DecodeImageTest, EmptyDataChunksAreSkipped) {
   EXPECT_FALSE(decodeImage(kSmallPng.substr(0, 33) + emptyData + kSmallPng.substr(62), 2).has_value())
       << "no pixels at all";
   EXPECT_FALSE(decodeImage(kHugePng.substr(0, 33) + emptyData + kHugePng.substr(33), 64).has_value());
+
+  // A data chunk declaring a gigabyte in a 74-byte file is refused (the decoder would
+  // reserve the declared size first, which a sanitizer build reports as out of memory).
+  std::string overlong = kSmallPng;
+  overlong.replace(33, 4, std::string("\x40\x00\x00\x00", 4));
+  EXPECT_FALSE(decodeImage(overlong, 2).has_value());
 }
 
 TEST_F(PromotionTest, TheButtonShowsOnlyWhereAllowedAndATapOpensThePromotedPage) {
