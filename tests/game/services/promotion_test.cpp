@@ -89,8 +89,8 @@ TEST(DecodeImageTest, DataChunksAreCheckedBeforeDecoding) {
       << "no pixels at all";
   EXPECT_FALSE(decodeImage(kHugePng.substr(0, 33) + emptyData + kHugePng.substr(33), 64).has_value());
 
-  // A data chunk declaring a gigabyte in a 74-byte file is refused (the decoder would
-  // reserve the declared size first, which a sanitizer build reports as out of memory).
+  // A data chunk declaring a gigabyte in a 74-byte file is refused: the decoder would
+  // reserve the declared size before reading it.
   std::string overlong = kSmallPng;
   overlong.replace(33, 4, std::string("\x40\x00\x00\x00", 4));
   EXPECT_FALSE(decodeImage(overlong, 2).has_value());
