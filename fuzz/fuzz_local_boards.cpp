@@ -3,8 +3,6 @@
 // its content. A board that reads must take a new row and read back with it, best first;
 // one that does not read is moved aside and left unwritten. The folder is emptied after
 // every input.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -69,11 +67,7 @@ void gameServices(rf::DataFolder& folder, std::string_view content, uint8_t how)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = (rf::fuzz::silenceLog(), true);
   (void)quiet;
-  static const std::filesystem::path folderPath = [] {
-    auto p = std::filesystem::temp_directory_path() / ("ragfall-fuzz-boards-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
+  static const std::filesystem::path folderPath = rf::fuzz::tempFolder("boards");
   static rf::DataFolder folder(folderPath);
   if (size < 1) return 0;
   const uint8_t how = data[0];

@@ -1,8 +1,6 @@
 // Remote configuration: any bytes read as the "remoteConfig" object (anything that is not
 // an object is wrapped as the value of every known entry). Whatever is refused, the
 // stored values stay inside their ranges and the addresses kept are https ones.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,11 +17,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = (rf::fuzz::silenceLog(), true);
   (void)quiet;
-  static const std::filesystem::path folderPath = [] {
-    auto p = std::filesystem::temp_directory_path() / ("ragfall-fuzz-remote-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
+  static const std::filesystem::path folderPath = rf::fuzz::tempFolder("remote");
   static rf::DataFolder folder(folderPath);
   nlohmann::json entries = nlohmann::json::parse(rf::fuzz::text(data, size), nullptr, false);
   if (entries.is_discarded()) entries = std::string(rf::fuzz::text(data, size));
