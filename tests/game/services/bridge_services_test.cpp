@@ -60,7 +60,7 @@ TEST_F(RemoteConfigTest, AValueThatIsNotUtf8IsRefusedAndAnsweredWithoutThrowing)
   RemoteConfig config(player);
   nlohmann::json entries = nlohmann::json::object();
   entries["buy_map"] = "12\x87";
-  entries["image_url_game"] = "https://promo.example/\xff.png";
+  entries["image_url_game"] = "http://promo.example/\xff.png";
   entries["extra"] = nlohmann::json::array({"\xc3"});
   testing::LogCapture log;
   EXPECT_EQ(config.apply(entries), 2);
