@@ -15,6 +15,7 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -62,12 +63,53 @@ PngChunks checkPngChunks(std::string_view bytes) {
   return out;
 }
 
+/// False when a JPEG's Huffman table ("DHT" segment) counts more than 256 codes: the decoder
+/// would write its code lengths past the end of their table. The markers are walked the way
+/// the decoder meets them, through the entropy-coded data of each scan too.
+bool jpegTablesFit(std::string_view bytes) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  // The start marker, as any marker, may follow fill bytes (0xFF).
+  size_t at = 0;
+  while (at < bytes.size() && byte(at) == 0xFF) ++at;
+  if (at == 0 || at == bytes.size() || byte(at) != 0xD8) return true;
+  ++at;
+  while (at + 4 <= bytes.size()) {
+    if (byte(at) != 0xFF) {
+      ++at;
+      continue;
+    }
+    const unsigned char marker = byte(at + 1);
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+      at += 2;
+      continue;
+    }
+    if (marker == 0xD9) break;
+    const size_t length = (size_t{byte(at + 2)} << 8) | byte(at + 3);
+    if (marker == 0xC4) {
+      const size_t end = std::min(at + 2 + length, bytes.size());
+      // Counts cut off by the end of the file read as zero, as the decoder reads them.
+      for (size_t table = at + 4; table < end;) {
+        size_t codes = 0;
+        for (size_t i = 1; i <= 16 && table + i < end; ++i) codes += byte(table + i);
+        if (codes > 256) return false;
+        table += 17 + codes;
+      }
+    }
+    at += 2 + length;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<DecodedImage> decodeImage(std::string_view bytes, int maxSide) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
   const PngChunks chunks = checkPngChunks(bytes);
-  if (chunks.refused) return std::nullopt;
+  if (chunks.refused || !jpegTablesFit(bytes)) return std::nullopt;
   if (chunks.cleaned) bytes = *chunks.cleaned;
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int size = static_cast<int>(bytes.size());

@@ -96,6 +96,15 @@ TEST(DecodeImageTest, DataChunksAreCheckedBeforeDecoding) {
   EXPECT_FALSE(decodeImage(overlong, 2).has_value());
 }
 
+TEST(DecodeImageTest, AJpegHuffmanTableOfMoreThan256CodesIsRefused) {
+  // After fill bytes, the start marker and a table whose counts (cut off by the end of the
+  // file) add up to 616: the decoder would write code lengths past its table.
+  EXPECT_FALSE(decodeImage(std::string("\xff\xff\xd8\xff\xc4\x60\xb0\x00\x00\xd8\x00\x87\x05\xff\x05", 15), 64));
+  std::string tables("\xff\xd8\xff\xc4\x00\x34\x00", 7);
+  tables += std::string(16, '\x01') + std::string(16, 'x') + "\x10\xff\x02" + std::string(14, '\x00');
+  EXPECT_FALSE(decodeImage(tables, 64)) << "second table of the segment";
+}
+
 TEST_F(PromotionTest, TheButtonShowsOnlyWhereAllowedAndATapOpensThePromotedPage) {
   server.route("/ok.png", {200, kSmallPng});
   ASSERT_TRUE(load("/ok.png"));
