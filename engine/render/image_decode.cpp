@@ -90,13 +90,15 @@ bool jpegTablesFit(std::string_view bytes) {
     if (marker == 0xD9) break;
     const size_t length = (size_t{byte(at + 2)} << 8) | byte(at + 3);
     if (marker == 0xC4) {
-      const size_t end = std::min(at + 2 + length, bytes.size());
-      // Counts cut off by the end of the file read as zero, as the decoder reads them.
-      for (size_t table = at + 4; table < end;) {
+      // Tables are read while the segment's length lasts, each with its 16 counts even
+      // past the segment's end; counts past the end of the file read as zero.
+      long remaining = static_cast<long>(length) - 2;
+      for (size_t table = at + 4; remaining > 0;) {
         size_t codes = 0;
-        for (size_t i = 1; i <= 16 && table + i < end; ++i) codes += byte(table + i);
+        for (size_t i = 1; i <= 16 && table + i < bytes.size(); ++i) codes += byte(table + i);
         if (codes > 256) return false;
         table += 17 + codes;
+        remaining -= static_cast<long>(17 + codes);
       }
     }
     at += 2 + length;
