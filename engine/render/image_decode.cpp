@@ -44,18 +44,21 @@ PngChunks checkPngChunks(std::string_view bytes) {
   PngChunks out;
   if (bytes.substr(0, kSignature.size()) != kSignature) return out;
   size_t at = kSignature.size(), copied = 0;
-  while (bytes.size() - at >= 12) {
+  while (bytes.size() - at >= 8) {
+    const size_t left = bytes.size() - at;
     const uint32_t length = bigEndian32(bytes.data() + at);
     const std::string_view type = bytes.substr(at + 4, 4);
     if (type == "IEND") break;
-    if (length > bytes.size() - at - 12) {
-      out.refused = type == "IDAT";
-      break;
-    }
     if (length == 0 && type == "IDAT") {
       if (!out.cleaned) out.cleaned.emplace();
       out.cleaned->append(bytes.substr(copied, at - copied));
-      copied = at + 12;
+      at += std::min<size_t>(12, left);
+      copied = at;
+      continue;
+    }
+    if (left < 12 || length > left - 12) {
+      out.refused = type == "IDAT";
+      break;
     }
     at += 12 + length;
   }
