@@ -1,7 +1,5 @@
 // Values read back from the store: any bytes stored under the keys whose text the player
 // record parses, and any value read back as another type than it was written with.
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,11 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = (rf::fuzz::silenceLog(), true);
   (void)quiet;
-  static const std::filesystem::path folderPath = [] {
-    auto p = std::filesystem::temp_directory_path() / ("ragfall-fuzz-store-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
+  static const std::filesystem::path folderPath = rf::fuzz::tempFolder("store");
   static rf::DataFolder folder(folderPath);
   if (size < 1) return 0;
   const uint8_t how = data[0];

@@ -1,5 +1,9 @@
 #include "fuzz/fuzz_support.h"
 
+#include <unistd.h>
+
+#include <string>
+
 #include "engine/audio/audio_components.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -33,6 +37,13 @@ std::unique_ptr<Engine> registeredEngine() {
   registerHeroes(setup);
   registerGameplay(setup);
   return engine;
+}
+
+std::filesystem::path tempFolder(std::string_view name) {
+  auto p = std::filesystem::temp_directory_path() /
+           ("ragfall-fuzz-" + std::string(name) + "-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(p);
+  return p;
 }
 
 }  // namespace rf::fuzz

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -18,6 +19,9 @@ namespace rf::fuzz {
 void silenceLog();
 /// A fresh engine with the render, audio and game components registered, as at start-up.
 std::unique_ptr<Engine> registeredEngine();
+/// A folder of this process under the temporary folder, made once per `name`; targets
+/// that need files keep them there.
+std::filesystem::path tempFolder(std::string_view name);
 inline std::string_view text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 }  // namespace rf::fuzz

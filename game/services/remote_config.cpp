@@ -8,6 +8,14 @@
 
 namespace rf {
 
+namespace {
+
+/// A value as JSON text for a log line or an answer; text that is not UTF-8 (a provider may
+/// hand over raw bytes) shows replacement characters instead of throwing.
+std::string shown(const nlohmann::json& v) { return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+}  // namespace
+
 std::optional<int64_t> RemoteConfig::wholeNumber(const nlohmann::json& v, int64_t lo, int64_t hi) {
   int64_t n = 0;
   if (v.is_number_integer()) {
@@ -31,7 +39,7 @@ int RemoteConfig::apply(const nlohmann::json& entries) {
   int refused = 0;
   auto refuse = [&](const char* name, const nlohmann::json& v) {
     ++refused;
-    log::error("remote config: \"{}\" = {} is not valid; the stored value stays", name, v.dump());
+    log::error("remote config: \"{}\" = {} is not valid; the stored value stays", name, shown(v));
   };
   auto number = [&](const char* name, int64_t lo, int64_t hi) -> std::optional<int64_t> {
     auto it = entries.find(name);
@@ -64,7 +72,7 @@ int RemoteConfig::apply(const nlohmann::json& entries) {
 std::string RemoteConfig::GetConfig(std::string_view name) const {
   auto it = entries_.find(std::string(name));
   if (it == entries_.end()) return {};
-  return it->is_string() ? it->get<std::string>() : it->dump();
+  return it->is_string() ? it->get<std::string>() : shown(*it);
 }
 
 }  // namespace rf

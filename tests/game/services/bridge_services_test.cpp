@@ -56,6 +56,20 @@ TEST_F(RemoteConfigTest, GoodValuesAreAppliedAndEachBadOneKeepsTheStoredValueWit
   EXPECT_EQ(config.imageUrl(), "https://promo.example/i.png");
 }
 
+TEST_F(RemoteConfigTest, AValueThatIsNotUtf8IsRefusedAndAnsweredWithoutThrowing) {
+  RemoteConfig config(player);
+  nlohmann::json entries = nlohmann::json::object();
+  entries["buy_map"] = "12\x87";
+  entries["image_url_game"] = "http://promo.example/\xff.png";
+  entries["extra"] = nlohmann::json::array({"\xc3"});
+  testing::LogCapture log;
+  EXPECT_EQ(config.apply(entries), 2);
+  EXPECT_EQ(log.errors(), 2) << log.text();
+  EXPECT_EQ(player.get(keys::buy_map), 0);
+  EXPECT_EQ(config.imageUrl(), "");
+  EXPECT_EQ(config.GetConfig("extra"), "[\"\xef\xbf\xbd\"]");
+}
+
 using ConsentTest = PlayerRecord;
 
 TEST_F(ConsentTest, TheFlowEndsAFrameAfterItsLastStepHoweverItEnds) {

@@ -74,6 +74,37 @@ TEST(DecodeImageTest, AnImageWiderThanAllowedIsRefusedBeforeDecoding) {
   EXPECT_FALSE(decodeImage("", 64).has_value());
 }
 
+TEST(DecodeImageTest, DataChunksAreCheckedBeforeDecoding) {
+  // kSmallPng's chunks: signature (8), IHDR (25), IDAT (29), IEND (12).
+  const std::string emptyData("\x00\x00\x00\x00IDAT\x35\xaf\x06\x1e", 12);
+  const std::string first = kSmallPng.substr(0, 33) + emptyData + kSmallPng.substr(33);
+  const std::string around = kSmallPng.substr(0, 33) + emptyData + kSmallPng.substr(33, 29) + emptyData +
+                             kSmallPng.substr(62);
+  for (const std::string* png : {&first, &around}) {
+    std::optional<DecodedImage> image = decodeImage(*png, 2);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->rgba, decodeImage(kSmallPng, 2)->rgba);
+  }
+  EXPECT_FALSE(decodeImage(kSmallPng.substr(0, 33) + emptyData + kSmallPng.substr(62), 2).has_value())
+      << "no pixels at all";
+  EXPECT_FALSE(decodeImage(kHugePng.substr(0, 33) + emptyData + kHugePng.substr(33), 64).has_value());
+
+  // A data chunk declaring a gigabyte in a 74-byte file is refused: the decoder would
+  // reserve the declared size before reading it.
+  std::string overlong = kSmallPng;
+  overlong.replace(33, 4, std::string("\x40\x00\x00\x00", 4));
+  EXPECT_FALSE(decodeImage(overlong, 2).has_value());
+}
+
+TEST(DecodeImageTest, AJpegHuffmanTableOfMoreThan256CodesIsRefused) {
+  // After fill bytes, the start marker and a table whose counts (cut off by the end of the
+  // file) add up to 616: the decoder would write code lengths past its table.
+  EXPECT_FALSE(decodeImage(std::string("\xff\xff\xd8\xff\xc4\x60\xb0\x00\x00\xd8\x00\x87\x05\xff\x05", 15), 64));
+  std::string tables("\xff\xd8\xff\xc4\x00\x34\x00", 7);
+  tables += std::string(16, '\x01') + std::string(16, 'x') + "\x10\xff\x02" + std::string(14, '\x00');
+  EXPECT_FALSE(decodeImage(tables, 64)) << "second table of the segment";
+}
+
 TEST_F(PromotionTest, TheButtonShowsOnlyWhereAllowedAndATapOpensThePromotedPage) {
   server.route("/ok.png", {200, kSmallPng});
   ASSERT_TRUE(load("/ok.png"));
