@@ -418,7 +418,6 @@ void GameController::spawnLevel() {
 void GameController::startNewGame() {
   isPressReset = false;
   isPressNoThansk = false;
-  // The mini-map camera (with its overview points) comes with the menu presentation.
   setOffered(viewMapOffered_, true);
   ZOR_HulkPow = false;
   if (GameTimeManager* tm = GameTimeManager::instance(engine())) tm->normalTime();

@@ -1,9 +1,9 @@
 #pragma once
-// What the in-game screens ask of parts of the game that arrive later: the online game
+// What the in-game screens ask of services outside the interface: the online game
 // services, the local level leaderboards, the custom-map records and the in-game item
 // list. Each sits behind an interface; the local providers below answer the way the
 // screens expect when the service is not there (no sign-in, no boards, no maps, no list).
-// The engine holds one IngameServices; later parts, and tests, swap a provider in.
+// The engine holds one IngameServices; the game's providers, and tests, swap one in.
 //
 //   IngameServices::of(engine).setBoards(&myBoards);
 

@@ -82,16 +82,8 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
   physics_ = &e.emplace<PhysicsWorld>(e);
   layers::setupGameLayers(*physics_);
 
-  registerRenderComponents(e.components());
-  registerAudioComponents(e.components());
-  // The subsystems in the order they depend on each other.
   GameSetup setup(e);
-  registerGameBase(setup);
-  registerDoll(setup);
-  registerVehicles(setup);
-  registerProps(setup);
-  registerHeroes(setup);
-  registerGameplay(setup);
+  registerGameSubsystems(setup);
 
   services_ = &e.emplace<TarnelBridge>();
   ads_ = &e.emplace<LocalAdProvider>();
@@ -149,5 +141,17 @@ GameplaySceneObjects GameBootstrap::enterGameplay(Level& level) {
 GameController* GameBootstrap::controller() const { return gameplay_.controller.get(); }
 
 AdMediationBridge& GameBootstrap::adBridge() { return *engine_->get<AdMediationBridge>(); }
+
+void registerGameSubsystems(GameSetup& setup) {
+  registerRenderComponents(setup.engine().components());
+  registerAudioComponents(setup.engine().components());
+  // The subsystems in the order they depend on each other.
+  registerGameBase(setup);
+  registerDoll(setup);
+  registerVehicles(setup);
+  registerProps(setup);
+  registerHeroes(setup);
+  registerGameplay(setup);
+}
 
 }  // namespace rf

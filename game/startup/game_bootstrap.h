@@ -23,6 +23,7 @@
 namespace rf {
 
 class AdMediationBridge;
+class GameSetup;
 class DataFolder;
 class Engine;
 class GameController;
@@ -34,6 +35,10 @@ class PhysicsWorld;
 class PlayerPersistentData;
 class Settings;
 class TarnelBridge;
+
+/// Registers the engine's render and audio components and every game subsystem's
+/// components, clip names and template loaders on `setup`, in dependency order.
+void registerGameSubsystems(GameSetup& setup);
 
 struct GameBootstrapOptions {
   /// Seeds the engine's random source: the same seed replays the same dismount.

@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
     HeldInterstitial network;
     Gallery g(r, data / "d", lang, 0);
     g.game.engine().emplace<rf::AdMediationBridge>(network, &g.game.services());
-    // The level's unlock mission reached: the mission-complete panel comes with the results.
+    // The level's unlock mission reached: the results show the mission-complete panel.
     rf::Level* level = g.gc().currentLevel.get();
     const rf::UnlockMission& um = level->specialUnlock;
     g.game.store().setInt(um.prefKey(), um.requireTime);
