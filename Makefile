@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps build build-asan play test test-plain test-asan test-fuzz test-crash bench clean
+.PHONY: deps build build-san play test test-plain test-asan test-fuzz test-crash bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -13,9 +13,11 @@ build: deps
 	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build -j $(JOBS)
 
-build-asan: deps
-	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRAGFALL_SANITIZE=ON -DRAGFALL_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build-asan -j $(JOBS)
+# One clang build with AddressSanitizer and UndefinedBehaviorSanitizer serves the sanitized
+# tests and the fuzz targets (scripts/fuzz.sh configures the same).
+build-san: deps
+	@bash scripts/fuzz.sh --configure build-san
+	@cmake --build build-san -j $(JOBS)
 
 # `make play` opens the game's window (PLAY_ARGS may add --window WxH, --data-dir DIR ...).
 # Without a display (the binary answers status 3) it says so and plays one headless
@@ -34,15 +36,15 @@ test: test-plain test-asan test-fuzz test-crash
 test-plain: build
 	@cd build && ctest --output-on-failure -j $(JOBS)
 
-test-asan: build-asan
-	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+test-asan: build-san
+	@cd build-san && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) -LE e2e
 
-# Every fuzz target for a short while (a separate clang build in build-fuzz); found inputs
-# are kept in build-fuzz/artifacts. scripts/fuzz.sh TARGET SECONDS runs one for long.
+# Every fuzz target for a short while, JOBS at once; found inputs are kept in
+# build-san/artifacts. scripts/fuzz.sh TARGET SECONDS runs one for long.
 FUZZ_SECONDS ?= 15
-test-fuzz: deps
-	@FUZZ_JOBS=$(JOBS) bash scripts/fuzz.sh --all $(FUZZ_SECONDS)
+test-fuzz: build-san
+	@FUZZ_JOBS=$(JOBS) RAGFALL_FUZZ_BUILD=build-san bash scripts/fuzz.sh --all $(FUZZ_SECONDS)
 
 # SIGKILLs during headless dismounts and window sessions, then checks the data folder.
 CRASH_KILLS ?= 20
@@ -53,4 +55,4 @@ bench: build
 	@for b in build/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-san

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -26,10 +28,29 @@ std::unique_ptr<Engine> registeredEngine() {
   return engine;
 }
 
+namespace {
+// Removes the folders at a normal exit (libFuzzer's time limit ends in exit()); a run that
+// found a crash keeps its folder for a look.
+struct TempFolders {
+  std::vector<std::filesystem::path> made;
+  ~TempFolders() {
+    for (const auto& p : made) {
+      std::error_code ec;
+      std::filesystem::remove_all(p, ec);
+    }
+  }
+};
+TempFolders& tempFolders() {
+  static TempFolders folders;
+  return folders;
+}
+}  // namespace
+
 std::filesystem::path tempFolder(std::string_view name) {
   auto p =
       std::filesystem::temp_directory_path() / ("ragfall-fuzz-" + std::string(name) + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(p);
+  tempFolders().made.push_back(p);
   return p;
 }
 

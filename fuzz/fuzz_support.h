@@ -20,7 +20,7 @@ void silenceLog();
 /// A fresh engine with the render, audio and game components registered, as at start-up.
 std::unique_ptr<Engine> registeredEngine();
 /// A folder of this process under the temporary folder, made once per `name`; targets
-/// that need files keep them there.
+/// that need files keep them there. Removed when the process exits normally.
 std::filesystem::path tempFolder(std::string_view name);
 inline std::string_view text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # libFuzzer targets of the game's readers.
 #   scripts/fuzz.sh                  lists the targets, one a line
-#   scripts/fuzz.sh TARGET SECONDS   builds build-fuzz (clang, ASan, UBSan) and fuzzes TARGET
-#   scripts/fuzz.sh --all SECONDS    each target in turn for SECONDS (make test runs this)
+#   scripts/fuzz.sh TARGET SECONDS   builds build-san (clang, ASan, UBSan) and fuzzes TARGET
+#   scripts/fuzz.sh --all SECONDS    every target for SECONDS, FUZZ_JOBS at once (make test runs this)
 # Seeds are fuzz/corpus/TARGET; inputs that once crashed are fuzz/regressions/TARGET and
-# run first every time. New inputs go to build-fuzz/corpus/TARGET, findings to
-# build-fuzz/artifacts/TARGET. Each run ends with one summary line: target, executions,
+#   scripts/fuzz.sh --configure DIR  only configures that build (the sanitized tests use it too)
+# run first every time. New inputs go to build-san/corpus/TARGET, findings to
+# build-san/artifacts/TARGET. Each run ends with one summary line: target, executions,
 # coverage.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${RAGFALL_FUZZ_BUILD:-$root/build-fuzz}"
+build="$(realpath -m "${RAGFALL_FUZZ_BUILD:-$root/build-san}")"
 
 targets() {
   for f in "$root"/fuzz/fuzz_*.cpp; do
@@ -24,11 +25,16 @@ if [ $# -eq 0 ]; then
   exit 0
 fi
 
-build_fuzz() {
-  if [ ! -f "$build/build.ninja" ]; then
-    CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DRAGFALL_FUZZ=ON -DRAGFALL_BENCH=OFF >/dev/null
+# -O1 with asserts kept: fast enough to fuzz, and the tests of the same build still check.
+configure() {
+  if [ ! -f "$1/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-O1 -g" \
+      -DRAGFALL_SANITIZE=ON -DRAGFALL_FUZZ=ON -DRAGFALL_BENCH=OFF >/dev/null
   fi
+}
+
+build_fuzz() {
+  configure "$build"
   cmake --build "$build" -j "${FUZZ_JOBS:-4}" --target "$@" >/dev/null
 }
 
@@ -52,12 +58,31 @@ run_one() {
   echo "fuzz $name: ${seconds}s, $execs runs, ${cov:-cov: ?}"
 }
 
+if [ "$1" = "--configure" ]; then
+  configure "${2:?--configure needs DIR}"
+  exit 0
+fi
+
 if [ "$1" = "--all" ]; then
   seconds="${2:?--all needs SECONDS}"
   mapfile -t all < <(targets)
   build_fuzz $(printf 'fuzz_%s ' "${all[@]}")
+  # FUZZ_JOBS targets at a time, each on one core; the summaries come out in target order.
+  parallel="${FUZZ_JOBS:-4}"
+  results="$build/logs/summary"
+  rm -rf "$results" && mkdir -p "$results"
+  pids=()
+  for t in "${all[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+    (st=0; run_one "$t" "$seconds" >"$results/$t.txt" || st=$?; echo $st >"$results/$t.status") &
+    pids+=($!)
+  done
+  wait "${pids[@]}" || true
   failed=0
-  for t in "${all[@]}"; do run_one "$t" "$seconds" || failed=1; done
+  for t in "${all[@]}"; do
+    cat "$results/$t.txt"
+    [ "$(cat "$results/$t.status" 2>/dev/null)" = 0 ] || failed=1
+  done
   exit $failed
 fi
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Thousands of random seeded dismounts under AddressSanitizer and UndefinedBehaviorSanitizer.
 
-  scripts/soak.py [--runs N] [--minutes M] [--jobs J] [--seed S] [--binary build-asan/ragfall]
+  scripts/soak.py [--runs N] [--minutes M] [--jobs J] [--seed S] [--binary build-san/ragfall]
 
 Every run is one headless dismount with a random level, doll, vehicle, kit, props in
 random slots, power, seed and eject / use-kit / hero-power press times, in its own data
@@ -89,7 +89,7 @@ def main():
     ap.add_argument("--minutes", type=float, default=0, help="start no run after this long (0: no limit)")
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--seed", type=int, default=int(time.time()))
-    ap.add_argument("--binary", default=os.path.join(ROOT, "build-asan", "ragfall"))
+    ap.add_argument("--binary", default=os.path.join(ROOT, "build-san", "ragfall"))
     args = ap.parse_args()
     rng = random.Random(args.seed)
     dolls, vehicles, kits, props = ids("dolls"), ids("vehicles"), ids("kits"), ids("props")
@@ -135,6 +135,9 @@ def main():
                     else:
                         ended[result["endedBy"]] = ended.get(result["endedBy"], 0) + 1
                         longest = max(longest, result["gameSeconds"])
+                    if done % 500 == 0:
+                        print("soak: %d of %d done, %d failed, %.0f s" % (done, args.runs, len(failures),
+                                                                          time.time() - started), flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("soak: seed %d, %d dismounts in %.0f s with %d jobs, %d failed; ended by %s; longest %.2f game seconds; "

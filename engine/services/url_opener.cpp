@@ -14,8 +14,10 @@ namespace rf {
 
 bool httpsOnlyUrl(std::string_view url) {
   if (url.rfind("https://", 0) != 0) return false;
+  // Plain printable ASCII only: anything else must arrive percent-encoded, so no byte can
+  // read differently to the opener than to this check.
   for (unsigned char c : url)
-    if (c <= ' ' || c == 0x7F) return false;
+    if (c <= ' ' || c >= 0x7F) return false;
   return httpUrlAllowed(url);
 }
 

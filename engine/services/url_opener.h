@@ -16,7 +16,7 @@ class UrlOpener {
   virtual bool open(std::string_view url) = 0;
 };
 
-/// An https address without spaces or control characters.
+/// An https address of printable ASCII: no spaces, control characters or raw non-ASCII bytes.
 bool httpsOnlyUrl(std::string_view url);
 
 class SystemUrlOpener : public UrlOpener {

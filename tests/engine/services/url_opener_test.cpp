@@ -29,6 +29,9 @@ TEST(UrlOpenerTest, OnlyHttpsAddressesAreOpened) {
       {"https://store.example/a b", false},
       {"https://store.example/\n--new-window", false},
       {"-https://store.example", false},
+      {"https://store.example/caf\xc3\xa9", false},
+      {"https://store.example/\xff\xfe", false},
+      {"https://store.example/caf%C3%A9", true},
   };
   for (const Case& c : cases) EXPECT_EQ(httpsOnlyUrl(c.url), c.ok) << c.url;
 }

@@ -3,6 +3,7 @@
 // for the score, a ground to stand on, and small vehicle templates written for the tests.
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -50,7 +51,7 @@ struct VehicleWorld {
   /// A doll far away from everything, for launches that do not need one in the seat.
   Doll& bystander() { return w.spawnDoll({-200, 20, 0}); }
 
-  static nlohmann::json body(const std::string& name, Vec3 pos, float mass, nlohmann::json colliders,
+  static nlohmann::json body(const std::string& name, Vec3 pos, float mass, std::vector<nlohmann::json> colliders,
                              nlohmann::json joint = nullptr, nlohmann::json children = nlohmann::json::array()) {
     nlohmann::json comps = nlohmann::json::array();
     comps.push_back({{"type", "RigidBody"}, {"mass", mass}, {"isKinematic", true}});
