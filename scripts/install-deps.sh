@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   libbullet-dev libsdl2-dev libsdl2-ttf-dev libopenal-dev libsqlite3-dev
-  nlohmann-json3-dev libstb-dev libcurl4-openssl-dev libfmt-dev
+  nlohmann-json3-dev libstb-dev libjpeg62-turbo-dev libcurl4-openssl-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth

@@ -3,7 +3,6 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -17,8 +16,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+
+// After <cstdio>: the JPEG library's header needs FILE and size_t declared first.
+#include <jpeglib.h>
 
 namespace rf {
 
@@ -66,55 +71,70 @@ PngChunks checkPngChunks(std::string_view bytes) {
   return out;
 }
 
-/// False when a JPEG's Huffman table ("DHT" segment) counts more than 256 codes: the decoder
-/// would write its code lengths past the end of their table. The markers are walked the way
-/// the decoder meets them, through the entropy-coded data of each scan too.
-bool jpegTablesFit(std::string_view bytes) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  // The start marker, as any marker, may follow fill bytes (0xFF).
-  size_t at = 0;
-  while (at < bytes.size() && byte(at) == 0xFF) ++at;
-  if (at == 0 || at == bytes.size() || byte(at) != 0xD8) return true;
-  ++at;
-  while (at + 4 <= bytes.size()) {
-    if (byte(at) != 0xFF) {
-      ++at;
-      continue;
-    }
-    const unsigned char marker = byte(at + 1);
-    if (marker == 0xFF) {
-      ++at;
-      continue;
-    }
-    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
-      at += 2;
-      continue;
-    }
-    if (marker == 0xD9) break;
-    const size_t length = (size_t{byte(at + 2)} << 8) | byte(at + 3);
-    if (marker == 0xC4) {
-      // Tables are read while the segment's length lasts, each with its 16 counts even
-      // past the segment's end; counts past the end of the file read as zero.
-      long remaining = static_cast<long>(length) - 2;
-      for (size_t table = at + 4; remaining > 0;) {
-        size_t codes = 0;
-        for (size_t i = 1; i <= 16 && table + i < bytes.size(); ++i) codes += byte(table + i);
-        if (codes > 256) return false;
-        table += 17 + codes;
-        remaining -= static_cast<long>(17 + codes);
-      }
-    }
-    at += 2 + length;
+bool isJpeg(std::string_view bytes) {
+  return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+         static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
+}
+
+/// The JPEG library reports a damaged file through its error handler, which must not
+/// return: it jumps back to the decoder, which gives up on the file.
+struct JpegError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf back;
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->back, 1); }
+void jpegQuiet(j_common_ptr, int) {}
+void jpegNoMessage(j_common_ptr) {}
+
+/// JPEG through libjpeg-turbo, which checks its entropy-coded data as it goes. The header
+/// is read first, so a declared size over `maxSide` is refused before any pixel memory is
+/// taken. Locals that change after the jump point live on the heap (`out`, `info`), as a
+/// jump back leaves changed locals undefined.
+std::optional<DecodedImage> decodeJpeg(std::string_view bytes, int maxSide) {
+  auto out = std::make_unique<DecodedImage>();
+  auto info = std::make_unique<jpeg_decompress_struct>();
+  auto error = std::make_unique<JpegError>();
+  info->err = jpeg_std_error(&error->mgr);
+  error->mgr.error_exit = jpegFailed;
+  error->mgr.emit_message = jpegQuiet;
+  error->mgr.output_message = jpegNoMessage;
+  if (setjmp(error->back)) {
+    jpeg_destroy_decompress(info.get());
+    return std::nullopt;
   }
-  return true;
+  jpeg_create_decompress(info.get());
+  jpeg_mem_src(info.get(), reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  if (jpeg_read_header(info.get(), TRUE) != JPEG_HEADER_OK || info->image_width == 0 || info->image_height == 0 ||
+      info->image_width > static_cast<unsigned>(maxSide) || info->image_height > static_cast<unsigned>(maxSide)) {
+    jpeg_destroy_decompress(info.get());
+    return std::nullopt;
+  }
+  info->out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(info.get());
+  out->width = static_cast<int>(info->output_width);
+  out->height = static_cast<int>(info->output_height);
+  out->rgba.assign(static_cast<size_t>(out->width) * static_cast<size_t>(out->height) * 4, 0);
+  while (info->output_scanline < info->output_height) {
+    JSAMPROW row = out->rgba.data() + static_cast<size_t>(info->output_scanline) * static_cast<size_t>(out->width) * 4;
+    jpeg_read_scanlines(info.get(), &row, 1);
+  }
+  // A file cut short or with damaged data decodes with warnings (grey where data was
+  // missing); such a file is refused like any damaged one.
+  const bool damaged = error->mgr.num_warnings > 0;
+  jpeg_finish_decompress(info.get());
+  jpeg_destroy_decompress(info.get());
+  if (damaged) return std::nullopt;
+  return std::move(*out);
 }
 
 }  // namespace
 
 std::optional<DecodedImage> decodeImage(std::string_view bytes, int maxSide) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
+  if (isJpeg(bytes)) return decodeJpeg(bytes, maxSide);
   const PngChunks chunks = checkPngChunks(bytes);
-  if (chunks.refused || !jpegTablesFit(bytes)) return std::nullopt;
+  if (chunks.refused) return std::nullopt;
   if (chunks.cleaned) bytes = *chunks.cleaned;
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int size = static_cast<int>(bytes.size());
