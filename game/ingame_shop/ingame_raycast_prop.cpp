@@ -118,7 +118,7 @@ void IngameRaycastProp::refreshRings() {
     for (size_t i = 0; i < level->placers.size(); ++i) {
       auto& ring = layer->add<ui::Panel>(propSlotName(i));
       ring.setAnchor({0, 0});
-      ring.setColor({1, 0.86f, 0.3f, 0.22f});
+      ring.setColor({1, 0.86f, 0.3f, 0.08f});
       ring.outlineWidth = 6;
       ring.outlineColor = hud::kYellow;
       ring.setRaycastTarget(false);
@@ -127,6 +127,7 @@ void IngameRaycastProp::refreshRings() {
       pulse.duration = 0.7f;
       pulse.realTime = true;
       pulse.loop = ui::TweenLoop::PingPong;
+      pulse.restart();
       rings.emplace_back(&ring);
     }
   }

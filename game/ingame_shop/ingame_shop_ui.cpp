@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid.h"
@@ -14,6 +15,7 @@
 #include "game/base/instantiate_object.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
+#include "game/gameplay/level.h"
 #include "game/gameplay/prop_placer.h"
 #include "game/ingame_ui/hud_style.h"
 #include "game/menu/menu_shop_ui.h"
@@ -82,6 +84,14 @@ ShopItemUI::Widgets buildEntry(ui::Widget& grid, int id) {
   return w;
 }
 
+/// The slot's place among its level's slots (as the headless tool numbers them), or -1.
+int slotIndex(GameController& gc, const PropPlacer& slot) {
+  if (Level* level = gc.currentLevel.get())
+    for (size_t i = 0; i < level->placers.size(); ++i)
+      if (level->placers[i].get() == &slot) return static_cast<int>(i);
+  return -1;
+}
+
 }  // namespace
 
 std::string itemEntryName(int id) { return id < 0 ? "itemEntryNone" : "itemEntry" + std::to_string(id); }
@@ -102,8 +112,9 @@ void ShopItemUI::setItem(int id_, const std::string& name_, int price_, SHOP_TYP
   if (ui::Image* p = w_.sprItem.get()) p->sprite = id < 0 ? std::string(sprites::kClose) : spriteOf(t, id);
   itemString = std::string(shopTypeName(t)) + std::to_string(id);
   if (id == -1) {
+    // "None" is free and never locked: no price to show.
     if (ui::Image* lock = w_.locker.get()) lock->setVisible(false);
-    OnCoinAmountChange(player_.Coin());
+    if (ui::Image* bg = w_.sprPrice.get()) bg->setVisible(false);
     return;
   }
   if (ui::Image* lock = w_.locker.get()) lock->setVisible(!player_.hasShopItem(itemString, id));
@@ -309,6 +320,7 @@ void IngameShopUI::useItem(int id, SHOP_TYPE t_) {
       case SHOP_TYPE::PROP:
         if (PropPlacer* slot = placerProccessing.get()) {
           gc->placeProp(id, *slot);
+          log::info("item list: prop {} put into slot {} ('{}')", id, slotIndex(*gc, *slot), slot->gameObject().name());
         } else {
           log::error("item list: prop {} chosen without a slot", id);
         }

@@ -254,6 +254,8 @@ void ZOR_QuickEquip::refreshEditor() {
 }
 
 void ZOR_QuickEquip::ShowEquip1() {
+  // The editor borrows the dismount's doll: it gives it back when it closes, not here.
+  if (editorShown()) return;
   if (ui::Widget* w = equip1Panel.get()) {
     w->setVisible(true);
     w->bringToFront();
@@ -327,7 +329,9 @@ void ZOR_QuickEquip::HideEquip2() {
     keptValid_ = false;
     restore(kept_);
   }
-  ShowEquip1();
+  // Leaving the setup closes everything; otherwise the list comes back.
+  GameController* gc = controller();
+  if (gc && gc->State() == GAMESTATE::PREGAME_READY) ShowEquip1();
 }
 
 void ZOR_QuickEquip::CreateDoll(int id, bool tryDoll) {
@@ -425,8 +429,8 @@ void ZOR_QuickEquip::build(ui::Widget& buttonParent, ui::Widget& parent) {
     const int id = kFirstPack + i;
     slots_.emplace_back(id, *this);
     ZOR_QuickEquipSlot& slot = slots_.back();
-    ui::Panel& row = hud::card(card, "packSlot" + std::to_string(id), {620, 250}, hud::kCreamDark);
-    row.place({0.5f, 0}, {0, 110 + 265.0f * i}, {620, 250});
+    ui::Panel& row = hud::card(card, "packSlot" + std::to_string(id), {620, 236}, hud::kCreamDark);
+    row.place({0.5f, 0}, {0, 104 + 248.0f * i}, {620, 236});
     ui::Image& thumb = row.add<ui::Image>("packThumb" + std::to_string(id));
     thumb.place({0, 0.5f}, {20, 0}, {200, 200});
     thumb.cornerRadius = 16;
@@ -473,8 +477,11 @@ void ZOR_QuickEquip::build(ui::Widget& buttonParent, ui::Widget& parent) {
 
 void ZOR_QuickEquip::buildEditor(ui::Widget& parent) {
   Ref<ZOR_QuickEquip> self(this);
-  // The editor leaves the upper half of the screen open, where the doll stands.
-  ui::Widget& layer = hud::layer(parent, kPackEditor);
+  // The editor leaves the upper half of the screen open, where the doll stands; a light
+  // veil takes the taps there so the buttons under it wait until the editor closes.
+  ui::Panel& layer = hud::dimmer(parent, kPackEditor);
+  layer.setColor({0, 0, 0, 0.12f});
+  layer.setRaycastTarget(true);
   layer.setVisible(false);
   equip2Panel = &layer;
   ui::Panel& card = hud::card(layer, "packEditorCard", {700, 620});

@@ -227,6 +227,12 @@ TEST_F(QuickEquip, TheEditorNeedsADollFirstSavesItsChoiceAndGivesTheSetupBack) {
   frame();
   EXPECT_TRUE(quick().editorShown());
   EXPECT_FALSE(quick().listShown());
+  // The HUD's buttons above the editor wait until it closes.
+  ASSERT_TRUE(tap("tryDollButton"));
+  ASSERT_TRUE(tap(kQuickEquipButton));
+  frame();
+  EXPECT_FALSE(gc().tryHeroPanelShown());
+  EXPECT_TRUE(quick().editorShown());
 
   // A vehicle before a doll: the popup, and nothing changes.
   ASSERT_TRUE(tapInList("packItem_vehicle" + std::to_string(bike)));
