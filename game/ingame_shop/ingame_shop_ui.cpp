@@ -174,11 +174,19 @@ void IngameShopUI::awake() {
   if (!playerPersistentData) playerPersistentData = PlayerPersistentData::instance(engine());
   if (!gameController) gameController = GameController::instance(engine());
   IngameServices::of(engine()).setShop(this);
+  // The list belongs to the setup: a launch, a pause or the results close it.
+  if (GameController* gc = gameController.get())
+    stateChange_ = gc->OnStateChange.subscribe([this](GAMESTATE s) {
+      if (s == GAMESTATE::PREGAME_READY || s == GAMESTATE::PREGAME_PROPS) return;
+      if (alert_ && alert_->shown()) alert_->OnNoButton();
+      hide();
+    });
 }
 
 void IngameShopUI::onDestroy() {
   IngameServices& services = IngameServices::of(engine());
   if (&services.shop() == this) services.setShop(nullptr);
+  stateChange_ = {};
   entries_.clear();
 }
 

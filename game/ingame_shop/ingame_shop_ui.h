@@ -131,6 +131,7 @@ class IngameShopUI : public Behaviour, public InGameShop {
 
   std::vector<std::unique_ptr<ShopItemUI>> entries_;
   std::unique_ptr<AlertBuyItem> alert_;
+  Subscription stateChange_;
 };
 
 /// Widget names.

@@ -2,7 +2,8 @@
 // scripts of scenarios/choosing: a prop bought and put into a slot by a tap, a vehicle
 // bought with coins put in the store beforehand, a quick-equip pack saved, and in a
 // second run of the game on the same data folder the pack applied with one tap. The
-// headless tool, given the same setup, lists the same prop and vehicle.
+// headless tool, given the same setup, lists the same prop and vehicle. With the day's
+// free tries used up, a hero is tried after the local video overlay.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -137,6 +138,25 @@ TEST(ChoosingE2E, APackNamingAnItemNoLongerOwnedOrGoneAppliesTheRest) {
   KeyValueStore store(data / GameBootstrap::kStoreFile);
   EXPECT_EQ(store.getInt("ZOR_LastVehicle", -9), -1);
   EXPECT_EQ(store.getInt("ZOR_LastKit", -9), -1);
+}
+
+TEST(ChoosingE2E, WithNoFreeTryLeftTheHeroComesAfterTheVideo) {
+  TempDir dir;
+  const fs::path data = dir.path() / "data";
+  fs::create_directories(data);
+  {
+    KeyValueStore store(data / GameBootstrap::kStoreFile);
+    store.setInt("ZOR_TodayFreeTrial", 0);
+  }
+  Outcome r = playScript(dir.path(), "try_hero_video.script");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::ifstream in(data / "analytics.jsonl");
+  const std::string events((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(countLines(events, "\"watch_free_trial_hero\""), 1) << events;
+  EXPECT_EQ(countLines(events, "\"play_hero_"), 1) << events;
+  KeyValueStore store(data / GameBootstrap::kStoreFile);
+  EXPECT_EQ(store.getInt("ZOR_TodayFreeTrial", -9), 0);
+  EXPECT_EQ(store.getInt("ZOR_LastDoll", -9), 0) << "a tried hero is not remembered";
 }
 
 }  // namespace

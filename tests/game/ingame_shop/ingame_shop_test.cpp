@@ -223,6 +223,23 @@ TEST_F(ShopLists, PickingADollKeepsTheKitOnTheNewDoll) {
   EXPECT_TRUE(kit->attachedPart()->transform().isChildOf(doll->transform()));
 }
 
+TEST_F(ShopLists, APauseClosesTheListAndItsBuyDialog) {
+  const InstantiateObject* car = vehicleCosting(1200);
+  ASSERT_NE(car, nullptr);
+  player().setCoin(5000);
+  ASSERT_TRUE(tap("vehicleButton"));
+  frame();
+  ASSERT_TRUE(tapInList(itemEntryName(car->id)));
+  frame();
+  ASSERT_TRUE(shown(kItemBuyButton));
+  gc().pauseGame();
+  frame();
+  EXPECT_FALSE(list().shown());
+  EXPECT_FALSE(shown(kItemBuyButton));
+  EXPECT_TRUE(list().entries().empty());
+  EXPECT_EQ(player().Coin(), 5000);
+}
+
 TEST_F(ShopLists, AHeroEntryOpensTheHeroInformation) {
   ASSERT_TRUE(tap("dollButton"));
   frame();
