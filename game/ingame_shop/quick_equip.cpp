@@ -277,17 +277,16 @@ ZOR_QuickEquip::Setup ZOR_QuickEquip::currentSetup() {
   s.vehicle = gc->lastVehicleID;
   const InstantiateObject* kit = gc->currentKit.get();
   s.kit = kit ? kit->id : -1;
+  s.recordedDoll = playerPersistentData ? playerPersistentData->LastDoll() : s.doll;
   return s;
 }
 
 void ZOR_QuickEquip::restore(const Setup& s) {
   GameController* gc = controller();
   if (!gc) return;
-  PlayerPersistentData* player = playerPersistentData;
-  const int recordedDoll = player ? player->LastDoll() : 0;
   gc->createDoll(s.doll, false);
-  // A hero on trial is not the player's: the record keeps the doll it had.
-  if (player && !player->hasShopItem(itemKey(SHOP_TYPE::DOLL, s.doll), s.doll)) player->setLastDoll(recordedDoll);
+  // The record remembers what it did before the editor, also under a hero on trial.
+  if (PlayerPersistentData* player = playerPersistentData) player->setLastDoll(s.recordedDoll);
   gc->createVehicle(s.vehicle);
   gc->createKit(s.kit);
 }

@@ -133,6 +133,8 @@ class ZOR_QuickEquip : public Behaviour {
  private:
   struct Setup {
     int doll = 0, vehicle = -1, kit = -1;
+    /// The doll the record remembers (not a hero on trial).
+    int recordedDoll = 0;
   };
   Setup currentSetup();
   void restore(const Setup& s);

@@ -277,5 +277,25 @@ TEST_F(QuickEquip, TheEditorNeedsADollFirstSavesItsChoiceAndGivesTheSetupBack) {
   EXPECT_EQ(gc().lastVehicleID, bike);
 }
 
+TEST_F(QuickEquip, ClosingTheEditorGivesBackAHeroOnTrialWithoutRecordingIt) {
+  // Doll 1 is the player's and remembered; hero 3 is on trial.
+  player().unlockItem(itemKey(SHOP_TYPE::DOLL, 1));
+  player().setLastDoll(1);
+  gc().createDoll(3, true);
+  ASSERT_EQ(gc().currentDoll->id, 3);
+  ASSERT_EQ(player().LastDoll(), 1);
+  ASSERT_TRUE(tap(kQuickEquipButton));
+  frame();
+  ASSERT_TRUE(tap(packWidgetName("packEdit", 1)));
+  frame();
+  ASSERT_TRUE(tapInList("packItem_doll0"));
+  frame();
+  EXPECT_EQ(gc().currentDoll->id, 0);
+  ASSERT_TRUE(tap("packEditorClose"));
+  frame();
+  EXPECT_EQ(gc().currentDoll->id, 3);
+  EXPECT_EQ(player().LastDoll(), 1);
+}
+
 }  // namespace
 }  // namespace rf::testing
