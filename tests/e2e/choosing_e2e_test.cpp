@@ -11,21 +11,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/key_value_store.h"
+#include "engine/render/image_decode.h"
 #include "game/startup/game_bootstrap.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf::testing {
@@ -63,6 +57,14 @@ bool ownedKey(KeyValueStore& store, const std::string& key) {
   return ("-" + store.getString("ShopItemOwned", "") + "-").find("-" + key + "-") != std::string::npos;
 }
 
+/// The run's data folder inside `dir`, made empty, with one int key put in its store.
+fs::path dataFolder(const TempDir& dir, const char* key = nullptr, int value = 0) {
+  const fs::path data = dir.path() / "data";
+  fs::create_directories(data);
+  if (key) KeyValueStore(data / GameBootstrap::kStoreFile).setInt(key, value);
+  return data;
+}
+
 int countLines(const std::string& text, const std::string& part) {
   int n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -71,12 +73,7 @@ int countLines(const std::string& text, const std::string& part) {
 
 TEST(ChoosingE2E, APropAndAVehicleAreBoughtAndUsedAndAPackAppliesAfterARestart) {
   TempDir dir;
-  const fs::path data = dir.path() / "data";
-  fs::create_directories(data);
-  {
-    KeyValueStore store(data / GameBootstrap::kStoreFile);
-    store.setInt("Coin", 5000);
-  }
+  const fs::path data = dataFolder(dir, "Coin", 5000);
 
   // First run: Spring Glove (prop 2, 400) into slot 0, Glam Cabrio (vehicle 4, 2500), pack 1.
   Outcome first = playScript(dir.path(), "buy_place_and_save.script");
@@ -96,12 +93,10 @@ TEST(ChoosingE2E, APropAndAVehicleAreBoughtAndUsedAndAPackAppliesAfterARestart) 
   const nlohmann::json packs = nlohmann::json::parse(packFile, nullptr, false);
   ASSERT_FALSE(packs.is_discarded());
   EXPECT_EQ(packs, nlohmann::json::parse(R"({"Items":[{"packId":1,"dollId":0,"vehicleId":4,"kitId":-1}]})"));
-  int w = 0, h = 0, n = 0;
-  unsigned char* thumb = stbi_load((data / "ScreenShot_1.png").c_str(), &w, &h, &n, 4);
-  ASSERT_NE(thumb, nullptr) << "no thumbnail of pack 1";
-  stbi_image_free(thumb);
-  EXPECT_EQ(w, 200);
-  EXPECT_EQ(h, 200);
+  const std::optional<DecodedImage> thumb = decodeImage(fileBytes(data / "ScreenShot_1.png"), 4096);
+  ASSERT_TRUE(thumb) << "no thumbnail of pack 1";
+  EXPECT_EQ(thumb->width, 200);
+  EXPECT_EQ(thumb->height, 200);
 
   // The headless tool on the same setup lists the prop in its slot and the vehicle.
   TempDir headlessData;
@@ -128,8 +123,7 @@ TEST(ChoosingE2E, APropAndAVehicleAreBoughtAndUsedAndAPackAppliesAfterARestart) 
 
 TEST(ChoosingE2E, APackNamingAnItemNoLongerOwnedOrGoneAppliesTheRest) {
   TempDir dir;
-  const fs::path data = dir.path() / "data";
-  fs::create_directories(data);
+  const fs::path data = dataFolder(dir);
   // Vehicle 2 is not owned and kit 9 is no kit of the catalogue; the doll still applies.
   std::ofstream(data / "PlayerPack.json") << R"({"Items":[{"packId":1,"dollId":0,"vehicleId":2,"kitId":9}]})";
   Outcome r = playScript(dir.path(), "apply_pack.script");
@@ -142,16 +136,10 @@ TEST(ChoosingE2E, APackNamingAnItemNoLongerOwnedOrGoneAppliesTheRest) {
 
 TEST(ChoosingE2E, WithNoFreeTryLeftTheHeroComesAfterTheVideo) {
   TempDir dir;
-  const fs::path data = dir.path() / "data";
-  fs::create_directories(data);
-  {
-    KeyValueStore store(data / GameBootstrap::kStoreFile);
-    store.setInt("ZOR_TodayFreeTrial", 0);
-  }
+  const fs::path data = dataFolder(dir, "ZOR_TodayFreeTrial", 0);
   Outcome r = playScript(dir.path(), "try_hero_video.script");
   ASSERT_EQ(r.status, 0) << r.output;
-  std::ifstream in(data / "analytics.jsonl");
-  const std::string events((std::istreambuf_iterator<char>(in)), {});
+  const std::string events = fileBytes(data / "analytics.jsonl");
   EXPECT_EQ(countLines(events, "\"watch_free_trial_hero\""), 1) << events;
   EXPECT_EQ(countLines(events, "\"play_hero_"), 1) << events;
   KeyValueStore store(data / GameBootstrap::kStoreFile);
