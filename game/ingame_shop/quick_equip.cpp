@@ -108,8 +108,11 @@ void ZOR_QuickEquipSlot::onEnable() {
   for (int k = 0; k < 3; ++k) {
     ui::Image* icon = icons[k].get();
     if (!icon) continue;
-    icon->setVisible(pack && ids[k] >= 0);
-    icon->sprite = itemSpriteOf(types[k], ids[k]);
+    // An item the catalogue no longer has has no picture either.
+    const GameFlowData* catalogue = owner_.catalogue();
+    const bool known = pack && ids[k] >= 0 && catalogue && catalogue->findItem(types[k], ids[k]);
+    icon->setVisible(known);
+    icon->sprite = known ? itemSpriteOf(types[k], ids[k]) : std::string();
   }
 }
 
@@ -457,7 +460,7 @@ void ZOR_QuickEquip::build(ui::Widget& buttonParent, ui::Widget& parent) {
       if (skipped.empty() || !q.gameFlowData) return;
       std::string list;
       for (const std::string& item : skipped) list += (list.empty() ? "" : ", ") + item;
-      q.notice(q.gameFlowData->text("packskipped") + " " + list);
+      q.notice(q.gameFlowData->text("packskipped") + "\n" + list);
     });
     ui::Button& saveButton = hud::button(row, packWidgetName("packSave", id), save, {170, 100}, hud::kBlue);
     saveButton.place({0, 1}, {420, -20}, {170, 100});

@@ -116,6 +116,11 @@ TEST_P(ApplyingPacks, APackAppliesWhatIsStillOwnedAndSaysWhatItLeftOut) {
 
   ASSERT_TRUE(tap(kQuickEquipButton));
   frame();
+  // The slot pictures the pack's items that the catalogue still has.
+  const int ids[3] = {c.pack.dollId, c.pack.vehicleId, c.pack.kitId};
+  const SHOP_TYPE types[3] = {SHOP_TYPE::DOLL, SHOP_TYPE::VEHICLE, SHOP_TYPE::KIT};
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(shown("packIcon1_" + std::to_string(k)), ids[k] >= 0 && catalogue().findItem(types[k], ids[k])) << k;
   ASSERT_TRUE(tap(packWidgetName("packApply", 1)));
   frame();
 
