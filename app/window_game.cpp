@@ -30,6 +30,8 @@
 #include "engine/ui/sdl/capture.h"
 #include "engine/ui/sdl/sdl_painter.h"
 #include "engine/ui/sdl/text_renderer.h"
+#include "engine/ui/runtime_images.h"
+#include "engine/ui/sdl/runtime_upload.h"
 #include "engine/ui/sdl/texture_provider.h"
 #include "engine/ui/ui_root.h"
 #include "game/base/instantiate_object.h"
@@ -121,6 +123,7 @@ class WindowGame final : public ui::InputSink, public script::Host {
   GameBootstrap game_;
   ui::TextRenderer text_;
   ui::TextureLibrary sprites_;
+  ui::RuntimeUploader pictures_;
   SpriteRegistry registry_;
   SdlWorldRenderer world_;
   ui::SdlPainter painter_;
@@ -414,6 +417,7 @@ void WindowGame::draw() {
       drawScreenShot(*shots, world_, game_.engine().scene());
       SDL_SetRenderTarget(r, nullptr);
     }
+  if (const auto* images = game_.engine().get<ui::RuntimeImages>()) pictures_.sync(*images, sprites_, r);
   painter_.draw(ui_);
 }
 

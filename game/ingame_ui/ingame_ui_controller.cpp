@@ -39,7 +39,7 @@ void IngameUIController::start() {
   }
   subs_.push_back(gc->OnStateChange.subscribe([this](GAMESTATE s) { OnGameStateChange(s); }));
   subs_.push_back(gc->score.OnScoreChange.subscribe([this](int64_t total) { ShowScore(total); }));
-  subs_.push_back(gc->OnOpenItemList.subscribe([this](SHOP_TYPE type, PropPlacer*) { openItemList(type); }));
+  subs_.push_back(gc->OnOpenItemList.subscribe([this](SHOP_TYPE type, PropPlacer* slot) { openItemList(type, slot); }));
   subs_.push_back(gc->OnOffersChange.subscribe([this] { ShowOffers(); }));
   subs_.push_back(gc->OnPanelsChange.subscribe([this] { ShowPanels(); }));
   subs_.push_back(gc->OnCountdownChange.subscribe([this] { ShowCountdown(); }));
@@ -170,8 +170,8 @@ int64_t IngameUIController::GetBestScoreLevelEditor() const {
   return maps.bestScore(maps.currentMapId()).value_or(0);
 }
 
-void IngameUIController::openItemList(SHOP_TYPE type) {
-  if (IngameServices::of(engine()).shop().open(type, nullptr)) return;
+void IngameUIController::openItemList(SHOP_TYPE type, PropPlacer* slot) {
+  if (IngameServices::of(engine()).shop().open(type, slot)) return;
   showToast(notices, data ? data->text("notavailable") : std::string());
 }
 

@@ -32,6 +32,7 @@ class GameObject;
 class IngameMultilang;
 class PlayerPersistentData;
 class PowerBar;
+class PropPlacer;
 class TryDoll;
 namespace ui {
 class Grid;
@@ -100,7 +101,7 @@ class IngameUIController : public Behaviour {
   void setText(const Ref<ui::Label>& l, const std::string& text);
   void setEndgameShown(bool shown);
   void refreshMiniMapCamera();
-  void openItemList(SHOP_TYPE type);
+  void openItemList(SHOP_TYPE type, PropPlacer* slot);
 
   std::vector<Subscription> subs_;
   GAMESTATE shownState_ = GAMESTATE::JUST_LOADED;

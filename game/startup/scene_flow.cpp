@@ -8,6 +8,7 @@
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/gameplay_scene.h"
 #include "game/gameplay/level.h"
+#include "game/ingame_shop/ingame_shop.h"
 #include "game/ingame_ui/hud_style.h"
 #include "game/menu/editor_shell.h"
 #include "game/menu/loading_scene.h"
@@ -104,6 +105,7 @@ bool SceneFlow::build(const std::string& name) {
     }
     GameplaySceneObjects objs = game_.enterGameplay(*level);
     hud_ = installIngameUi(engine.scene(), *parent, objs.controller.get());
+    installIngameShop(engine.scene(), hud_, &game_.folder());
     if (coins) coins->SetCoin(false);
   } else if (name == "gameplayeditormode") {
     installEditorShell(engine.loadScene("gameplayeditormode"), *parent);
