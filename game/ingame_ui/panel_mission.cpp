@@ -24,7 +24,11 @@ constexpr ui::Vec2 kHiddenAt{-kStripSize.x - 40, kStripTop};
 
 void PanelMission::start() {
   if (!gameController) gameController = GameController::instance(engine());
-  if (GameController* gc = gameController.get()) state_ = gc->OnStateChange.subscribe([this](GAMESTATE s) { onState(s); });
+  GameController* gc = gameController.get();
+  if (!gc) return;
+  state_ = gc->OnStateChange.subscribe([this](GAMESTATE s) { onState(s); });
+  // The controller may have set up its first dismount before this started: catch up.
+  if (gc->State() != GAMESTATE::JUST_LOADED) onState(gc->State());
 }
 
 void PanelMission::onDestroy() { state_ = {}; }
