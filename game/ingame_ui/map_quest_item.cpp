@@ -26,11 +26,13 @@ MapQuestItem MapQuestItem::make(ui::Widget& parent, const std::string& name) {
   icon.place({0.5f, 0}, {0, 12}, kIconSize);
   icon.preserveAspect = true;
   out.itemSprite = &icon;
-  ui::Label& label = hud::label(item, name + "Name", "", 26, hud::kInk, false);
-  label.place({0.5f, 0}, {0, 138}, {164, 36});
+  // Level names run long: two lines rather than cut.
+  ui::Label& label = hud::label(item, name + "Name", "", 24, hud::kInk, false);
+  label.place({0.5f, 0}, {0, 134}, {164, 48});
+  label.style.wrap = true;
   out.itemName = &label;
   ui::Label& coins = hud::label(item, name + "Coins", "", 30, hud::kYellow, true);
-  coins.place({0.5f, 0}, {0, 176}, {164, 36});
+  coins.place({0.5f, 0}, {0, 180}, {164, 34});
   out.coinAmount = &coins;
   return out;
 }

@@ -14,9 +14,10 @@ namespace rf {
 
 namespace {
 
-constexpr ui::Vec2 kStripSize{420, 120};
-/// Under the score card, and far enough left to be out of sight.
-constexpr float kStripTop = play_layout::kScoreCardCentre.y + play_layout::kScoreCardSize.y * 0.5f + 16;
+constexpr ui::Vec2 kStripSize{680, 110};
+/// Over the row of item buttons, clear of the doll and the buttons at the top; hidden far
+/// enough left to be out of sight.
+constexpr float kStripTop = play_layout::kButtonRowCentre.y - 80 - kStripSize.y - 20;
 constexpr ui::Vec2 kShownAt{20, kStripTop};
 constexpr ui::Vec2 kHiddenAt{-kStripSize.x - 40, kStripTop};
 
@@ -99,11 +100,11 @@ void buildPanelMission(ui::Widget& root, PanelMission& mission) {
   slide.duration = 0.4f;
   slide.easing = ui::Ease::OutCubic;
   ui::Label& desc = hud::label(strip, "missionStripText", "", 26, hud::kInk);
-  desc.place({0, 0}, {18, 10}, {320, 60});
+  desc.place({0, 0}, {18, 8}, {560, 56});
   desc.style.hAlign = ui::HAlign::Left;
   desc.style.wrap = true;
   ui::Label& reward = hud::label(strip, "missionStripReward", "", 24, hud::kOrange);
-  reward.place({0, 1}, {18, -10}, {320, 36});
+  reward.place({0, 1}, {18, -8}, {560, 36});
   reward.style.hAlign = ui::HAlign::Left;
   ui::Image& tick = strip.add<ui::Image>("missionStripTick", std::string(sprites::kCheck));
   tick.place({1, 0.5f}, {-14, 0}, {64, 64});

@@ -186,7 +186,7 @@ void MenuAchievements::build() {
     icon.preserveAspect = true;
     w.icon = &icon;
     ui::Label& desc = hud::label(row, "achievementText", "", 28, hud::kInk);
-    desc.place({0, 0}, {138, 14}, {330, 70});
+    desc.place({0, 0}, {138, 14}, {320, 70});
     desc.style.hAlign = ui::HAlign::Left;
     desc.style.wrap = true;
     w.description = &desc;
@@ -196,8 +196,15 @@ void MenuAchievements::build() {
     prize.place({1, 0}, {-14, 12}, {130, 44});
     prize.style.hAlign = ui::HAlign::Left;
     w.prize = &prize;
-    ui::Image& frame = row.add<ui::Image>("achievementBar");
-    frame.place({0, 1}, {138, -20}, {kAchievementBarWidth, 26});
+    // The bar is measured at its full length; the box shrinks it to leave the button room.
+    ui::Widget& barBox = row.add<ui::Widget>("achievementBarBox");
+    barBox.setAnchor({0, 1});
+    barBox.setPivot({0, 1});
+    barBox.setPosition({138, -20});
+    barBox.setSize({kAchievementBarWidth, 26});
+    barBox.setScale(296 / kAchievementBarWidth);
+    ui::Image& frame = barBox.add<ui::Image>("achievementBar");
+    frame.stretch();
     frame.setColor({hud::kInk.r, hud::kInk.g, hud::kInk.b, 0.25f});
     frame.cornerRadius = 13;
     ui::Image& fill = frame.add<ui::Image>("achievementBarFill");
@@ -208,8 +215,8 @@ void MenuAchievements::build() {
     fill.setColor(hud::kGreen);
     fill.cornerRadius = 13;
     w.barFill = &fill;
-    ui::Button& collect = hud::button(row, "achievementCollect", "", {150, 76}, hud::kGrey);
-    collect.place({1, 1}, {-14, -14}, {150, 76});
+    ui::Button& collect = hud::button(row, "achievementCollect", "", {180, 76}, hud::kGrey);
+    collect.place({1, 1}, {-14, -14}, {180, 76});
     w.button = &collect;
     auto item = std::make_unique<AchievementItem>(std::move(w), engine_);
     AchievementItem* raw = item.get();
