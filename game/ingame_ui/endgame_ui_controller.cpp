@@ -368,9 +368,13 @@ void EndgameUIController::UpdateRankLevel(int id) {
   PlayerPersistentData* record = PlayerPersistentData::instance();
   const int avatar = record ? record->AvatarId() : 0;
   const int frame = record ? record->AvatarFrameId() : -1;
+  // A board file edited by hand may hold the player twice; the first (best) row counts.
+  bool ownSeen = false;
   for (size_t index = 0; index < board.size(); ++index) {
     const BoardEntry& entry = board[index];
     const bool own = !me.empty() && entry.userId == me;
+    if (own && ownSeen) continue;
+    ownSeen = ownSeen || own;
     if (own) GetMyRank(static_cast<int>(index), "", "You", entry.score, avatar, frame);
     if (index == 10) break;
     if (own) {

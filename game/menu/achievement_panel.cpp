@@ -48,6 +48,25 @@ Look lookOf(int id) {
 /// The collect button's face by state: finished, waiting, running.
 Color faceOf(int state) { return state == 2 ? hud::kGreen : state == 1 ? hud::kBlue : hud::kGrey; }
 
+/// A bar of `full` length in `box` (which takes its size) with its fill at width 0, shown
+/// `shownWidth` long: widths are measured at full length, and the box shrinks them.
+ui::Image& progressBar(ui::Widget& box, const std::string& name, ui::Vec2 full, float shownWidth) {
+  box.setSize(full);
+  box.setScale(shownWidth / full.x);
+  ui::Image& frame = box.add<ui::Image>(name + "Frame");
+  frame.stretch();
+  frame.setColor({hud::kInk.r, hud::kInk.g, hud::kInk.b, 0.25f});
+  frame.cornerRadius = full.y / 2;
+  ui::Image& fill = box.add<ui::Image>(name);
+  fill.setAnchor({0, 0.5f});
+  fill.setPivot({0, 0.5f});
+  fill.setPosition({0, 0});
+  fill.setSize({0, full.y});
+  fill.setColor(hud::kGreen);
+  fill.cornerRadius = full.y / 2;
+  return fill;
+}
+
 std::string text(Engine& engine, const char* key) {
   const GameFlowData* data = GameFlowData::instance(engine);
   return data ? data->text(key) : std::string();
@@ -196,25 +215,12 @@ void MenuAchievements::build() {
     prize.place({1, 0}, {-14, 12}, {130, 44});
     prize.style.hAlign = ui::HAlign::Left;
     w.prize = &prize;
-    // The bar is measured at its full length; the box shrinks it to leave the button room.
+    // The bar leaves the button room.
     ui::Widget& barBox = row.add<ui::Widget>("achievementBarBox");
     barBox.setAnchor({0, 1});
     barBox.setPivot({0, 1});
     barBox.setPosition({138, -20});
-    barBox.setSize({kAchievementBarWidth, 26});
-    barBox.setScale(296 / kAchievementBarWidth);
-    ui::Image& frame = barBox.add<ui::Image>("achievementBar");
-    frame.stretch();
-    frame.setColor({hud::kInk.r, hud::kInk.g, hud::kInk.b, 0.25f});
-    frame.cornerRadius = 13;
-    ui::Image& fill = frame.add<ui::Image>("achievementBarFill");
-    fill.setAnchor({0, 0.5f});
-    fill.setPivot({0, 0.5f});
-    fill.setPosition({0, 0});
-    fill.setSize({0, 26});
-    fill.setColor(hud::kGreen);
-    fill.cornerRadius = 13;
-    w.barFill = &fill;
+    w.barFill = &progressBar(barBox, "achievementBar", {kAchievementBarWidth, 26}, 296);
     ui::Button& collect = hud::button(row, "achievementCollect", "", {180, 76}, hud::kGrey);
     collect.place({1, 1}, {-14, -14}, {180, 76});
     w.button = &collect;
@@ -245,22 +251,11 @@ std::unique_ptr<MenuAchievements> installAchievementsPanel(Engine& engine, ui::W
   ui::Label& stats = hud::label(panel, "achievementsEarned", "", 30, hud::kInk);
   stats.place({0.5f, 0}, {0, 96}, {620, 44});
   w.statistics = &stats;
-  // The completion bar is measured at its full length; the frame shrinks it to the card.
   ui::Widget& barBox = panel.add<ui::Widget>("achievementsBarBox");
-  barBox.place({0.5f, 0}, {0, 146}, {100 * kCompletionBarPerPercent, 30});
-  barBox.setScale(600 / (100 * kCompletionBarPerPercent));
-  ui::Image& barFrame = barBox.add<ui::Image>("achievementsBarFrame");
-  barFrame.stretch();
-  barFrame.setColor({hud::kInk.r, hud::kInk.g, hud::kInk.b, 0.25f});
-  barFrame.cornerRadius = 15;
-  ui::Image& bar = barBox.add<ui::Image>("achievementsBar");
-  bar.setAnchor({0, 0.5f});
-  bar.setPivot({0, 0.5f});
-  bar.setPosition({0, 0});
-  bar.setSize({0, 30});
-  bar.setColor(hud::kGreen);
-  bar.cornerRadius = 15;
-  w.completionBar = &bar;
+  barBox.setAnchor({0.5f, 0});
+  barBox.setPivot({0.5f, 0});
+  barBox.setPosition({0, 146});
+  w.completionBar = &progressBar(barBox, "achievementsBar", {100 * kCompletionBarPerPercent, 30}, 600);
 
   ui::ScrollView& scroll = panel.add<ui::ScrollView>("achievementsScroll");
   scroll.stretch(20, 196, 20, 150);
