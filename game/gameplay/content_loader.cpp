@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/template_library.h"
 #include "game/base/instantiate_object.h"
+#include "game/gameplay/game_achievement.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
 
@@ -121,6 +122,10 @@ ContentLoadReport loadContent(Engine& engine, GameFlowData& data, const fs::path
   loadPool(engine, root / "props", data.propPool, r);
   loadLevels(engine, root / "levels", data, r);
   data.SortLevels();
+  for (GameAchievement& a : loadAchievementFile(root / "achievements" / "achievements.json", r.errors)) {
+    a.engine = &engine;
+    data.achievementPool.push_back(std::make_shared<GameAchievement>(std::move(a)));
+  }
 
   const std::pair<const char*, std::string*> packs[] = {
       {"en.json", &data.langEngPack}, {"ru.json", &data.langRusPack}, {"de.json", &data.langGerPack},

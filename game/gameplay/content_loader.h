@@ -25,7 +25,8 @@ std::filesystem::path defaultContentDir();
 
 /// Loads content/{dolls,vehicles,kits,props,levels}/*.json (in file-name order) through the
 /// engine's template library into the pools (ordered by id) and the level list (sorted by
-/// price), then reads the language packs from content/lang/ and selects one. Every
+/// price), the achievement pool from content/achievements/achievements.json, then reads
+/// the language packs from content/lang/ and selects one. Every
 /// problem is logged as one error line and listed in the report.
 ContentLoadReport loadContent(Engine& engine, GameFlowData& data, const std::filesystem::path& contentDir = {});
 

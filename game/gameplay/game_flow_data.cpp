@@ -106,6 +106,7 @@ void GameFlowData::UpdateAchievement(int id, int64_t amount) {
 void GameFlowData::TakeAchievement(int id) {
   for (auto& a : achievementPool)
     if (a && a->achieID == id) a->TakeReward();
+  OnAchievementsUpdated();
 }
 
 bool GameFlowData::IsMaxReward(int id) const {

@@ -99,7 +99,8 @@ class GameFlowData {
   /// shows the achievement-ready notice.
   void GetAchieNotification();
   Event<> OnAchievementNotification;
-  /// Raised after UpdateAchievement; the menu refreshes its achievements panel when shown.
+  /// Raised after UpdateAchievement and TakeAchievement; the menu refreshes its
+  /// achievements panel when shown.
   Event<> OnAchievementsUpdated;
   /// Caches every achievement's state and writes the player's achievement flag from the
   /// first one that is not in progress. Runs every frame.

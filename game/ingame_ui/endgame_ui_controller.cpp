@@ -19,6 +19,7 @@
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
 #include "game/ingame_ui/ingame_services.h"
+#include "game/ingame_ui/map_quest_item.h"
 #include "game/player/player_persistent_data.h"
 
 namespace rf {
@@ -334,11 +335,9 @@ void EndgameUIController::GetMapQuestItem(const std::string& itemName, bool map,
                                           int coinAmount) {
   ui::Grid* g = panel.grid.get();
   if (!g) return;
-  // Map rewards show the level's thumbnail, which carries the level sprite name already.
-  (void)map;
-  ui::Widget& item = makeMissionRewardItem(*g, "mapQuestItem" + std::to_string(mapQuestItemList.size()), itemName,
-                                           itemSpriteName, coinAmount);
-  mapQuestItemList.emplace_back(&item);
+  MapQuestItem item = MapQuestItem::make(*g, "mapQuestItem" + std::to_string(mapQuestItemList.size()));
+  item.SetItem(itemName, map ? 1 : 0, itemSpriteName, coinAmount);
+  mapQuestItemList.push_back(item.root);
   g->reposition();
 }
 
@@ -369,9 +368,13 @@ void EndgameUIController::UpdateRankLevel(int id) {
   PlayerPersistentData* record = PlayerPersistentData::instance();
   const int avatar = record ? record->AvatarId() : 0;
   const int frame = record ? record->AvatarFrameId() : -1;
+  // A board file edited by hand may hold the player twice; the first (best) row counts.
+  bool ownSeen = false;
   for (size_t index = 0; index < board.size(); ++index) {
     const BoardEntry& entry = board[index];
     const bool own = !me.empty() && entry.userId == me;
+    if (own && ownSeen) continue;
+    ownSeen = ownSeen || own;
     if (own) GetMyRank(static_cast<int>(index), "", "You", entry.score, avatar, frame);
     if (index == 10) break;
     if (own) {

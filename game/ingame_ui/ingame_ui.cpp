@@ -18,6 +18,7 @@
 #include "game/ingame_ui/ingame_multilang.h"
 #include "game/ingame_ui/ingame_ui_controller.h"
 #include "game/ingame_ui/mini_map_panel.h"
+#include "game/ingame_ui/panel_mission.h"
 #include "game/ingame_ui/power_bar.h"
 #include "game/ingame_ui/results_panel.h"
 
@@ -79,6 +80,9 @@ IngameUi installIngameUi(Scene& scene, ui::Widget& parent, GameController* contr
   auto& pauseMark = obj.addComponent<PauseUIController>();
   auto& hudCtl = obj.addComponent<IngameUIController>();
   auto& feedback = obj.addComponent<HudFeedback>();
+  auto& mission = obj.addComponent<PanelMission>();
+  buildPanelMission(root, mission);
+  mission.gameController = gc;
   feedback.gameController = gc;
   feedback.slowTint = feedbackWidgets.slowTint;
   feedback.floaters = feedbackWidgets.floaters;

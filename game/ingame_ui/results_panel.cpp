@@ -271,25 +271,4 @@ ui::Widget& makeRankRow(ui::Widget& parent, const std::string& name, int positio
   return row;
 }
 
-ui::Widget& makeMissionRewardItem(ui::Widget& parent, const std::string& name, const std::string& itemName,
-                                  const std::string& spriteName, int coinAmount) {
-  auto& item = parent.add<ui::Panel>(name);
-  item.setSize({176, 220});
-  item.setColor(hud::kCreamDark);
-  item.cornerRadius = 22;
-  item.outlineWidth = 3;
-  item.setRaycastTarget(false);
-  auto& icon =
-      item.add<ui::Image>(name + "Icon", coinAmount != 0 && spriteName.empty() ? sprite(sprites::kCoin) : spriteName);
-  icon.place({0.5f, 0}, {0, 12}, {140, 120});
-  icon.preserveAspect = true;
-  ui::Label& label = hud::label(item, name + "Name", itemName, 26, hud::kInk, false);
-  label.place({0.5f, 0}, {0, 138}, {164, 36});
-  if (coinAmount != 0) {
-    ui::Label& coins = hud::label(item, name + "Coins", "+" + std::to_string(coinAmount), 30, hud::kYellow, true);
-    coins.place({0.5f, 0}, {0, 176}, {164, 36});
-  }
-  return item;
-}
-
 }  // namespace rf

@@ -64,8 +64,5 @@ ResultsPanel buildResultsPanel(ui::Widget& parent);
 /// One row of the level board: position (from 0), name and score.
 ui::Widget& makeRankRow(ui::Widget& parent, const std::string& name, int position, const std::string& player,
                         int64_t score, bool own);
-/// One reward of the mission-complete panel: its sprite, name and coins (when not 0).
-ui::Widget& makeMissionRewardItem(ui::Widget& parent, const std::string& name, const std::string& itemName,
-                                  const std::string& sprite, int coinAmount);
 
 }  // namespace rf

@@ -15,6 +15,8 @@
 #include "game/gameplay/check_network.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/ingame_ui/hud_style.h"
+#include "game/menu/achievement_panel.h"
+#include "game/menu/level_controller.h"
 #include "game/menu/menu_presentation.h"
 #include "game/menu/menu_shop_ui.h"
 #include "game/menu/menu_ui_controller.h"
@@ -199,11 +201,12 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   }
   // The meta-game's buttons wait for their panels; their dots already follow the record.
   auto& dots = obj.addComponent<MenuButtonAnimation>();
-  const char* metaButtons[] = {"achieButton", "spinButton", "onlineBonusButton"};
+  const char* metaButtons[] = {"achievementsButton", "spinButton", "onlineBonusButton"};
   for (int i = 0; i < 3; ++i) {
     ui::Button& b = hud::button(main, metaButtons[i], "", {110, 110}, hud::kPurple, sprite(sprites::kStar));
     b.place({1, 0}, {-40, 420 + 130.0f * i}, {110, 110});
-    b.setVisible(false);
+    b.setVisible(i == 0);
+    if (i == 0) onClick(b, m, &MenuUIController::ShowAchie);
     ui::Image& dot = b.add<ui::Image>("dot" + std::to_string(i), sprite(sprites::kCircle));
     dot.place({1, 0}, {4, -4}, {34, 34});
     dot.setColor(hud::kRed);
@@ -327,16 +330,19 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   questText.style.wrap = true;
   ui::Grid& rewards = questCard.add<ui::Grid>("missionRewards");
   rewards.place({0.5f, 0}, {0, 180}, {480, 280});
-  rewards.arrangement = ui::Grid::Arrangement::Vertical;
-  rewards.cellSize = {480, 96};
+  rewards.arrangement = ui::Grid::Arrangement::Horizontal;
+  rewards.cellSize = {190, 230};
   rewards.alignment = {0.5f, 0};
   ui::Button& questClose =
       hud::button(questCard, "missionCloseButton", "", {200, 100}, hud::kBlue, sprite(sprites::kCheck));
   questClose.place({0.5f, 1}, {0, -30}, {200, 100});
   onClick(questClose, m, &MenuUIController::HideMapQuest);
-  w.missionPopup = &quest;
-  w.missionRows = &rewards;
-  w.missionText = &questText;
+  menu.levelController = std::make_unique<LevelController>();
+  menu.levelController->mapQuest = &quest;
+  menu.levelController->missionName = &questText;
+  menu.levelController->grid = &rewards;
+
+  menu.achievements = installAchievementsPanel(scene.engine(), root, main, lang);
 
   // The toast at the top.
   ui::Panel& toast = hud::card(root, "toast", {560, 90}, hud::kInk);
@@ -353,6 +359,7 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   auto& notify = obj.addComponent<ZOR_Notification>();
   notify.toast = &toast;
   notify.label = &toastText;
+  menu.achievements->toast = &notify;
 
   // No internet.
   ui::Panel& offline = hud::dimmer(root, "noInternetMenu");

@@ -23,6 +23,8 @@
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/gameplay_scene.h"
 #include "game/gameplay/level.h"
+#include "game/menu/achievement_panel.h"
+#include "game/menu/level_controller.h"
 #include "game/menu/menu_presentation.h"
 #include "game/menu/menu_shop_ui.h"
 #include "game/menu/shop_coin_ui.h"
@@ -277,6 +279,8 @@ void MenuUIController::onDestroy() {
   panels_ = {};
   items_.clear();
   shop.reset();
+  achievements.reset();
+  levelController.reset();
   engine().instances().release(*this);
   if (ui::Widget* w = widgets.root.get()) w->destroy();
 }
@@ -291,27 +295,25 @@ void MenuUIController::refreshInternetPanel() {
 }
 
 void MenuUIController::ShowMapQuest(const std::string& text, const std::vector<MissionRewardItem>& rewards) {
-  ui::Widget* rows = widgets.missionRows.get();
-  if (!rows) return;
-  if (ui::Label* l = widgets.missionText.get()) l->setText(text);
-  rows->destroyChildren();
-  for (const MissionRewardItem& r : rewards) {
-    ui::Widget& row = rows->add<ui::Widget>("missionReward");
-    row.setSize({480, 90});
-    ui::Image& pic = row.add<ui::Image>("missionRewardPicture", r.itemSpriteName);
-    pic.place({0, 0.5f}, {0, 0}, {110, 80});
-    pic.preserveAspect = true;
-    ui::Label& name =
-        row.add<ui::Label>("missionRewardName", r.coinAmount ? std::to_string(r.coinAmount) : r.itemName, 30);
-    name.place({0, 0.5f}, {130, 0}, {340, 80});
-    name.style.hAlign = ui::HAlign::Left;
-    name.setColor({0.1f, 0.11f, 0.14f, 1});
-  }
-  if (auto* g = dynamic_cast<ui::Grid*>(rows)) g->reposition();
-  show(widgets.missionPopup, true);
+  LevelController* lc = levelController.get();
+  if (!lc) return;
+  lc->ShowMapQuest(text);
+  for (const MissionRewardItem& r : rewards) lc->GetMapQuestItem(r.itemName, r.map ? 1 : 0, r.itemSpriteName, r.coinAmount);
 }
 
-void MenuUIController::HideMapQuest() { show(widgets.missionPopup, false); }
+void MenuUIController::HideMapQuest() {
+  if (levelController) levelController->OnCloseButton();
+}
+
+void MenuUIController::ShowAchie() {
+  if (achievements) achievements->ShowAchie();
+}
+void MenuUIController::UpdateAchie() {
+  if (achievements) achievements->UpdateAchie();
+}
+void MenuUIController::HideAchie() {
+  if (achievements) achievements->HideAchie();
+}
 
 void MenuUIController::HideInternetPanel() {
   if (CheckNetwork* net = CheckNetwork::instance(engine())) net->HiddenPanelMenu();

@@ -18,6 +18,8 @@ namespace rf {
 
 class GameFlowData;
 class Level;
+class LevelController;
+class MenuAchievements;
 class MenuShopUI;
 struct MissionRewardItem;
 class MenuUIController;
@@ -125,9 +127,6 @@ class MenuUIController : public Behaviour {
   /// The widgets the controller drives.
   struct Widgets {
     Ref<ui::Widget> root, mainPanel, levelPanel, levelGrid, levelScroll, noInternet;
-    /// The mission popup: its panel, text and the list its reward lines go into.
-    Ref<ui::Widget> missionPopup, missionRows;
-    Ref<ui::Label> missionText;
     Ref<ui::Label> editorLocked, editorUnlocked;
     Ref<ui::Button> soundToggle, slowToggle, coinButton;
     /// Builds one level entry under the grid.
@@ -138,6 +137,9 @@ class MenuUIController : public Behaviour {
   Widgets widgets;
   std::unique_ptr<AlertBuyItem> alert;
   std::unique_ptr<MenuShopUI> shop;
+  std::unique_ptr<MenuAchievements> achievements;
+  /// The mission popup of the level list (level_controller.h).
+  std::unique_ptr<LevelController> levelController;
   MenuMultilang menuLang;
   /// Analytics and ads reach the services through the engine; the captions through here.
   void awake() override;
@@ -169,6 +171,10 @@ class MenuUIController : public Behaviour {
   /// The mission popup of a level entry: the mission's text and one line per reward.
   void ShowMapQuest(const std::string& text, const std::vector<MissionRewardItem>& rewards);
   void HideMapQuest();
+  /// The achievements panel (achievement_panel.h).
+  void ShowAchie();
+  void UpdateAchie();
+  void HideAchie();
 
   const std::vector<std::unique_ptr<LevelItemUI>>& levelItems() const { return items_; }
   LevelItemUI* levelItem(int id) const;

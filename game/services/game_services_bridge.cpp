@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/settings.h"
 #include "game/player/player_persistent_data.h"
+#include "game/services/help.h"
 
 namespace rf {
 
@@ -97,10 +98,10 @@ void GameServicesBridge::merge(const std::vector<ScoreEntry>& entries, int level
       if (!me.empty() && e.userId == me)
         row->username = player_.UserDisplayName();
       else if (row->updateName != 1)
-        row->username = GiveAName(random_.rangeInclusive(1, 3), random_);
+        row->username = GiveAName(random_.rangeInclusive(1, 3), random_, names_ ? *names_ : NameLists::builtIn());
     } else {
       spare.userId = e.userId;
-      spare.username = GiveAName(random_.rangeInclusive(1, 3), random_);
+      spare.username = GiveAName(random_.rangeInclusive(1, 3), random_, names_ ? *names_ : NameLists::builtIn());
     }
     row->score = static_cast<int32_t>(static_cast<uint32_t>(e.value));
     row->updateName = 1;

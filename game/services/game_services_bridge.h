@@ -17,6 +17,7 @@
 
 namespace rf {
 
+struct NameLists;
 class PlayerPersistentData;
 class Random;
 class Settings;
@@ -44,6 +45,10 @@ class GameServicesBridge : public OnlineScores, public LevelBoards {
 
   std::vector<BoardEntry> boardForLevel(int levelID) const override;
 
+  /// The lists generated names come from (the built-in ones until set); must outlive the
+  /// bridge.
+  void setNameLists(const NameLists* lists) { names_ = lists; }
+
   /// Raised after a level's local board changed (the results screen redraws its ranking).
   std::function<void(int level)> onLevelBoardChanged;
 
@@ -58,6 +63,7 @@ class GameServicesBridge : public OnlineScores, public LevelBoards {
   PlayerPersistentData& player_;
   LocalBoards& boards_;
   Random& random_;
+  const NameLists* names_ = nullptr;
   std::string mainBoard_;
   std::vector<std::string> levelBoards_;
   std::string localUserID_;

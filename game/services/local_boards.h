@@ -14,7 +14,6 @@
 namespace rf {
 
 class DataFolder;
-class Random;
 
 /// One cached row.
 struct UserInfoLevel {
@@ -57,10 +56,5 @@ class LocalBoards {
 
   DataFolder& folder_;
 };
-
-/// A generated display name for a row: a given name of `type` (1, 2: female, 3: male) and a
-/// surname; the full name with chance 2/9, else one of its two words. A type below 1 gives
-/// "No Name" (or one of its words).
-std::string GiveAName(int type, Random& random);
 
 }  // namespace rf

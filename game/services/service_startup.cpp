@@ -11,11 +11,13 @@
 #include "engine/services/local_ad_network.h"
 #include "engine/services/tarnel_bridge.h"
 #include "engine/services/url_opener.h"
+#include "game/gameplay/content_loader.h"
 #include "game/ingame_ui/ingame_services.h"
 #include "game/services/ad_impressions.h"
 #include "game/services/ad_rules.h"
 #include "game/services/consent.h"
 #include "game/services/game_services_bridge.h"
+#include "game/services/help.h"
 #include "game/services/local_boards.h"
 #include "game/services/promotion_manager.h"
 #include "game/services/region_code.h"
@@ -94,6 +96,8 @@ GameServicesBridge* startGameServices(Engine& engine, PlayerPersistentData& play
   auto& provider = engine.emplace<LocalGameServices>(folder);
   auto& boards = engine.emplace<LocalBoards>(folder);
   auto& bridge = engine.emplace<GameServicesBridge>(provider, player, boards, engine.random(), settings);
+  auto& help = engine.emplace<Help>(engine, NameLists::load(defaultContentDir() / "names" / "names.json"));
+  bridge.setNameLists(&help.lists());
   IngameServices& screens = IngameServices::of(engine);
   screens.setScores(&bridge);
   screens.setBoards(&bridge);

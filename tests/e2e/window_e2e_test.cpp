@@ -14,7 +14,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -26,6 +29,9 @@
 #pragma GCC diagnostic pop
 
 #include "engine/platform/key_value_store.h"
+#include "game/base/mission_types.h"
+#include "game/gameplay/content_loader.h"
+#include "game/gameplay/game_achievement.h"
 #include "game/ingame_ui/hud_style.h"
 #include "game/ingame_ui/play_panel.h"
 #include "game/ingame_ui/results_panel.h"
@@ -441,6 +447,58 @@ TEST(WindowE2E, TheDoubleCoinsOfferPlaysTheLocalOverlayAndClosingItEarlyPaysNoth
   EXPECT_LT(red(closed), 0.05) << "overlay still up after its close button";
   EXPECT_LT(purple(after), 0.05) << "watched: the offer must be gone";
   EXPECT_LT(red(after), 0.05);
+}
+
+TEST(WindowE2E, ThreeDismountsFillTheAchievementsAndAReadyTierIsCollectedOnce) {
+  TempDir dir;
+  const fs::path shots = dir.path() / "shots";
+  fs::create_directories(shots);
+  std::vector<std::string> errors;
+  const std::vector<GameAchievement> pool =
+      loadAchievementFile(defaultContentDir() / "achievements" / "achievements.json", errors);
+  auto find = [&](int id) -> const GameAchievement& {
+    for (const GameAchievement& a : pool)
+      if (a.achieID == id) return a;
+    throw std::runtime_error("no achievement " + std::to_string(id));
+  };
+  const GameAchievement& dismounts = find(kAchieveCompleteDismount);
+  const GameAchievement& coins = find(kAchieveEarnCoins);
+  const int tier = dismounts.achieAmount[0];
+  {
+    StoreOf s(dir);
+    // Three dismounts short of the first tier; no interstitial over the results.
+    s.store.setString(dismounts.achiePref, std::to_string(tier - 3) + ":0:0");
+    s.store.setInt("CanShowAd", 0);
+  }
+
+  std::ifstream in(defaultContentDir().parent_path() / "scenarios" / "achievements.script");
+  std::string script(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(script.empty());
+  for (size_t at; (at = script.find("@SHOTS@")) != std::string::npos;) script.replace(at, 7, shots.string());
+  RunResult r = runScript(dir, script);
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  StoreOf after(dir);
+  EXPECT_EQ(after.store.getString(dismounts.achiePref), std::to_string(tier) + ":0:1") << "collected once";
+  const std::optional<GameAchievement::Progress> earned =
+      GameAchievement::parseProgress(after.store.getString(coins.achiePref));
+  ASSERT_TRUE(earned);
+  // Nothing was spent: the balance is everything earned, the collected prize included.
+  EXPECT_EQ(after.store.getInt("Coin"), earned->amount);
+  EXPECT_GT(earned->amount, dismounts.achieReward[0]) << "three dismounts earn coins too";
+  for (int id : {kAchieveScorePoints, kAchieveBreakBones, kAchieveAirSeconds}) {
+    const auto p = GameAchievement::parseProgress(after.store.getString(find(id).achiePref));
+    ASSERT_TRUE(p) << id;
+    EXPECT_GT(p->amount, 0) << "achievement " << id << " did not move";
+  }
+
+  // The first row's button (above its caption): blue while the tier waits, then no longer.
+  Image panel = Image::load(shots / "panel.png"), collected = Image::load(shots / "collected.png");
+  ASSERT_TRUE(panel && collected);
+  EXPECT_GT(panel.share(60, 600, 660, 1000, hud::kCream), 0.4) << "no rows on the panel";
+  EXPECT_GT(panel.share(520, 392, 640, 399, hud::kBlue), 0.9) << "the ready tier's button is not blue";
+  EXPECT_LT(collected.share(520, 392, 640, 399, hud::kBlue), 0.1) << "the paid tier's button is still blue";
+  EXPECT_LT(panel.share(520, 556, 640, 563, hud::kBlue), 0.1) << "a running tier's button is blue";
 }
 
 }  // namespace

@@ -356,6 +356,46 @@ INSTANTIATE_TEST_SUITE_P(Boards, ResultsBoard,
                                            BoardCase{"Twelfth", 11, false}, BoardCase{"Absent", -1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// A board as a hand-edited file can hold it: the player twice, third and fifth.
+class TwiceListed : public LevelBoards {
+ public:
+  std::vector<BoardEntry> boardForLevel(int) const override {
+    std::vector<BoardEntry> rows;
+    for (int i = 0; i < 6; ++i) rows.push_back({i == 2 || i == 4 ? "me" : "user" + std::to_string(i), "P", 900 - i});
+    return rows;
+  }
+};
+
+int rowsNamed(const ui::Widget& w, const std::string& prefix) {
+  int n = !w.destroyRequested() && w.name().rfind(prefix, 0) == 0 && w.name().find("Name") == std::string::npos &&
+                  w.name().find("Score") == std::string::npos && w.name().find("Position") == std::string::npos
+              ? 1
+              : 0;
+  for (const auto& c : w.children()) n += rowsNamed(*c, prefix);
+  return n;
+}
+
+TEST_F(HudTest, ARedrawReplacesTheRowsAndThePlayerAppearsOnce) {
+  TwiceListed board;
+  SignedIn me;
+  me.id = "me";
+  IngameServices& services = IngameServices::of(engine());
+  services.setBoards(&board);
+  services.setScores(&me);
+  player().setUserDisplayName("Tester");
+  endWith(100);
+  for (int redraw = 0; redraw < 3; ++redraw) {
+    results().UpdateRankLevel(0);
+    frame();
+    EXPECT_EQ(results().rankList.size(), 5u) << "the second listing of the player is skipped";
+    EXPECT_EQ(rowsNamed(ui.root(), "myRankSlot"), 1) << "redraw " << redraw;
+    EXPECT_EQ(rowsNamed(ui.root(), "rankSlot"), 5) << "redraw " << redraw << ": the old rows are gone";
+  }
+  EXPECT_EQ(text("myRankSlotName"), "You");
+  services.setBoards(nullptr);
+  services.setScores(nullptr);
+}
+
 TEST_F(HudTest, WithoutBoardsTheBoardPanelStaysHidden) {
   endWith(100);
   EXPECT_TRUE(results().rankList.empty());

@@ -13,6 +13,7 @@
 #include "game/ingame_ui/ingame_services.h"
 #include "game/player/player_persistent_data.h"
 #include "game/services/game_services_bridge.h"
+#include "game/services/help.h"
 #include "game/services/local_boards.h"
 #include "game/startup/game_bootstrap.h"
 #include "tests/support/log_capture.h"
