@@ -15,6 +15,13 @@ class Collider;
 class GameObject;
 class RigidBody;
 
+namespace physics {
+/// Kinetic energy per kilogram (J/kg, rotation included) under which a body at rest may
+/// sleep. The usual figure of game physics: a doll lying still sleeps within half a
+/// second; one that still creeps at ten centimetres a second does not.
+inline constexpr float kDefaultSleepThreshold = 0.005f;
+}  // namespace physics
+
 /// How addForce and friends interpret their vector.
 enum class ForceMode {
   Force,          // mass-dependent, spread over the step (N)
