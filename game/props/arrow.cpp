@@ -1,5 +1,8 @@
 #include "game/props/arrow.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -81,6 +84,17 @@ void Arrow::removeSelf() {
   scene().destroy(gameObject());
 }
 
+void Arrow::capStuckArrows() {
+  std::vector<Arrow*> stuck;
+  for (Arrow* a : scene().findComponents<Arrow>())
+    if (a->joint_.get()) stuck.push_back(a);
+  if (stuck.size() <= kMaxStuckInBodies) return;
+  std::sort(stuck.begin(), stuck.end(), [](const Arrow* a, const Arrow* b) {
+    return a->stuckAtStep_ != b->stuckAtStep_ ? a->stuckAtStep_ < b->stuckAtStep_ : a->serial() < b->serial();
+  });
+  for (size_t i = 0; i + kMaxStuckInBodies < stuck.size(); ++i) stuck[i]->removeSelf();
+}
+
 void Arrow::attach(Collider& c) {
   if (!canAttach) return;
   GameObject& target = c.gameObject();
@@ -102,16 +116,21 @@ void Arrow::attach(Collider& c) {
   if (Collider* own = collider.get()) own->setIsTrigger(false);
   RigidBody* otherBody = c.attachedRigidbody();
   if (RigidBody* rb = body_.get()) {
-    props::makeStuckBody(*rb);
-    auto& j = gameObject().addComponent<FixedJoint>();
-    j.setEnablePreprocessing(false);
     if (otherBody) {
+      props::makeStuckBody(*rb);
+      auto& j = gameObject().addComponent<FixedJoint>();
+      j.setEnablePreprocessing(false);
       j.setConnectedBody(otherBody);
-    } else if (Collider* own = collider.get()) {
-      // Held by the world in front of the wall: it must not keep pushing into it.
-      if (auto* world = props::physics(engine())) world->ignoreCollision(*own, c);
+      joint_ = Ref<FixedJoint>(j);
+      if (auto* world = props::physics(engine())) stuckAtStep_ = world->stepCount();
+      capStuckArrows();
+    } else {
+      // Held fast by the scenery, it becomes scenery: a collider without a body, as still
+      // as a body jointed to the world and with nothing left to simulate.
+      rb->setEnabled(false);
+      if (Collider* own = collider.get())
+        if (auto* world = props::physics(engine())) world->ignoreCollision(*own, c);
     }
-    joint_ = Ref<FixedJoint>(j);
   }
 
   if (DollPart* part = target.getComponent<DollPart>()) {
