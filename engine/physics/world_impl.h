@@ -59,9 +59,12 @@ inline PhysObj* physObj(const btCollisionObject* o) { return o ? static_cast<Phy
 /// the layers that one meets.
 inline bool inLayerMask(uint32_t mask, int layer) { return (mask >> layer) & 1u; }
 
-/// A body may sleep once its kinetic energy per kilogram has stayed below its threshold
-/// (RigidBody::sleepThreshold) for this long; its whole island of contacts and joints
-/// sleeps together.
+/// A body woken stays awake this long at least. Over the second half of it the velocities
+/// are summed, so a body that trembles on the spot adds up to little and one that creeps
+/// adds up to more and more; when the energy per kilogram of that sum reaches the body's
+/// threshold (RigidBody::sleepThreshold) times one more than its contacts and joints, the
+/// wait starts again. A body that waited it out is ready to sleep; its island of contacts
+/// and joints sleeps when every body of it is.
 inline constexpr float kSleepSeconds = 0.4f;
 
 struct ColliderState {
@@ -93,6 +96,9 @@ struct BodyState {
   std::vector<JointState*> joints;       // joints with this body at either end
   Vec3 comLocal{};                       // centre of mass from the object origin, body-aligned
   float inertiaPerMass = 0;              // moment about z over mass, for the sleep energy
+  btVector3 restLinear{0, 0, 0};         // velocities summed over the sleep test's window
+  float restAngular = 0;
+  int interactions = 0;  // touching pairs and joints this step: each raises the sleep threshold
   Vec3 scale{1, 1, 1};
   uint64_t stamp = 0;              // transform chain stamp after the last write-back
   float writtenRotation = 0;       // unwrapped degrees last written
@@ -225,6 +231,7 @@ struct WorldImpl {
   void wakeJoint(JointState& s);
   /// After the solver: counts each body's time at rest and marks those ready to sleep.
   void updateSleep(float dt);
+  void countInteractions();
   /// Triggers that follow a body sleep and wake with it; static ones always rest.
   void matchTriggersToBodies();
 

@@ -12,11 +12,9 @@ namespace rf::physics {
 
 namespace {
 
-/// Kinetic energy per kilogram, rotation included.
+/// Kinetic energy per kilogram of the summed velocities, rotation included.
 float restingEnergy(const BodyState& s) {
-  const btRigidBody& b = *s.body;
-  const float w = b.getAngularVelocity().z();
-  return 0.5f * (b.getLinearVelocity().length2() + s.inertiaPerMass * w * w);
+  return 0.5f * (s.restLinear.length2() + s.inertiaPerMass * s.restAngular * s.restAngular);
 }
 
 /// Whether the object takes part in contacts that hold bodies up.
@@ -69,7 +67,22 @@ void WorldImpl::wakeJoint(JointState& s) {
   if (s.b && s.b->inWorld) wake(*s.b);
 }
 
+void WorldImpl::countInteractions() {
+  for (auto& b : bodies) b->interactions = static_cast<int>(b->joints.size());
+  const int n = dispatcher->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
+    const PhysObj* a = physObj(m->getBody0());
+    const PhysObj* b = physObj(m->getBody1());
+    if (!a || !b || a->trigger || b->trigger) continue;
+    if (a->body) ++a->body->interactions;
+    if (b->body) ++b->body->interactions;
+  }
+}
+
 void WorldImpl::updateSleep(float dt) {
+  countInteractions();
   for (auto& bp : bodies) {
     BodyState& s = *bp;
     if (!s.inWorld) continue;
@@ -83,12 +96,26 @@ void WorldImpl::updateSleep(float dt) {
       }
       continue;
     }
-    if (restingEnergy(s) < s.rb->sleepThreshold_) {
-      b.setDeactivationTime(b.getDeactivationTime() + dt);
-    } else {
-      b.setDeactivationTime(0);
+    // Bullet's deactivation time is the time since the body was last woken: Bullet resets
+    // it when it wakes an island, wake() when anything else does.
+    float waited = b.getDeactivationTime();
+    if (waited == 0) {
+      s.restLinear.setZero();
+      s.restAngular = 0;
     }
-    if (b.getDeactivationTime() <= kSleepSeconds) {
+    if (waited >= kSleepSeconds * 0.5f) {
+      s.restLinear += b.getLinearVelocity();
+      s.restAngular += b.getAngularVelocity().z();
+      if (restingEnergy(s) >= s.rb->sleepThreshold_ * static_cast<float>(1 + s.interactions) ||
+          s.rb->sleepThreshold_ <= 0) {
+        waited = 0;
+        s.restLinear.setZero();
+        s.restAngular = 0;
+      }
+    }
+    waited += dt;
+    b.setDeactivationTime(waited);
+    if (waited < kSleepSeconds) {
       b.setActivationState(ACTIVE_TAG);
     } else if (b.isKinematicObject()) {
       // Kinematic bodies merge no islands: one that stopped moving sleeps on its own, and

@@ -53,8 +53,8 @@ TEST_P(StaysAwake, WhileItMovesFasterThanItsThreshold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, StaysAwake,
-    ::testing::Values(AwakeCase{"CreepingAtTwentyCentimetres", physics::kDefaultSleepThreshold, {0.2f, 0, 0}, false},
-                      AwakeCase{"DriftingAtThreeCentimetres", physics::kDefaultSleepThreshold, {0.03f, 0, 0}, true},
+    ::testing::Values(AwakeCase{"CreepingAtThreeCentimetres", physics::kDefaultSleepThreshold, {0.03f, 0, 0}, false},
+                      AwakeCase{"DriftingAtFiveMillimetres", physics::kDefaultSleepThreshold, {0.005f, 0, 0}, true},
                       AwakeCase{"ThresholdZeroNeverSleeps", 0, {0, 0, 0}, false},
                       AwakeCase{"AtRest", physics::kDefaultSleepThreshold, {0, 0, 0}, true}),
     [](const auto& info) { return std::string(info.param.name); });
