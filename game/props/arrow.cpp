@@ -11,6 +11,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "game/base/gameplay_hooks.h"
 #include "game/base/layers.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_part.h"
@@ -71,7 +72,13 @@ void Arrow::shoot() {
 
 void Arrow::update() {
   if (!flying) return;
-  if (Collider* c = props::flyAndLook(*this, shootVector, speed, engine().time().deltaTime(), hitR)) attach(*c);
+  if (Collider* c = props::flyAndLook(*this, shootVector, speed, engine().time().deltaTime(), hitR)) {
+    attach(*c);
+    return;
+  }
+  // Past the course there is nothing left to hit: a miss would fly on for the rest of the
+  // dismount, moved and looked ahead for every frame.
+  if (GameplayHooks* h = gameplayHooks(engine()); h && h->outsideCourse(transform().position())) removeSelf();
 }
 
 void Arrow::onTriggerEnter(Collider& other) {
@@ -92,7 +99,19 @@ void Arrow::capStuckArrows() {
   std::sort(stuck.begin(), stuck.end(), [](const Arrow* a, const Arrow* b) {
     return a->stuckAtStep_ != b->stuckAtStep_ ? a->stuckAtStep_ < b->stuckAtStep_ : a->serial() < b->serial();
   });
-  for (size_t i = 0; i + kMaxStuckInBodies < stuck.size(); ++i) stuck[i]->removeSelf();
+  for (size_t i = 0; i + kMaxStuckInBodies < stuck.size(); ++i) stuck[i]->fold();
+}
+
+void Arrow::fold() {
+  FixedJoint* j = joint_.get();
+  if (!j) return;
+  RigidBody* host = j->connectedBody().get();
+  j->setEnabled(false);
+  scene().destroy(*j);
+  joint_.reset();
+  if (Collider* own = collider.get()) own->setEnabled(false);
+  if (RigidBody* rb = body_.get()) rb->setEnabled(false);
+  if (host) transform().setParent(&host->transform(), true);
 }
 
 void Arrow::attach(Collider& c) {

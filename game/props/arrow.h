@@ -36,8 +36,9 @@ class Arrow : public GroundDetector, public LevelResettable {
   /// Impulse multiplier on the body an arrow sticks into.
   static constexpr float kHitImpulse = 300;
   /// Arrows stuck in bodies stay bodies of their own, jointed to what they hit; past this
-  /// many the oldest goes, so a long volley does not pile up bodies.
-  static constexpr size_t kMaxStuckInBodies = 6;
+  /// many the oldest folds into the body it hit (see fold()), so a long volley does not
+  /// pile up bodies and joints.
+  static constexpr size_t kMaxStuckInBodies = 2;
 
   static void describe(Fields<Arrow>& f);
 
@@ -75,8 +76,11 @@ class Arrow : public GroundDetector, public LevelResettable {
 
  private:
   void removeSelf();
-  /// Removes the oldest arrows stuck in bodies beyond kMaxStuckInBodies.
+  /// Folds the oldest arrows stuck in bodies beyond kMaxStuckInBodies.
   void capStuckArrows();
+  /// Becomes a part of the look of the body it stuck in: it rides along as that body's
+  /// child, without a body, joint or collider of its own.
+  void fold();
 
   Ref<RigidBody> body_;
   Ref<FixedJoint> joint_;

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArrowHits,
                                            ArrowCase{"free body takes it along", Target::Body, true, "Crate", 0}),
                          [](const ::testing::TestParamInfo<ArrowCase>& i) { return std::to_string(i.index); });
 
-TEST(Arrow, ArrowsStuckInBodiesAreCappedOldestFirst) {
+TEST(Arrow, ArrowsStuckInBodiesPastTheCapFoldIntoTheBodyOldestFirst) {
   PropWorld w;
   w.physics.setGravity({0, 0, 0});
   GameObject& target = w.scene().createObject("Slab");
@@ -117,6 +117,7 @@ TEST(Arrow, ArrowsStuckInBodiesAreCappedOldestFirst) {
   rb.setUseGravity(false);
   std::vector<Ref<Arrow>> shot;
   const size_t volley = Arrow::kMaxStuckInBodies + 2;
+  static_assert(Arrow::kMaxStuckInBodies >= 1);
   for (size_t i = 0; i < volley; ++i) {
     GameObject& o = w.spawnNamed("Arrow", {0, -4.0f + static_cast<float>(i), 0});
     Ref<Arrow> arrow(o.getComponent<Arrow>());
@@ -127,14 +128,24 @@ TEST(Arrow, ArrowsStuckInBodiesAreCappedOldestFirst) {
     shot.push_back(arrow);
   }
   w.loop.frame();
-  EXPECT_FALSE(shot[0]) << "the oldest went first";
-  EXPECT_FALSE(shot[1]);
-  for (size_t i = 2; i < volley; ++i) {
-    ASSERT_TRUE(shot[i]) << "arrow " << i << " stays";
-    ASSERT_NE(shot[i]->joint(), nullptr);
-    EXPECT_EQ(shot[i]->joint()->connectedBody().get(), &rb);
+  for (size_t i = 0; i < volley; ++i) {
+    ASSERT_TRUE(shot[i]) << "arrow " << i << " is still there";
+    const bool folded = i < 2;  // the two oldest
+    EXPECT_EQ(shot[i]->joint() == nullptr, folded) << "arrow " << i;
+    EXPECT_EQ(shot[i]->collider->isActiveAndEnabled(), !folded) << "arrow " << i;
+    EXPECT_EQ(shot[i]->gameObject().getComponent<RigidBody>()->isActiveAndEnabled(), !folded) << "arrow " << i;
+    if (folded) {
+      EXPECT_EQ(shot[i]->transform().parent(), &target.transform()) << "it rides with the slab";
+    } else {
+      EXPECT_EQ(shot[i]->joint()->connectedBody().get(), &rb);
+    }
   }
-  EXPECT_EQ(w.scene().findComponents<Arrow>().size(), Arrow::kMaxStuckInBodies);
+  EXPECT_EQ(w.physics.bodyCount(), 1 + Arrow::kMaxStuckInBodies) << "the slab and the arrows within the cap";
+  // The slab carries every arrow along, the folded ones as its own.
+  const Vec3 before = shot[0]->transform().position();
+  rb.setVelocity({0, 2, 0});
+  w.loop.advance(0.5);
+  EXPECT_NEAR(shot[0]->transform().position().y - before.y, 1.0f, 0.05f);
 }
 
 TEST(Arrow, StuckInADollPartItCutsAndStopsTheDoll) {
