@@ -4,8 +4,11 @@
 // step (Bullet plus the contact and joint events it raises into the game), and beside it
 // the stairs rag doll on bare Bullet as the physics benchmark builds it. Goal: at least
 // 300 game seconds per wall second on one core. Then one dismount per vehicle on level 0,
-// with the worst single physics step of each; goal: every vehicle at least 200. Last, a
+// with the worst single physics step of each; goal: every vehicle at least 200. Then a
 // meteor shower (the space slides with a rockfall prop) with its worst step; goal: 100.
+// Last, a level with an arrow turret in each of its two slots against the same level bare.
+// Every rate is also a share of the bare stairs in the same run: every level at least 0.6
+// of it, every vehicle at least 0.5; the two turrets may cost at most 1.3 times the level.
 
 #include <benchmark/benchmark.h>
 
@@ -142,6 +145,19 @@ void meteorShowerDismount(benchmark::State& state) {
 
 BENCHMARK(meteorShowerDismount)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
+// --- two arrow turrets: the level with two slots, a turret in each, against the same level bare ---
+
+constexpr int kTurretLevel = 3;
+/// The arrow turret in both of the level's slots.
+const std::map<int, int> kTwoTurrets = {{0, 0}, {1, 0}};
+LevelFigures lastTurretRun;
+
+void twoTurretDismount(benchmark::State& state) {
+  timedDismount(state, kTurretLevel, -1, lastTurretRun, kTwoTurrets);
+}
+
+BENCHMARK(twoTurretDismount)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
 // --- the reference: the physics benchmark's stairs rag doll on Bullet alone ------------------------
 
 void stairsOnBareBullet(benchmark::State& state) { rf::bench::timeBareStairs(state, kSeed); }
@@ -162,45 +178,71 @@ int main(int argc, char** argv) {
   };
 
   const double stairsGameSeconds = rf::StairsScenario::kSteps * rf::StairsScenario::kStepSeconds;
+  const double bare = medianSeconds("stairsOnBareBullet", 0);
+  // Game seconds per wall second of the bare stairs: every rate below is also given as a
+  // share of it, so runs on other machines and loads compare.
+  const double reference = bare > 0 ? stairsGameSeconds / bare : 0;
+  auto ratio = [&](double rate) { return reference > 0 ? rate / reference : 0; };
+  if (reference > 0)
+    std::printf("\nreference: stairs rag doll on bare Bullet, %.0f game s in %.1f ms = %.0f game s per wall s\n",
+                stairsGameSeconds, bare * 1000, reference);
+
   std::printf("\nfull dismounts, stick doll, power 1, seed %llu (median wall time of the runs):\n",
               static_cast<unsigned long long>(kSeed));
-  std::printf("  %-6s %-9s %9s %10s %14s %14s\n", "level", "ended by", "game s", "wall ms", "game s/wall s",
-              "physics share");
-  double totalGame = 0, totalWall = 0;
+  std::printf("  %-6s %-9s %9s %10s %14s %14s %9s\n", "level", "ended by", "game s", "wall ms", "game s/wall s",
+              "physics share", "x stairs");
+  double totalGame = 0, totalWall = 0, slowestLevel = -1;
   for (const auto& [level, figures] : lastRun) {
     const double wall = medianSeconds("fullDismount/" + std::to_string(level), figures.wallSeconds);
+    const double rate = figures.gameSeconds / wall;
     totalGame += figures.gameSeconds;
     totalWall += wall;
-    std::printf("  %-6d %-9s %9.2f %10.1f %14.0f %13.0f%%\n", level, figures.endedBy.c_str(), figures.gameSeconds,
-                wall * 1000, figures.gameSeconds / wall, 100 * figures.physicsSeconds / figures.wallSeconds);
+    if (slowestLevel < 0 || ratio(rate) < slowestLevel) slowestLevel = ratio(rate);
+    std::printf("  %-6d %-9s %9.2f %10.1f %14.0f %13.0f%% %9.2f\n", level, figures.endedBy.c_str(), figures.gameSeconds,
+                wall * 1000, rate, 100 * figures.physicsSeconds / figures.wallSeconds, ratio(rate));
   }
   if (totalWall > 0) std::printf("  all five: %.0f game s per wall s (goal: at least 300)\n", totalGame / totalWall);
+  if (slowestLevel >= 0) std::printf("  slowest level: %.2f x the stairs (goal: every level at least 0.60)\n", slowestLevel);
   if (!lastVehicleRun.empty()) {
     std::printf("\nvehicle dismounts, level 0, stick doll, power 1, seed %llu (median wall time of the runs):\n",
                 static_cast<unsigned long long>(kSeed));
-    std::printf("  %-3s %-14s %-9s %9s %10s %14s %14s\n", "id", "vehicle", "ended by", "game s", "wall ms",
-                "game s/wall s", "worst step ms");
+    std::printf("  %-3s %-14s %-9s %9s %10s %14s %14s %9s\n", "id", "vehicle", "ended by", "game s", "wall ms",
+                "game s/wall s", "worst step ms", "x stairs");
     double slowest = -1;
     for (const auto& [vehicle, figures] : lastVehicleRun) {
       const double wall = medianSeconds("vehicleDismount/" + std::to_string(vehicle), figures.wallSeconds);
       const double rate = figures.gameSeconds / wall;
       if (slowest < 0 || rate < slowest) slowest = rate;
-      std::printf("  %-3d %-14s %-9s %9.2f %10.1f %14.0f %14.2f\n", vehicle, vehicleNames[vehicle].c_str(),
-                  figures.endedBy.c_str(), figures.gameSeconds, wall * 1000, rate, figures.worstStepSeconds * 1000);
+      std::printf("  %-3d %-14s %-9s %9.2f %10.1f %14.0f %14.2f %9.2f\n", vehicle, vehicleNames[vehicle].c_str(),
+                  figures.endedBy.c_str(), figures.gameSeconds, wall * 1000, rate, figures.worstStepSeconds * 1000,
+                  ratio(rate));
     }
-    std::printf("  slowest vehicle: %.0f game s per wall s (goal: every vehicle at least 200)\n", slowest);
+    std::printf("  slowest vehicle: %.0f game s per wall s (goal: every vehicle at least 200), %.2f x the stairs "
+                "(goal: at least 0.50)\n",
+                slowest, ratio(slowest));
   }
   if (lastMeteorRun.wallSeconds > 0) {
     const double wall = medianSeconds("meteorShowerDismount", lastMeteorRun.wallSeconds);
+    const double rate = lastMeteorRun.gameSeconds / wall;
     std::printf("\nmeteor shower, level %d with the rockfall prop, stick doll, power 1, seed %llu:\n", kMeteorLevel,
                 static_cast<unsigned long long>(kSeed));
-    std::printf("  %-9s %9s %10s %14s %14s\n", "ended by", "game s", "wall ms", "game s/wall s", "worst step ms");
-    std::printf("  %-9s %9.2f %10.1f %14.0f %14.2f\n", lastMeteorRun.endedBy.c_str(), lastMeteorRun.gameSeconds,
-                wall * 1000, lastMeteorRun.gameSeconds / wall, lastMeteorRun.worstStepSeconds * 1000);
+    std::printf("  %-9s %9s %10s %14s %14s %9s\n", "ended by", "game s", "wall ms", "game s/wall s", "worst step ms",
+                "x stairs");
+    std::printf("  %-9s %9.2f %10.1f %14.0f %14.2f %9.2f\n", lastMeteorRun.endedBy.c_str(), lastMeteorRun.gameSeconds,
+                wall * 1000, rate, lastMeteorRun.worstStepSeconds * 1000, ratio(rate));
     std::printf("  goal: at least 100 game s per wall s\n");
   }
-  if (const double bare = medianSeconds("stairsOnBareBullet", 0); bare > 0)
-    std::printf("  reference: stairs rag doll on bare Bullet, %.0f game s in %.1f ms = %.0f game s per wall s\n",
-                stairsGameSeconds, bare * 1000, stairsGameSeconds / bare);
+  auto bareLevel = lastRun.find(kTurretLevel);
+  if (lastTurretRun.gameSeconds > 0 && bareLevel != lastRun.end() && bareLevel->second.gameSeconds > 0) {
+    // Wall time per game second: the turrets change how long the dismount lasts.
+    const double with = medianSeconds("twoTurretDismount", lastTurretRun.wallSeconds) / lastTurretRun.gameSeconds;
+    const double without = medianSeconds("fullDismount/" + std::to_string(kTurretLevel), bareLevel->second.wallSeconds) /
+                           bareLevel->second.gameSeconds;
+    std::printf("\ntwo arrow turrets, level %d, stick doll, power 1, seed %llu:\n", kTurretLevel,
+                static_cast<unsigned long long>(kSeed));
+    std::printf("  with turrets %7.2f ms per game s (%s after %.2f game s), without %7.2f ms per game s\n", with * 1000,
+                lastTurretRun.endedBy.c_str(), lastTurretRun.gameSeconds, without * 1000);
+    std::printf("  cost ratio   %7.2f  (goal: at most 1.30)\n", with / without);
+  }
   return 0;
 }

@@ -96,13 +96,45 @@ void HingeJoint::describe(Fields<HingeJoint>& f) {
 }
 
 void HingeJoint::setUseLimits(bool u) {
+  if (u == useLimits_) return;
   useLimits_ = u;
   if (auto* s = physicsState()) s->limitsDirty = true;
+  driveChanged();
 }
 
 void HingeJoint::setLimits(const JointLimits& l) {
+  if (l.min == limits_.min && l.max == limits_.max) return;
   limits_ = l;
   if (auto* s = physicsState()) s->limitsDirty = true;
+  driveChanged();
+}
+
+void HingeJoint::setUseSpring(bool u) {
+  if (u == useSpring_) return;
+  useSpring_ = u;
+  driveChanged();
+}
+
+void HingeJoint::setSpring(const JointSpring& s) {
+  if (s.spring == spring_.spring && s.damper == spring_.damper && s.targetPosition == spring_.targetPosition) return;
+  spring_ = s;
+  driveChanged();
+}
+
+void HingeJoint::setUseMotor(bool u) {
+  if (u == useMotor_) return;
+  useMotor_ = u;
+  driveChanged();
+}
+
+void HingeJoint::setMotor(const JointMotor& m) {
+  if (m.targetVelocity == motor_.targetVelocity && m.force == motor_.force && m.freeSpin == motor_.freeSpin) return;
+  motor_ = m;
+  driveChanged();
+}
+
+void HingeJoint::driveChanged() {
+  if (auto* s = physicsState(); s && s->inWorld) physicsWorld()->impl().wakeJoint(*s);
 }
 
 float HingeJoint::angle() const {

@@ -69,6 +69,7 @@ class Joint : public Component {
   /// Derived setters call this so the world rebuilds the constraint.
   void jointChanged();
   physics::JointState* physicsState() const { return state_; }
+  PhysicsWorld* physicsWorld() const { return world_; }
 
  private:
   friend struct physics::WorldImpl;
@@ -126,13 +127,13 @@ class HingeJoint : public Joint {
   const JointLimits& limits() const { return limits_; }
   void setLimits(const JointLimits& l);
   bool useSpring() const { return useSpring_; }
-  void setUseSpring(bool u) { useSpring_ = u; }
+  void setUseSpring(bool u);
   const JointSpring& spring() const { return spring_; }
-  void setSpring(const JointSpring& s) { spring_ = s; }
+  void setSpring(const JointSpring& s);
   bool useMotor() const { return useMotor_; }
-  void setUseMotor(bool u) { useMotor_ = u; }
+  void setUseMotor(bool u);
   const JointMotor& motor() const { return motor_; }
-  void setMotor(const JointMotor& m) { motor_ = m; }
+  void setMotor(const JointMotor& m);
 
   /// Rotation of this body relative to the connected one since the rest pose, degrees in
   /// (-180, 180]; 0 when not simulated.
@@ -142,6 +143,8 @@ class HingeJoint : public Joint {
 
  private:
   friend struct physics::WorldImpl;
+  /// A drive that changes wakes the bodies it turns.
+  void driveChanged();
   bool useLimits_ = false;
   JointLimits limits_;
   bool useSpring_ = false;

@@ -15,6 +15,14 @@ class Collider;
 class GameObject;
 class RigidBody;
 
+namespace physics {
+/// Kinetic energy per kilogram (J/kg, rotation included) under which a body at rest may
+/// sleep, measured on its velocities summed over a fifth of a second (world_impl.h). The
+/// usual figure of game physics: a doll that lies still or trembles on the spot sleeps
+/// within half a second; one that still creeps at a few centimetres a second does not.
+inline constexpr float kDefaultSleepThreshold = 0.005f;
+}  // namespace physics
+
 /// How addForce and friends interpret their vector.
 enum class ForceMode {
   Force,          // mass-dependent, spread over the step (N)

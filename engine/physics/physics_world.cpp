@@ -40,6 +40,7 @@ Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
 
 void PhysicsWorld::setGravity(Vec3 g) {
   impl_->gravity = g;
+  impl_->wakeAll();  // first: Bullet hands the new gravity to awake bodies only
   impl_->world->setGravity(physics::toBt(g));
 }
 

@@ -16,7 +16,8 @@ using physics::toBt;
 void RigidBody::describe(Fields<RigidBody>& f) {
   f("mass", &RigidBody::mass_)("drag", &RigidBody::drag_)("angularDrag", &RigidBody::angularDrag_)(
       "useGravity", &RigidBody::useGravity_)("isKinematic", &RigidBody::isKinematic_)(
-      "constraints", &RigidBody::constraints_)("maxAngularVelocity", &RigidBody::maxAngularVelocity_);
+      "constraints", &RigidBody::constraints_)("maxAngularVelocity", &RigidBody::maxAngularVelocity_)(
+      "sleepThreshold", &RigidBody::sleepThreshold_);
 }
 
 RigidBody::~RigidBody() {
@@ -73,6 +74,7 @@ Vec3 RigidBody::velocity() const { return state_ ? fromBt(state_->body->getLinea
 
 void RigidBody::setVelocity(Vec3 v) {
   if (!state_ || isKinematic_) return;
+  wakeUp();
   state_->body->setLinearVelocity(toBt(v) * state_->body->getLinearFactor());
 }
 
@@ -80,6 +82,7 @@ float RigidBody::angularVelocity() const { return state_ ? state_->body->getAngu
 
 void RigidBody::setAngularVelocity(float radPerSecond) {
   if (!state_ || isKinematic_) return;
+  wakeUp();
   state_->body->setAngularVelocity(btVector3(0, 0, radPerSecond) * state_->body->getAngularFactor());
 }
 
@@ -116,6 +119,7 @@ void RigidBody::setPosition(Vec3 p) {
     state_->body->setAngularVelocity(btVector3(0, 0, 0));
   }
   state_->stamp = physics::chainStamp(&transform());
+  w.wake(*state_);
 }
 
 void RigidBody::setRotation(float deg) {
@@ -131,6 +135,7 @@ void RigidBody::setRotation(float deg) {
     state_->body->setAngularVelocity(btVector3(0, 0, 0));
   }
   state_->stamp = physics::chainStamp(&transform());
+  w.wake(*state_);
 }
 
 Vec3 RigidBody::worldCenterOfMass() const {
@@ -141,6 +146,17 @@ Vec3 RigidBody::worldCenterOfMass() const {
 
 Vec3 RigidBody::centerOfMass() const { return state_ ? state_->comLocal : Vec3{}; }
 
+bool RigidBody::isSleeping() const { return state_ && state_->inWorld && !state_->body->isActive(); }
+
+void RigidBody::setSleepThreshold(float e) {
+  sleepThreshold_ = e > 0 ? e : 0;
+  wakeUp();
+}
+
+void RigidBody::wakeUp() {
+  if (state_ && state_->inWorld) world_->impl().wake(*state_);
+}
+
 float RigidBody::inertia() const {
   if (!state_) return 0;
   float inv = state_->body->getInvInertiaDiagLocal().z();
@@ -149,6 +165,7 @@ float RigidBody::inertia() const {
 
 void RigidBody::addForce(Vec3 force, ForceMode mode) {
   if (!state_ || isKinematic_) return;
+  wakeUp();
   btRigidBody& b = *state_->body;
   btVector3 f = toBt(force);
   switch (mode) {
@@ -161,6 +178,7 @@ void RigidBody::addForce(Vec3 force, ForceMode mode) {
 
 void RigidBody::addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) {
   if (!state_ || isKinematic_) return;
+  wakeUp();
   btRigidBody& b = *state_->body;
   btVector3 f = toBt(force);
   world_->impl().syncBody(*state_);
@@ -175,6 +193,7 @@ void RigidBody::addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
 
 void RigidBody::addTorque(float torque, ForceMode mode) {
   if (!state_ || isKinematic_) return;
+  wakeUp();
   btRigidBody& b = *state_->body;
   btVector3 t(0, 0, torque);
   float inertiaZ = inertia();

@@ -64,6 +64,15 @@ class RigidBody : public Component {
   /// Moment of inertia about z through the centre of mass (kg m^2).
   float inertia() const;
 
+  // Sleeping. A body at rest sleeps with everything it touches or is jointed to; a
+  // contact with an awake body, a force, a velocity, a move, a change of its settings or
+  // of its joints, and the removal of what it rests on wake it.
+  bool isSleeping() const;
+  void wakeUp();
+  /// Kinetic energy per kilogram (J/kg) below which the body may sleep; 0 never sleeps.
+  float sleepThreshold() const { return sleepThreshold_; }
+  void setSleepThreshold(float joulesPerKilogram);
+
   // Forces. Kinematic bodies ignore all of these.
   void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
   void addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
@@ -93,6 +102,7 @@ class RigidBody : public Component {
   RigidBodyConstraints constraints_ = RigidBodyConstraints::FreezePositionZ | RigidBodyConstraints::FreezeRotationX |
                                       RigidBodyConstraints::FreezeRotationY;
   float maxAngularVelocity_ = 7;
+  float sleepThreshold_ = physics::kDefaultSleepThreshold;
 
   PhysicsWorld* world_ = nullptr;
   physics::BodyState* state_ = nullptr;

@@ -112,6 +112,7 @@ bool WorldImpl::buildShape(ColliderState& s, Vec3 lossyScale) {
 
 void WorldImpl::removeBodyFromWorld(BodyState& s) {
   if (!s.inWorld) return;
+  wakeTouching(s.body.get());
   world->removeRigidBody(s.body.get());
   s.inWorld = false;
 }
@@ -119,7 +120,8 @@ void WorldImpl::removeBodyFromWorld(BodyState& s) {
 void WorldImpl::addBodyToWorld(BodyState& s) {
   if (s.inWorld || s.nonFinite) return;
   world->addRigidBody(s.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-  s.body->setActivationState(DISABLE_DEACTIVATION);
+  s.body->forceActivationState(ACTIVE_TAG);
+  s.body->setDeactivationTime(0);
   s.inWorld = true;
   s.kinematicInWorld = s.rb->isKinematic_;
 }
@@ -136,6 +138,7 @@ void WorldImpl::rebuildBody(BodyState& s) {
   btCollisionShape* shape = assembleBodyShape(s, com);
   const float mass = massOf(s);
   const btVector3 inertia = partsInertia(s.obj.colliders, mass, volume.total, com);
+  s.inertiaPerMass = inertia.z() / mass;
   const bool comMoved = !(toBt(s.comLocal) == com);
   const btTransform comPose = placeCentreOfMass(s, shape, com, before.objectPose);
   applyMassAndMode(s, mass, inertia);
@@ -278,6 +281,7 @@ void WorldImpl::markJointsDirty(BodyState& s) {
 
 void WorldImpl::removeColliderObject(ColliderState& s) {
   if (s.object && s.inWorld) {
+    wakeTouching(s.object.get());
     if (auto* rb = btRigidBody::upcast(s.object.get()))
       world->removeRigidBody(rb);
     else
@@ -302,9 +306,13 @@ void WorldImpl::placeStaticOrTrigger(ColliderState& s) {
     s.stamp = chainStamp(&ct);
   }
   if (!rebuild) {
+    if (s.inWorld) wakeTouching(s.object.get());  // what rested on it stays behind otherwise
     s.object->setWorldTransform(pose);
     if (auto* rb = btRigidBody::upcast(s.object.get())) rb->setInterpolationWorldTransform(pose);
-    if (s.inWorld) world->updateSingleAabb(s.object.get());
+    if (s.inWorld) {
+      world->updateSingleAabb(s.object.get());
+      wakeAround(s.object.get());
+    }
     return;
   }
   removeColliderObject(s);
@@ -331,11 +339,15 @@ void WorldImpl::placeStaticOrTrigger(ColliderState& s) {
   s.object->setUserPointer(&s.obj);
   if (auto* rb = btRigidBody::upcast(s.object.get())) {
     world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    rb->forceActivationState(ISLAND_SLEEPING);  // scenery never moves by itself
   } else {
     world->addCollisionObject(s.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    s.object->setActivationState(DISABLE_DEACTIVATION);
+    // A trigger of a body sleeps and wakes with it (matchTriggersToBodies); a static one
+    // rests, so only awake bodies are tested against it.
+    s.object->forceActivationState(s.owner && s.owner->body->isActive() ? ACTIVE_TAG : ISLAND_SLEEPING);
   }
   s.inWorld = true;
+  wakeAround(s.object.get());
 }
 
 }  // namespace rf::physics

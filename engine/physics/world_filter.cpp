@@ -2,6 +2,8 @@
 // new pairs and by the narrow phase for the parts of compound bodies.
 #include "engine/physics/world_impl.h"
 
+#include <algorithm>
+
 namespace rf::physics {
 
 bool Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -35,6 +37,50 @@ void Dispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, 
   }
 }
 
+void Dispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                           btDispatcher* dispatcher) {
+  btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+  sortManifolds();
+}
+
+namespace {
+
+uint64_t serialOf(const btCollisionObject* o) {
+  const PhysObj* p = physObj(o);
+  if (!p) return 0;
+  if (p->body) return p->trigger && !p->colliders.empty() ? p->colliders[0]->serial : p->body->serial;
+  return p->colliders.empty() ? 0 : p->colliders[0]->serial;
+}
+
+ManifoldKey keyOf(const btPersistentManifold& m) {
+  ManifoldKey k;
+  k.first = serialOf(m.getBody0());
+  k.second = serialOf(m.getBody1());
+  if (m.getNumContacts() > 0) {
+    const btManifoldPoint& pt = m.getContactPoint(0);
+    k.part0 = pt.m_index0;
+    k.part1 = pt.m_index1;
+    k.x = pt.m_localPointA.x();
+    k.y = pt.m_localPointA.y();
+  }
+  return k;
+}
+
+}  // namespace
+
+void Dispatcher::sortManifolds() {
+  const int n = m_manifoldsPtr.size();
+  if (n < 2) return;
+  keyed_.clear();
+  keyed_.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) keyed_.emplace_back(keyOf(*m_manifoldsPtr[i]), m_manifoldsPtr[i]);
+  std::stable_sort(keyed_.begin(), keyed_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (int i = 0; i < n; ++i) {
+    m_manifoldsPtr[i] = keyed_[static_cast<size_t>(i)].second;
+    m_manifoldsPtr[i]->m_index1a = i;  // where releaseManifold looks for it
+  }
+}
+
 bool WorldImpl::isIgnored(uint64_t a, uint64_t b) const {
   if (ignored.empty()) return false;
   return ignored.count(a < b ? std::make_pair(a, b) : std::make_pair(b, a)) != 0;
@@ -60,7 +106,12 @@ bool WorldImpl::pairAllowed(const PhysObj& a, const PhysObj& b) const {
 }
 
 void WorldImpl::refreshObject(btCollisionObject* o) {
-  if (o && o->getBroadphaseHandle()) world->refreshBroadphaseProxy(o);
+  if (!o || !o->getBroadphaseHandle()) return;
+  // What it met may meet it no longer (or now): both sides look again awake.
+  wakeTouching(o);
+  if (const PhysObj* p = physObj(o); p && p->body && !p->trigger) wake(*p->body);
+  world->refreshBroadphaseProxy(o);
+  wakeAround(o);
 }
 
 void WorldImpl::dropPair(btCollisionObject* a, btCollisionObject* b) {
@@ -80,9 +131,10 @@ void WorldImpl::reconsiderPair(btCollisionObject* a, btCollisionObject* b) {
 
 void WorldImpl::refreshAll() {
   for (auto& b : bodies)
-    if (b->inWorld) refreshObject(b->body.get());
+    if (b->inWorld && b->body->getBroadphaseHandle()) world->refreshBroadphaseProxy(b->body.get());
   for (auto& c : colliders)
-    if (c->inWorld) refreshObject(c->object.get());
+    if (c->inWorld && c->object && c->object->getBroadphaseHandle()) world->refreshBroadphaseProxy(c->object.get());
+  wakeAll();
 }
 
 void WorldImpl::setIgnored(ColliderState* a, ColliderState* b, uint64_t sa, uint64_t sb, bool ignore) {
@@ -95,6 +147,8 @@ void WorldImpl::setIgnored(ColliderState* a, ColliderState* b, uint64_t sa, uint
   };
   btCollisionObject* oa = objectOf(a);
   btCollisionObject* ob = objectOf(b);
+  for (btCollisionObject* o : {oa, ob})
+    if (const PhysObj* p = physObj(o); p && p->body) wake(*p->body);
   if (ignore) {
     dropPair(oa, ob);
   } else {

@@ -71,6 +71,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     w_.integrateExtras(timeStep);
     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
   }
+  void updateActivationState(btScalar timeStep) override { w_.updateSleep(timeStep); }
 
  private:
   static void preTick(btDynamicsWorld* world, btScalar) {
@@ -98,6 +99,9 @@ WorldImpl::WorldImpl(PhysicsWorld& o) : owner(o), engine(o.engine()) {
   filter = std::make_unique<Filter>(*this);
   broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
   world->setGravity(toBt(gravity));
+  // Objects that did not move keep their boxes: sleeping bodies and static colliders are
+  // never refreshed, moves by hand refresh their own.
+  world->setForceUpdateAllAabbs(false);
   anchorShape = std::make_unique<btEmptyShape>();
   anchor = std::make_unique<btRigidBody>(0, nullptr, anchorShape.get());
   layerNames[0] = "Default";
@@ -348,6 +352,7 @@ void WorldImpl::step(float dt) {
   syncPoses();
   applyJointDrives(dt);
   dropNonFiniteBodies("before the step");
+  matchTriggersToBodies();
   stepping = true;
   world->stepSimulation(dt, 0, dt);
   stepping = false;

@@ -59,6 +59,14 @@ inline PhysObj* physObj(const btCollisionObject* o) { return o ? static_cast<Phy
 /// the layers that one meets.
 inline bool inLayerMask(uint32_t mask, int layer) { return (mask >> layer) & 1u; }
 
+/// A body woken stays awake this long at least. Over the second half of it the velocities
+/// are summed, so a body that trembles on the spot adds up to little and one that creeps
+/// adds up to more and more; when the energy per kilogram of that sum reaches the body's
+/// threshold (RigidBody::sleepThreshold) times one more than its contacts and joints, the
+/// wait starts again. A body that waited it out is ready to sleep; its island of contacts
+/// and joints sleeps when every body of it is.
+inline constexpr float kSleepSeconds = 0.4f;
+
 struct ColliderState {
   enum class Role { None, Part, Static, Trigger };
   Collider* collider = nullptr;
@@ -87,6 +95,10 @@ struct BodyState {
   std::vector<ColliderState*> triggers;  // trigger colliders following this body
   std::vector<JointState*> joints;       // joints with this body at either end
   Vec3 comLocal{};                       // centre of mass from the object origin, body-aligned
+  float inertiaPerMass = 0;              // moment about z over mass, for the sleep energy
+  btVector3 restLinear{0, 0, 0};         // velocities summed over the sleep test's window
+  float restAngular = 0;
+  int interactions = 0;  // touching pairs and joints this step: each raises the sleep threshold
   Vec3 scale{1, 1, 1};
   uint64_t stamp = 0;              // transform chain stamp after the last write-back
   float writtenRotation = 0;       // unwrapped degrees last written
@@ -128,18 +140,44 @@ class Filter : public btOverlapFilterCallback {
   WorldImpl& w_;
 };
 
+/// Where a manifold stands in the solver's order: its objects' serials, then its first
+/// contact's parts and place.
+struct ManifoldKey {
+  uint64_t first = 0, second = 0;
+  int part0 = -1, part1 = -1;
+  float x = 0, y = 0;
+  bool operator<(const ManifoldKey& o) const {
+    if (first != o.first) return first < o.first;
+    if (second != o.second) return second < o.second;
+    if (part0 != o.part0) return part0 < o.part0;
+    if (part1 != o.part1) return part1 < o.part1;
+    if (x != o.x) return x < o.x;
+    return y < o.y;
+  }
+};
+
 /// Drops the contacts between parts of compound bodies that may not meet.
 class Dispatcher : public btCollisionDispatcher {
  public:
   Dispatcher(btCollisionConfiguration* config, WorldImpl& w) : btCollisionDispatcher(config), w_(w) {
     setNearCallback(&Dispatcher::nearCallback);
   }
+  /// Runs the narrow phase, then puts the manifolds in the order of the objects' serials.
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                 btDispatcher* dispatcher) override;
 
  private:
+  /// The solver meets contacts in manifold order, and Bullet keeps manifolds in the order
+  /// their pairs were found, which hangs on how the broadphase trees happen to be built
+  /// (which boxes were refreshed, which bodies slept). Sorted, the same bodies in the same
+  /// places give the same step whatever the broadphase did.
+  void sortManifolds();
+
   static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
 
   WorldImpl& w_;
   btManifoldArray manifolds_;
+  std::vector<std::pair<ManifoldKey, btPersistentManifold*>> keyed_;
 };
 
 /// What a body was doing when a rebuild began; the rebuilt body carries it on.
@@ -181,6 +219,21 @@ struct WorldImpl {
   void colliderRoleChanged();  // trigger flag and the like: reassign
   void jointChanged(JointState& s);
   void forgetAll();  // the world goes away before its components
+
+  // Sleeping.
+  /// Wakes the body (and, through its island, what it rests on or is jointed to).
+  void wake(BodyState& s);
+  void wakeAll();
+  /// Wakes the bodies touching `o` before it goes away or stops meeting them.
+  void wakeTouching(const btCollisionObject* o);
+  /// Wakes the bodies whose bounding boxes overlap `o`'s, after it was placed or moved.
+  void wakeAround(const btCollisionObject* o);
+  void wakeJoint(JointState& s);
+  /// After the solver: counts each body's time at rest and marks those ready to sleep.
+  void updateSleep(float dt);
+  void countInteractions();
+  /// Triggers that follow a body sleep and wake with it; static ones always rest.
+  void matchTriggersToBodies();
 
   // Per step.
   void step(float dt);

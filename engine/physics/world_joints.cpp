@@ -14,6 +14,7 @@ namespace rf::physics {
 
 void WorldImpl::destroyConstraint(JointState& s) {
   if (!s.constraint) return;
+  wakeJoint(s);  // what it held may fall now
   if (s.inWorld) world->removeConstraint(s.constraint.get());
   s.inWorld = false;
   bool relink = !s.joint->enableCollision_;
@@ -96,6 +97,7 @@ void WorldImpl::buildJoint(JointState& s) {
   if (b) b->joints.push_back(&s);
   if (b && !j.enableCollision_) dropPair(a->body.get(), b->body.get());
   s.limitsDirty = true;
+  wakeJoint(s);
 }
 
 void WorldImpl::applyJointDrives(float dt) {
@@ -111,6 +113,8 @@ void WorldImpl::applyJointDrives(float dt) {
       else
         c->setLimit(1, -1);  // lower above upper: free
     }
+    // A sleeping island is not solved: its drives wait until it wakes (changing one wakes it).
+    if (!s.a->body->isActive() && (!s.b || !s.b->body->isActive())) continue;
     float wA = s.a->body->getAngularVelocity().z();
     float wB = s.b ? s.b->body->getAngularVelocity().z() : 0.0f;
     float rel = wA - wB;

@@ -51,6 +51,7 @@ void WorldImpl::syncBody(BodyState& s) {
   s.stamp = st;
   setBodyObjectPose(s, objectPose(t), s.rb->isKinematic_);
   s.writtenRotation = t.rotation();
+  wake(s);
 }
 
 void WorldImpl::recordPreVelocities() {
@@ -60,7 +61,7 @@ void WorldImpl::recordPreVelocities() {
 void WorldImpl::integrateExtras(float dt) {
   for (auto& bp : bodies) {
     BodyState& s = *bp;
-    if (!s.inWorld || s.rb->isKinematic_) continue;
+    if (!s.inWorld || s.rb->isKinematic_ || !s.body->isActive()) continue;
     btRigidBody& b = *s.body;
     RigidBody& rb = *s.rb;
     btVector3 v = b.getLinearVelocity();
@@ -135,6 +136,8 @@ void WorldImpl::writeBack() {
     std::stable_sort(writeOrder.begin(), writeOrder.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });
   for (auto& [d, s] : writeOrder) {
+    // A sleeping body has not moved; it is written only when a parent moved its transform.
+    if (!s->body->isActive() && (d == 0 || chainStamp(&s->rb->transform()) == s->stamp)) continue;
     btTransform pose = bodyObjectPose(*s);
     float deg = zDegrees(pose.getRotation());
     deg = s->writtenRotation + deltaAngle(s->writtenRotation, deg);

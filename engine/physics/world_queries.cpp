@@ -69,8 +69,14 @@ void WorldImpl::prepareQuery() {
   prepare();
   if (aabbsStale) {
     // Bullet refreshes bounding boxes at the start of a step; queries between steps need
-    // them where the bodies are now.
-    world->updateAabbs();
+    // them where the bodies are now. Only awake bodies moved in the step (and the
+    // triggers that follow them); scenery and moves by hand refresh their own.
+    for (auto& b : bodies) {
+      if (!b->inWorld || !b->body->isActive()) continue;
+      world->updateSingleAabb(b->body.get());
+      for (ColliderState* t : b->triggers)
+        if (t->inWorld) world->updateSingleAabb(t->object.get());
+    }
     aabbsStale = false;
   }
 }

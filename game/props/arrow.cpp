@@ -1,5 +1,8 @@
 #include "game/props/arrow.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -8,6 +11,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "game/base/gameplay_hooks.h"
 #include "game/base/layers.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_part.h"
@@ -68,7 +72,13 @@ void Arrow::shoot() {
 
 void Arrow::update() {
   if (!flying) return;
-  if (Collider* c = props::flyAndLook(*this, shootVector, speed, engine().time().deltaTime(), hitR)) attach(*c);
+  if (Collider* c = props::flyAndLook(*this, shootVector, speed, engine().time().deltaTime(), hitR)) {
+    attach(*c);
+    return;
+  }
+  // Past the course there is nothing left to hit: a miss would fly on for the rest of the
+  // dismount, moved and looked ahead for every frame.
+  if (GameplayHooks* h = gameplayHooks(engine()); h && h->outsideCourse(transform().position())) removeSelf();
 }
 
 void Arrow::onTriggerEnter(Collider& other) {
@@ -79,6 +89,29 @@ void Arrow::removeSelf() {
   canAttach = false;
   flying = false;
   scene().destroy(gameObject());
+}
+
+void Arrow::capStuckArrows() {
+  std::vector<Arrow*> stuck;
+  for (Arrow* a : scene().findComponents<Arrow>())
+    if (a->joint_.get()) stuck.push_back(a);
+  if (stuck.size() <= kMaxStuckInBodies) return;
+  std::sort(stuck.begin(), stuck.end(), [](const Arrow* a, const Arrow* b) {
+    return a->stuckAtStep_ != b->stuckAtStep_ ? a->stuckAtStep_ < b->stuckAtStep_ : a->serial() < b->serial();
+  });
+  for (size_t i = 0; i + kMaxStuckInBodies < stuck.size(); ++i) stuck[i]->fold();
+}
+
+void Arrow::fold() {
+  FixedJoint* j = joint_.get();
+  if (!j) return;
+  RigidBody* host = j->connectedBody().get();
+  j->setEnabled(false);
+  scene().destroy(*j);
+  joint_.reset();
+  if (Collider* own = collider.get()) own->setEnabled(false);
+  if (RigidBody* rb = body_.get()) rb->setEnabled(false);
+  if (host) transform().setParent(&host->transform(), true);
 }
 
 void Arrow::attach(Collider& c) {
@@ -102,16 +135,21 @@ void Arrow::attach(Collider& c) {
   if (Collider* own = collider.get()) own->setIsTrigger(false);
   RigidBody* otherBody = c.attachedRigidbody();
   if (RigidBody* rb = body_.get()) {
-    props::makeStuckBody(*rb);
-    auto& j = gameObject().addComponent<FixedJoint>();
-    j.setEnablePreprocessing(false);
     if (otherBody) {
+      props::makeStuckBody(*rb);
+      auto& j = gameObject().addComponent<FixedJoint>();
+      j.setEnablePreprocessing(false);
       j.setConnectedBody(otherBody);
-    } else if (Collider* own = collider.get()) {
-      // Held by the world in front of the wall: it must not keep pushing into it.
-      if (auto* world = props::physics(engine())) world->ignoreCollision(*own, c);
+      joint_ = Ref<FixedJoint>(j);
+      if (auto* world = props::physics(engine())) stuckAtStep_ = world->stepCount();
+      capStuckArrows();
+    } else {
+      // Held fast by the scenery, it becomes scenery: a collider without a body, as still
+      // as a body jointed to the world and with nothing left to simulate.
+      rb->setEnabled(false);
+      if (Collider* own = collider.get())
+        if (auto* world = props::physics(engine())) world->ignoreCollision(*own, c);
     }
-    joint_ = Ref<FixedJoint>(j);
   }
 
   if (DollPart* part = target.getComponent<DollPart>()) {

@@ -3,6 +3,8 @@
 // not simulated), sticks into what it hits, cuts and stops a doll part, and sets off an
 // explosive or a bomb instead of sticking into it.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/fields.h"
@@ -33,6 +35,10 @@ class Arrow : public GroundDetector, public LevelResettable {
  public:
   /// Impulse multiplier on the body an arrow sticks into.
   static constexpr float kHitImpulse = 300;
+  /// Arrows stuck in bodies stay bodies of their own, jointed to what they hit; past this
+  /// many the oldest folds into the body it hit (see fold()), so a long volley does not
+  /// pile up bodies and joints.
+  static constexpr size_t kMaxStuckInBodies = 2;
 
   static void describe(Fields<Arrow>& f);
 
@@ -46,6 +52,8 @@ class Arrow : public GroundDetector, public LevelResettable {
   void attach(Collider& c);
   /// The level reset removes every arrow.
   bool removedOnLevelReset() const override { return true; }
+  /// The joint to the body it stuck into; none in flight or when stuck in scenery, where
+  /// the arrow becomes scenery itself.
   FixedJoint* joint() const;
   /// Damage an arrow of this speed does to a part with this multiplier.
   static int hitDamage(float speed, float partDamageMulti);
@@ -68,9 +76,15 @@ class Arrow : public GroundDetector, public LevelResettable {
 
  private:
   void removeSelf();
+  /// Folds the oldest arrows stuck in bodies beyond kMaxStuckInBodies.
+  void capStuckArrows();
+  /// Becomes a part of the look of the body it stuck in: it rides along as that body's
+  /// child, without a body, joint or collider of its own.
+  void fold();
 
   Ref<RigidBody> body_;
   Ref<FixedJoint> joint_;
+  uint64_t stuckAtStep_ = 0;
 };
 
 }  // namespace rf

@@ -33,6 +33,8 @@ class HingeSpring : public PhysicsTest, public ::testing::WithParamInterface<Spr
 TEST_P(HingeSpring, DrivesTheBodyToItsTargetAngle) {
   const SpringCase& c = GetParam();
   Bar bar = pinnedBar(scene(), false);
+  // The soft spring's slow finish is what is measured: the bar must not sleep on the way.
+  bar.object->getComponent<RigidBody>()->setSleepThreshold(0);
   bar.joint->setSpring({c.spring, c.damper, c.target});
   bar.joint->setUseSpring(true);
   steps(240);

@@ -29,7 +29,7 @@ TEST(StairsScenario, RunsBitForBitTheSameAndAHardFallBreaksSomeJoints) {
   EXPECT_EQ(first.broken, second.broken);
   // Guards against anything that changes the simulation unnoticed (an unordered walk,
   // a changed default); update it only for a deliberate change of the physics.
-  EXPECT_EQ(first.hash, "72f5d901a01b4b19");
+  EXPECT_EQ(first.hash, "836fa23233c9260c");
 
   EXPECT_GE(first.broken, 1);
   EXPECT_LT(first.broken, 10);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/physics/joint.h"
+#include "engine/physics/rigid_body.h"
+#include "game/base/layers.h"
 #include "game/gameplay/level.h"
 #include "game/props/arrow.h"
 #include "game/props/arrow_shower.h"
@@ -74,14 +76,23 @@ TEST_P(ArrowHits, ArrowMeetsTarget) {
   if (!arrow) return;
   EXPECT_FALSE(arrow->flying);
   EXPECT_EQ(arrow->attachedName, c.stuckIn) << c.name;
-  ASSERT_NE(arrow->joint(), nullptr);
   EXPECT_FALSE(arrow->collider->isTrigger());
   if (body) {
+    ASSERT_NE(arrow->joint(), nullptr);
     EXPECT_EQ(arrow->joint()->connectedBody().get(), body);
     // The hit shoves the body along the flight.
     EXPECT_GT(body->velocity().x, 0);
   } else {
-    EXPECT_FALSE(arrow->joint()->connectedBody());
+    // Stuck in scenery it is scenery: no body, no joint, and solid where it stuck.
+    EXPECT_EQ(arrow->joint(), nullptr);
+    EXPECT_FALSE(arrow->gameObject().getComponent<RigidBody>()->isActiveAndEnabled());
+    const Vec3 at = arrow->transform().position();
+    w.loop.advance(1.0);
+    EXPECT_EQ(arrow->transform().position(), at) << "it stays where it stuck";
+    auto hit = w.physics.raycast({at.x + 0.45f, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, arrow->collider.get()) << "and things land on it";
+    EXPECT_EQ(hit->rigidbody, nullptr);
   }
 }
 
@@ -93,6 +104,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArrowHits,
                                            ArrowCase{"static wall holds it", Target::Wall, true, "NearWall", 0},
                                            ArrowCase{"free body takes it along", Target::Body, true, "Crate", 0}),
                          [](const ::testing::TestParamInfo<ArrowCase>& i) { return std::to_string(i.index); });
+
+TEST(Arrow, ArrowsStuckInBodiesPastTheCapFoldIntoTheBodyOldestFirst) {
+  PropWorld w;
+  w.physics.setGravity({0, 0, 0});
+  GameObject& target = w.scene().createObject("Slab");
+  target.setLayer(layers::Prop);
+  target.transform().setPosition({5, 0, 0});
+  target.addComponent<BoxCollider>().setSize({1, 10, 2});
+  auto& rb = target.addComponent<RigidBody>();
+  rb.setMass(1000);
+  rb.setUseGravity(false);
+  std::vector<Ref<Arrow>> shot;
+  const size_t volley = Arrow::kMaxStuckInBodies + 2;
+  static_assert(Arrow::kMaxStuckInBodies >= 1);
+  for (size_t i = 0; i < volley; ++i) {
+    GameObject& o = w.spawnNamed("Arrow", {0, -4.0f + static_cast<float>(i), 0});
+    Ref<Arrow> arrow(o.getComponent<Arrow>());
+    w.loop.frame();
+    arrow->shoot();
+    ASSERT_TRUE(w.loop.runUntil([&] { return !arrow->flying; }, 1.0)) << "arrow " << i;
+    ASSERT_EQ(arrow->attachedName, "Slab");
+    shot.push_back(arrow);
+  }
+  w.loop.frame();
+  for (size_t i = 0; i < volley; ++i) {
+    ASSERT_TRUE(shot[i]) << "arrow " << i << " is still there";
+    const bool folded = i < 2;  // the two oldest
+    EXPECT_EQ(shot[i]->joint() == nullptr, folded) << "arrow " << i;
+    EXPECT_EQ(shot[i]->collider->isActiveAndEnabled(), !folded) << "arrow " << i;
+    EXPECT_EQ(shot[i]->gameObject().getComponent<RigidBody>()->isActiveAndEnabled(), !folded) << "arrow " << i;
+    if (folded) {
+      EXPECT_EQ(shot[i]->transform().parent(), &target.transform()) << "it rides with the slab";
+    } else {
+      EXPECT_EQ(shot[i]->joint()->connectedBody().get(), &rb);
+    }
+  }
+  EXPECT_EQ(w.physics.bodyCount(), 1 + Arrow::kMaxStuckInBodies) << "the slab and the arrows within the cap";
+  // The slab carries every arrow along, the folded ones as its own.
+  const Vec3 before = shot[0]->transform().position();
+  rb.setVelocity({0, 2, 0});
+  w.loop.advance(0.5);
+  EXPECT_NEAR(shot[0]->transform().position().y - before.y, 1.0f, 0.05f);
+}
 
 TEST(Arrow, StuckInADollPartItCutsAndStopsTheDoll) {
   PropWorld w;
