@@ -1,8 +1,14 @@
 #include "game/editor/editor_custom_maps.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "game/base/game_setup.h"
+#include "game/editor/game_editor_controller.h"
 #include "game/editor_data/game_data_editor_mode.h"
+#include "game/gameplay/template_map.h"
 
 namespace rf {
 
@@ -29,6 +35,10 @@ bool EditorCustomMaps::writeBestScore(int mapId, int64_t score) {
 }
 
 void registerEditor(GameSetup& setup) {
+  // The editor's click is no template's clip; it rides along with the custom maps' level.
+  setup.addClipNames([](const GameObject& root, std::vector<std::string>& names) {
+    if (root.name() == kCustomMapLevelTemplate) names.push_back(kEditorClickClip);
+  });
   Engine& engine = setup.engine();
   auto& maps = engine.emplace<EditorCustomMaps>(engine);
   IngameServices::of(engine).setMaps(&maps);

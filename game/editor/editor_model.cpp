@@ -1,6 +1,7 @@
 #include "game/editor/editor_model.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -167,12 +168,20 @@ bool EditorModel::rotateButtonShown() const {
 
 // --- building -------------------------------------------------------------------------------
 
+bool EditorModel::numberFree() const {
+  // The largest number may be taken already: the next one is past every record only below it.
+  if (idNextObject_ < INT32_MAX) return true;
+  log::error("editor: map {} has no free object number left", idLevelCurrent_);
+  return false;
+}
+
 bool EditorModel::CreatItem(int32_t kind, Vec3 centre) {
   if (!open_) return false;
   if (!findEditorKind(kind)) {
     log::error("editor: there is no object kind {}", kind);
     return false;
   }
+  if (!numberFree()) return false;
   EditorObject o;
   o.idObjectInMap = idNextObject_;
   o.idObject = kind;
@@ -187,6 +196,7 @@ bool EditorModel::CreatItem(int32_t kind, Vec3 centre) {
 bool EditorModel::DuplicateItem() {
   const EditorObject* source = selected();
   if (!source) return true;
+  if (!numberFree()) return false;
   EditorObject copy = *source;
   copy.idObjectInMap = idNextObject_;
   copy.position = source->position + Vec3{5, 5, 0};

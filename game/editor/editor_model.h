@@ -127,6 +127,7 @@ class EditorModel {
 
  private:
   EditorObject* findMutable(int32_t idObjectInMap);
+  bool numberFree() const;
   EditorObject* selectedMutable();
   void apply(const ObjectMapInfo& r, EditorObject& o) const;
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -160,10 +161,14 @@ class WorldMarker : public ui::Widget {
   float radius_;
 };
 
+/// Every button of the editor clicks first.
 template <class F>
 void onClick(ui::Button& b, const Ref<GameEditorController>& c, F f) {
   b.onClick = [c, f] {
-    if (GameEditorController* e = c.get()) f(*e);
+    if (GameEditorController* e = c.get()) {
+      e->OnClickButton();
+      f(*e);
+    }
   };
 }
 
@@ -265,6 +270,7 @@ Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent) {
 
   GameObject& obj = scene.createObject("GameEditorController");
   obj.addComponent<CheckNetworkPause>();
+  obj.addComponent<AudioSource>();
   obj.setActive(false);
   auto& controller = obj.addComponent<GameEditorController>();
   controller.cameraObject = &camObj;

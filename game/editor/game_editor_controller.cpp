@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -143,6 +144,10 @@ void GameEditorController::start() {
 void GameEditorController::onDestroy() {
   panels_ = {};
   if (ui::Widget* w = widgets.root.get()) w->destroy();
+}
+
+void GameEditorController::OnClickButton() {
+  if (auto* source = gameObject().getComponent<AudioSource>()) source->playOneShot(kEditorClickClip);
 }
 
 bool GameEditorController::connected() {

@@ -72,7 +72,10 @@ class GameEditorController : public Behaviour {
   const EditorTabs& tabs() const { return tabs_; }
   Camera* camera() const;
 
-  // Build panel (spec names where the buttons call them).
+  /// The click every editor button makes.
+  void OnClickButton();
+
+  // Build panel.
   void CreatItem(int32_t kind);
   void AddDoll(int32_t doll);
   void DeleteItem();
@@ -162,6 +165,7 @@ class GameEditorController : public Behaviour {
 };
 
 inline constexpr const char* kEditorUiRoot = "editorUi";
+inline constexpr const char* kEditorClickClip = "button_click";
 
 /// One entry of the map list, the index-th from the top.
 void addMapEntry(GameEditorController& controller, ui::Widget& content, const LevelEditor& header, int index);

@@ -1,6 +1,7 @@
 #include "game/editor_data/game_data_editor_mode.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -130,6 +131,11 @@ std::optional<int32_t> GameDataEditorMode::CreateMap(std::string_view name) {
   h.id = nextMapId();
   h.name = trimName(name);
   h.canPlay = true;
+  if (findHeader(h.id, /*includeDeleted=*/true)) {
+    // Only an index that already holds the largest id can get here.
+    log::error("editor maps: no free map id is left; no map is made");
+    return std::nullopt;
+  }
   if (!WriteLevelEditor(h)) {
     log::error("editor maps: the new map \"{}\" could not be stored", h.name);
     return std::nullopt;

@@ -19,12 +19,25 @@
 #include "game/editor/editor_model.h"
 #include "game/editor_data/game_data_editor_mode.h"
 #include "game/startup/game_bootstrap.h"
-#include "tests/support/temp_dir.h"
 
 namespace rf::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+/// A fresh folder under the temporary folder, removed afterwards.
+struct ScratchDir {
+  ScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "ragfall-editor-XXXXXX").string();
+    if (mkdtemp(pattern.data())) root = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!root.empty()) fs::remove_all(root, ec);
+  }
+  const fs::path& path() const { return root; }
+  fs::path root;
+};
 
 std::string readAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -32,7 +45,8 @@ std::string readAll(const fs::path& p) {
 }
 
 TEST(EditorE2E, AMapBuiltByTouchIsSavedPlayedAndOpenedAgain) {
-  TempDir dir;
+  ScratchDir dir;
+  ASSERT_FALSE(dir.path().empty());
   const fs::path data = dir.path() / "data", shots = dir.path() / "shots";
   fs::create_directories(data);
   fs::create_directories(shots);
