@@ -130,7 +130,7 @@ class EditorTouchSurface : public ui::Widget {
     if (GameEditorController* c = controller.get()) c->touchUp(info.pointerId);
   }
   void onPointerCancel() override {
-    if (GameEditorController* c = controller.get()) c->touchUp(-1);
+    if (GameEditorController* c = controller.get()) c->touchCancel();
   }
   bool onWheel(float steps) override {
     if (GameEditorController* c = controller.get()) c->wheel(steps);

@@ -488,13 +488,18 @@ void GameEditorController::touchMove(int id, ui::Vec2 r) {
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
   it->second = r;
-  moved_ = true;
 }
 
 void GameEditorController::touchUp(int id) {
   pointers_.erase(id);
   previous_.erase(id);
   if (id == grabPointer_ || pointers_.empty()) endGrab();
+}
+
+void GameEditorController::touchCancel() {
+  pointers_.clear();
+  previous_.clear();
+  endGrab();
 }
 
 void GameEditorController::endGrab() {
@@ -566,7 +571,6 @@ void GameEditorController::update() {
   const float dt = engine().time().deltaTime();
   if (grab_ != Grab::None) holdStep(dt);
   previous_ = pointers_;
-  moved_ = false;
   if (statusLeft_ > 0) {
     statusLeft_ -= engine().time().unscaledDeltaTime();
     if (statusLeft_ <= 0) show(widgets.status, false);

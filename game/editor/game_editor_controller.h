@@ -116,6 +116,8 @@ class GameEditorController : public Behaviour {
   void touchDown(int pointerId, ui::Vec2 reference);
   void touchMove(int pointerId, ui::Vec2 reference);
   void touchUp(int pointerId);
+  /// Every pointer was lost (the window went to the background).
+  void touchCancel();
   void wheel(float steps);
   /// Zooms by k: the orthographic size shrinks by k within the limits.
   void zoom(float k);
@@ -158,7 +160,6 @@ class GameEditorController : public Behaviour {
   Grab grab_ = Grab::None;
   int grabPointer_ = -1;
   Vec3 grabOffset_, posOld_, touchStart_;
-  bool moved_ = false;
   int32_t pendingDelete_ = 0;
   float statusLeft_ = 0;
   Subscription panels_;

@@ -236,6 +236,29 @@ TEST_F(EditorSceneTest, ADeleteNeedsTheConfirmationAndRemovesTheFilesButKeepsThe
   EXPECT_TRUE(shown("editorMap1")) << "the other maps stay";
 }
 
+TEST_F(EditorSceneTest, AWriteThatFailsIsReportedOnScreenAndLosesNothingStored) {
+  openEditor();
+  const int32_t id = newMap("Blocked");
+  ASSERT_TRUE(tap("editorTabButton"));
+  frame();
+  ASSERT_TRUE(tap("editorPalette0"));
+  frame();
+  EXPECT_FALSE(shown("editorStatus"));
+  // The object file turns into something that cannot be replaced.
+  const fs::path file = dir.path() / ("LevelEditorMap" + std::to_string(id) + ".json");
+  fs::remove(file);
+  fs::create_directories(file / "kept");
+  ASSERT_TRUE(tap("editorPalette3"));
+  frame();
+  EXPECT_TRUE(shown("editorStatus"));
+  EXPECT_EQ(text("editorStatus"), game.catalogue().text("editor_save_failed"));
+  EXPECT_TRUE(fs::is_directory(file / "kept"));
+  EXPECT_EQ(editor()->model()->objects().size(), 2u) << "the object stays on screen for the next save";
+  // The message goes after a few seconds.
+  frames(4 * 60);
+  EXPECT_FALSE(shown("editorStatus"));
+}
+
 TEST_F(EditorSceneTest, AMapSavedWithOverlapsCannotBeStarted) {
   openEditor();
   const int32_t id = newMap("Stuck");
