@@ -313,7 +313,8 @@ Runner::Status Runner::beforeFrame() {
         if (phase_ == 0) {
           auto from = resolve(c);
           if (!from) return status_;
-          std::optional<ui::Vec2> to = c.to.widget.empty() ? std::optional<ui::Vec2>(c.to.at) : host_.widgetCentre(c.to.widget);
+          std::optional<ui::Vec2> to =
+              c.to.widget.empty() ? std::optional<ui::Vec2>(c.to.at) : host_.widgetCentre(c.to.widget);
           if (!to) return fail(c, "no shown widget '" + c.to.widget + "'");
           held_ = *from;
           dragTo_ = *to;

@@ -324,8 +324,8 @@ Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent) {
   w.palette = &palette;
   for (const EditorKind& k : editorKinds()) {
     const int col = k.kind % 4, row = k.kind / 4;
-    ui::Button& b = hud::button(palette, "editorPalette" + std::to_string(k.kind), text(std::string(k.captionKey).c_str()),
-                                {166, 80}, k.color);
+    ui::Button& b = hud::button(palette, "editorPalette" + std::to_string(k.kind),
+                                text(std::string(k.captionKey).c_str()), {166, 80}, k.color);
     b.place({0, 0}, {10 + col * 171.0f, 10 + row * 86.0f}, {166, 80});
     b.label().style.size = 24;
     const int32_t kind = k.kind;
@@ -453,7 +453,8 @@ Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent) {
   ui::Label& msg = hud::label(card, "noInternetUIText", text("nointernet"), 36, hud::kInk);
   msg.place({0.5f, 0}, {0, 50}, {500, 180});
   msg.style.wrap = true;
-  ui::Button& closeNet = hud::button(card, "noInternetUIClose", "", {200, 100}, hud::kBlue, std::string(sprites::kCheck));
+  ui::Button& closeNet =
+      hud::button(card, "noInternetUIClose", "", {200, 100}, hud::kBlue, std::string(sprites::kCheck));
   closeNet.place({0.5f, 1}, {0, -40}, {200, 100});
   onClick(closeNet, c, [](GameEditorController& e) { e.HideInternetPanel(); });
   w.noInternet = &offline;

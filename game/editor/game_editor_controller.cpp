@@ -32,10 +32,9 @@ constexpr int kThumbnailSide = 250;
 constexpr float kStatusSeconds = 3;
 constexpr Color kMaskOverlap{249 / 255.f, 135 / 255.f, 123 / 255.f, 101 / 255.f};
 constexpr Color kMaskFree{119 / 255.f, 241 / 255.f, 117 / 255.f, 101 / 255.f};
-const Color kDollColours[kEditorDollCount] = {{0.96f, 0.96f, 0.96f, 1}, {0.85f, 0.15f, 0.2f, 1},
-                                              {0.2f, 0.2f, 0.25f, 1},   {0.8f, 0.55f, 0.1f, 1},
-                                              {0.35f, 0.7f, 0.3f, 1},   {0.3f, 0.25f, 0.45f, 1},
-                                              {0.2f, 0.4f, 0.8f, 1}};
+const Color kDollColours[kEditorDollCount] = {
+    {0.96f, 0.96f, 0.96f, 1}, {0.85f, 0.15f, 0.2f, 1}, {0.2f, 0.2f, 0.25f, 1}, {0.8f, 0.55f, 0.1f, 1},
+    {0.35f, 0.7f, 0.3f, 1},   {0.3f, 0.25f, 0.45f, 1}, {0.2f, 0.4f, 0.8f, 1}};
 
 float length2(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
@@ -512,7 +511,8 @@ void GameEditorController::wheel(float steps) {
 }
 
 void GameEditorController::zoom(float k) {
-  if (Camera* cam = camera()) cam->orthographicSize = clamp(cam->orthographicSize - k, limits.zoomOutMin, limits.zoomOutMax);
+  if (Camera* cam = camera())
+    cam->orthographicSize = clamp(cam->orthographicSize - k, limits.zoomOutMin, limits.zoomOutMax);
 }
 
 void GameEditorController::holdStep(float dt) {
@@ -522,6 +522,16 @@ void GameEditorController::holdStep(float dt) {
       const ui::Vec2 pa = previous_[a->first], pb = previous_[b->first];
       const float now = std::hypot(a->second.x - b->second.x, a->second.y - b->second.y);
       const float before = std::hypot(pa.x - pb.x, pa.y - pb.y);
+      // Two fingers moving together drag the map with them.
+      Camera* cam = camera();
+      GameObject* co = cameraObject.get();
+      if (cam && co) {
+        const float perUnit = 2 * cam->orthographicSize / kReferenceHeight;
+        const float dx = ((a->second.x + b->second.x) - (pa.x + pb.x)) / 2;
+        const float dy = ((a->second.y + b->second.y) - (pa.y + pb.y)) / 2;
+        const Vec3 target = co->transform().position() - Vec3{dx * perUnit, -dy * perUnit, 0};
+        co->transform().setPosition(clampCamera(target, cam->orthographicSize, cam->aspect, limits));
+      }
       zoom((now - before) * 0.3f);
     }
     return;
@@ -593,8 +603,8 @@ void GameEditorController::destroyViews() {
 
 GameObject& GameEditorController::makeView(const EditorObject& o) {
   Transform* parent = levelParent.get() ? &levelParent->transform() : nullptr;
-  GameObject& root = scene().createObject(o.isDoll() ? "EditorDoll" : "EditorObject" + std::to_string(o.idObjectInMap),
-                                          parent);
+  GameObject& root =
+      scene().createObject(o.isDoll() ? "EditorDoll" : "EditorObject" + std::to_string(o.idObjectInMap), parent);
   GameObject& body = scene().createObject("Body", &root.transform());
   if (o.isDoll()) {
     const Color c = kDollColours[static_cast<int>(model_->dollKind())];

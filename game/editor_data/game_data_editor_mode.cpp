@@ -37,7 +37,9 @@ int32_t GameDataEditorMode::levelCurrent() const {
   return store_.getInt(keys::LevelEditorCurrent.name, keys::LevelEditorCurrent.def);
 }
 void GameDataEditorMode::setLevelCurrent(int32_t v) { store_.setInt(keys::LevelEditorCurrent.name, v); }
-int32_t GameDataEditorMode::isLoadMapExample() const { return store_.getInt(keys::ExampleMap.name, keys::ExampleMap.def); }
+int32_t GameDataEditorMode::isLoadMapExample() const {
+  return store_.getInt(keys::ExampleMap.name, keys::ExampleMap.def);
+}
 void GameDataEditorMode::setIsLoadMapExample(int32_t v) { store_.setInt(keys::ExampleMap.name, v); }
 
 template <class T>
@@ -84,7 +86,9 @@ std::vector<ObjectMapInfo> GameDataEditorMode::GetLevelEditorMap(int32_t level) 
   return read<ObjectMapInfo>(mapFile(level), nullptr);
 }
 
-std::vector<ItemPlus> GameDataEditorMode::GetLevelItemPlusEditor() const { return read<ItemPlus>(kItemPlusFile, nullptr); }
+std::vector<ItemPlus> GameDataEditorMode::GetLevelItemPlusEditor() const {
+  return read<ItemPlus>(kItemPlusFile, nullptr);
+}
 
 bool GameDataEditorMode::WriteLevelEditor(const LevelEditor& record) {
   return upsert(kIndexFile, record, [](const LevelEditor& r) { return r.id; });

@@ -61,14 +61,14 @@ struct ObjectMapInfo {
 
   static constexpr auto jsonFields() {
     using O = ObjectMapInfo;
-    return std::tuple{jsonField("idObject", &O::idObject),     jsonField("idClassified", &O::idClassified),
-                      jsonField("isExist", &O::isExist),       jsonField("objectmap", &O::objectmap),
-                      jsonField("posObject", &O::posObject),   jsonField("rotObject", &O::rotObject),
+    return std::tuple{jsonField("idObject", &O::idObject),       jsonField("idClassified", &O::idClassified),
+                      jsonField("isExist", &O::isExist),         jsonField("objectmap", &O::objectmap),
+                      jsonField("posObject", &O::posObject),     jsonField("rotObject", &O::rotObject),
                       jsonField("scaleObject", &O::scaleObject), jsonField("posParent", &O::posParent),
-                      jsonField("posChild1", &O::posChild1),   jsonField("posChild2", &O::posChild2),
-                      jsonField("posChild3", &O::posChild3),   jsonField("posChild4", &O::posChild4),
-                      jsonField("posChild5", &O::posChild5),   jsonField("posChild6", &O::posChild6),
-                      jsonField("sawRotate", &O::sawRotate),   jsonField("quatRotate", &O::quatRotate)};
+                      jsonField("posChild1", &O::posChild1),     jsonField("posChild2", &O::posChild2),
+                      jsonField("posChild3", &O::posChild3),     jsonField("posChild4", &O::posChild4),
+                      jsonField("posChild5", &O::posChild5),     jsonField("posChild6", &O::posChild6),
+                      jsonField("sawRotate", &O::sawRotate),     jsonField("quatRotate", &O::quatRotate)};
   }
 };
 

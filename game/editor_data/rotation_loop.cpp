@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/core/fields.h"
 #include "engine/core/engine.h"
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/template_library.h"
@@ -17,7 +17,7 @@ namespace rf {
 
 void RotationLoop::describe(Fields<RotationLoop>& f) {
   f("from", &RotationLoop::from)("to", &RotationLoop::to)("duration", &RotationLoop::duration)("loop",
-                                                                                                &RotationLoop::loop);
+                                                                                               &RotationLoop::loop);
 }
 
 void RotationLoop::update() {
@@ -32,8 +32,7 @@ void registerEditorData(GameSetup& setup) {
   setup.components().add<RotationLoop>("RotationLoop");
   setup.addTemplateLoader([](Engine& engine, const std::filesystem::path& contentDir) {
     namespace fs = std::filesystem;
-    const fs::path dir =
-        (contentDir.empty() ? fs::path(RAGFALL_SOURCE_DIR) / "content" : contentDir) / "editor";
+    const fs::path dir = (contentDir.empty() ? fs::path(RAGFALL_SOURCE_DIR) / "content" : contentDir) / "editor";
     std::vector<fs::path> files;
     std::error_code ec;
     for (auto& e : fs::directory_iterator(dir, ec))

@@ -64,8 +64,8 @@ TEST(EditorE2E, AMapBuiltByTouchIsSavedPlayedAndOpenedAgain) {
   const int raw = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readAll(out);
 
-  for (const char* shot : {"built.png", "saved.png", "list.png", "ready.png", "flight.png", "results.png",
-                           "reopened.png"})
+  for (const char* shot :
+       {"built.png", "saved.png", "list.png", "ready.png", "flight.png", "results.png", "reopened.png"})
     EXPECT_TRUE(fs::exists(shots / shot)) << shot;
 
   DataFolder folder(data);

@@ -306,11 +306,11 @@ TEST(ThumbnailFrame, WideAndTallBoxesAndEmptyMapsAreFramedWithoutDividingByZero)
     float cx, cy, size;
   };
   const Case cases[] = {
-      {0, 40, 0, 10, 250, 250, 20, 5, 20},   // wide: the width decides
-      {0, 10, 0, 40, 250, 250, 5, 20, 20},   // tall: the height decides
-      {0, 40, 0, 10, 500, 250, 20, 5, 10},   // a wide image fits a wide box
-      {0, 0, 0, 0, 250, 250, 0, 0, 5},       // no objects: the minimum frame
-      {3, 3, -2, 30, 250, 250, 3, 14, 16},   // a flat box gets the minimum width
+      {0, 40, 0, 10, 250, 250, 20, 5, 20},  // wide: the width decides
+      {0, 10, 0, 40, 250, 250, 5, 20, 20},  // tall: the height decides
+      {0, 40, 0, 10, 500, 250, 20, 5, 10},  // a wide image fits a wide box
+      {0, 0, 0, 0, 250, 250, 0, 0, 5},      // no objects: the minimum frame
+      {3, 3, -2, 30, 250, 250, 3, 14, 16},  // a flat box gets the minimum width
   };
   for (const Case& c : cases) {
     const ThumbnailFrame f = frameThumbnail(c.x0, c.x1, c.y0, c.y1, c.w, c.h);
@@ -328,11 +328,11 @@ TEST(Outlines, TurnedRectanglesOverlapOnlyWhereTheyShareArea) {
   };
   const Case cases[] = {
       {{{0, 0, 0}, 1, 1, 0}, {{1.5f, 0, 0}, 1, 1, 0}, true},
-      {{{0, 0, 0}, 1, 1, 0}, {{2, 0, 0}, 1, 1, 0}, false},         // touching edges
+      {{{0, 0, 0}, 1, 1, 0}, {{2, 0, 0}, 1, 1, 0}, false},  // touching edges
       {{{0, 0, 0}, 1, 1, 0}, {{2.2f, 2.2f, 0}, 1, 1, 0}, false},
-      {{{0, 0, 0}, 1, 1, 45}, {{2.2f, 0, 0}, 1, 1, 45}, true},     // the turned corners reach
+      {{{0, 0, 0}, 1, 1, 45}, {{2.2f, 0, 0}, 1, 1, 45}, true},      // the turned corners reach
       {{{0, 0, 0}, 1, 1, 45}, {{2.2f, 2.2f, 0}, 1, 1, 45}, false},  // their flat sides face
-      {{{0, 0, 0}, 5, 0.5f, 90}, {{0, 4, 0}, 1, 1, 0}, true},      // a bar turned upright
+      {{{0, 0, 0}, 5, 0.5f, 90}, {{0, 4, 0}, 1, 1, 0}, true},       // a bar turned upright
       {{{0, 0, 0}, 5, 0.5f, 0}, {{0, 4, 0}, 1, 1, 0}, false},
   };
   for (const Case& c : cases) {

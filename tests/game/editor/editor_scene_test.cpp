@@ -42,9 +42,7 @@ class EditorSceneTest : public MenuTest {
     ASSERT_TRUE(flow.build("gameplayeditormode"));
     frames(2);
   }
-  GameEditorController* editor() {
-    return game.engine().scene().findComponent<GameEditorController>();
-  }
+  GameEditorController* editor() { return game.engine().scene().findComponent<GameEditorController>(); }
   ui::Vec2 centre(const std::string& name) { return ui.visibleCentre(name).value_or(ui::Vec2{-1, -1}); }
   void typeName(const std::string& text) {
     auto* in = dynamic_cast<ui::TextInput*>(ui.find("editorNameInput"));
@@ -179,6 +177,20 @@ TEST_F(EditorSceneTest, ObjectsArePlacedAndDraggedByTouchAndTheMapPansAndZooms) 
   ui.pointerUp(ui.fit().toWindow({450, 600}), 2);
   frame();
   EXPECT_EQ(e->model()->objects()[0].position.x, moved.x) << "a pinch moves no object";
+  // Two fingers moving together by 64 reference units pan by 64 units' worth of the view.
+  const Vec3 before = e->cameraObject->transform().position();
+  const float perUnit = 2 * cam->orthographicSize / 1280;
+  ui.pointerDown(ui.fit().toWindow({300, 600}), 3);
+  ui.pointerDown(ui.fit().toWindow({400, 600}), 4);
+  frame();
+  ui.pointerMove(ui.fit().toWindow({364, 600}), 3);
+  ui.pointerMove(ui.fit().toWindow({464, 600}), 4);
+  frame();
+  ui.pointerUp(ui.fit().toWindow({364, 600}), 3);
+  ui.pointerUp(ui.fit().toWindow({464, 600}), 4);
+  frame();
+  EXPECT_NEAR(e->cameraObject->transform().position().x, before.x - 64 * perUnit, 1e-3);
+  EXPECT_FLOAT_EQ(cam->orthographicSize, e->limits.zoomOutMin) << "the fingers kept their distance";
 }
 
 TEST_F(EditorSceneTest, TheRotateHandleTurnsAtSeventyDegreesASecondTheWayThePointerCircles) {
@@ -201,6 +213,26 @@ TEST_F(EditorSceneTest, TheRotateHandleTurnsAtSeventyDegreesASecondTheWayThePoin
   ui.pointerUp(ui.fit().toWindow(h2));
   frame();
   EXPECT_FLOAT_EQ(e->model()->objects()[0].rotation, turned);
+}
+
+TEST_F(EditorSceneTest, TheScaleHandleGrowsOutwardAndShrinksInwardAFrameAStep) {
+  openEditor();
+  newMap("Scale");
+  GameEditorController* e = editor();
+  ASSERT_TRUE(tap("editorTabButton"));
+  frame();
+  ASSERT_TRUE(tap("editorPalette3"));
+  frame();
+  // 24 moves of 4 reference units (1/8 world unit) each, away from the middle.
+  const ui::Vec2 h = centre("editorScaleHandle");
+  drag(h, {h.x + 96, h.y - 96}, 24);
+  EXPECT_NEAR(e->model()->objects()[0].scale.x, 1.48f, 0.021f);
+  EXPECT_FLOAT_EQ(e->model()->objects()[0].scale.x, e->model()->objects()[0].scale.y);
+  EXPECT_EQ(e->model()->objects()[0].position.x, 0) << "a scale drag moves nothing";
+  const ui::Vec2 h2 = centre("editorScaleHandle");
+  drag(h2, {h2.x - 96, h2.y + 96}, 24);
+  EXPECT_NEAR(e->model()->objects()[0].scale.x, 1.0f, 0.041f);
+  EXPECT_EQ(e->model()->objects()[0].scale.z, 1);
 }
 
 TEST_F(EditorSceneTest, ADeleteNeedsTheConfirmationAndRemovesTheFilesButKeepsTheHeader) {
@@ -346,7 +378,8 @@ TEST_F(EditorSceneTest, APlayedMapIsBuiltFromItsRecordsAndTheWaysBackLeadToTheMa
   EXPECT_EQ(tm->maps.size(), 6u);
   size_t grounds = 0;
   for (GameObject* o : game.engine().scene().roots())
-    for (Transform* t : o->transform().children()) grounds += t->gameObject().name() == "Item0" && !t->gameObject().destroyRequested();
+    for (Transform* t : o->transform().children())
+      grounds += t->gameObject().name() == "Item0" && !t->gameObject().destroyRequested();
   EXPECT_EQ(grounds, 1u) << "the first load's ground is gone";
 
   // The way back to the map being edited.

@@ -28,7 +28,9 @@ class MapStoreTest : public ::testing::Test {
  protected:
   MapStoreTest() : folder(dir.path()), store(dir.path() / "store.sqlite"), maps(store, folder) {}
 
-  void write(const std::string& name, const std::string& text) { std::ofstream(dir.path() / name, std::ios::binary) << text; }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(dir.path() / name, std::ios::binary) << text;
+  }
   std::string read(const std::string& name) {
     std::ifstream in(dir.path() / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -103,10 +105,10 @@ TEST_F(MapStoreTest, ObjectRecordsCarryEveryMemberInOrderAndReadBackTheSame) {
   const nlohmann::ordered_json j = nlohmann::ordered_json::parse(read("LevelEditorMap7.json"));
   std::vector<std::string> members;
   for (auto it = j["Items"][0].begin(); it != j["Items"][0].end(); ++it) members.push_back(it.key());
-  EXPECT_EQ(members, (std::vector<std::string>{"idObject", "idClassified", "isExist", "objectmap", "posObject",
-                                               "rotObject", "scaleObject", "posParent", "posChild1", "posChild2",
-                                               "posChild3", "posChild4", "posChild5", "posChild6", "sawRotate",
-                                               "quatRotate"}));
+  EXPECT_EQ(members,
+            (std::vector<std::string>{"idObject", "idClassified", "isExist", "objectmap", "posObject", "rotObject",
+                                      "scaleObject", "posParent", "posChild1", "posChild2", "posChild3", "posChild4",
+                                      "posChild5", "posChild6", "sawRotate", "quatRotate"}));
   std::vector<ObjectMapInfo> back = maps.GetLevelEditorMap(7);
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].posObject.y, -2.25f);
@@ -200,7 +202,8 @@ TEST_F(MapStoreTest, HostileIndexFilesLoadWithoutACrashAndAreNeverOverwritten) {
   const std::vector<HostileIndex> cases = {
       {"NaN", R"({"Items":[{"id":1,"posDoll":{"x":NaN,"y":2,"z":0}}]})", 0, true},
       {"huge numbers",
-       R"({"Items":[)" + good + R"(,{"id":1e30,"bestScore":1e300,"doll":99999999999,"posDoll":{"x":1e39,"y":-1e38,"z":0}}]})",
+       R"({"Items":[)" + good +
+           R"(,{"id":1e30,"bestScore":1e300,"doll":99999999999,"posDoll":{"x":1e39,"y":-1e38,"z":0}}]})",
        2, false},
       {"wrong types", R"({"Items":[)" + good + R"(,{"id":"two","name":5,"posDoll":"up","canPlay":"yes"}]})", 2, false},
       {"records that are no objects", R"({"Items":[)" + good + R"(,7,null]})", 0, true},
