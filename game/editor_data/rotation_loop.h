@@ -7,8 +7,6 @@
 
 namespace rf {
 
-class GameSetup;
-
 class RotationLoop : public Behaviour {
  public:
   float from = 0;
@@ -25,8 +23,5 @@ class RotationLoop : public Behaviour {
  private:
   float elapsed_ = 0;
 };
-
-/// RotationLoop, and the custom maps' play templates and level from content/editor/.
-void registerEditorData(GameSetup& setup);
 
 }  // namespace rf
