@@ -125,6 +125,19 @@ std::optional<Command> parseLine(std::string_view raw, int lineNumber, std::stri
     if (i >= w.size()) return fail("hold needs seconds after its point");
     if (!seconds(w[i], c.seconds, error)) return std::nullopt;
     ++i;
+  } else if (verb == "drag") {
+    c.op = Op::Drag;
+    if (!point(w, i, c.point, error)) return std::nullopt;
+    if (!point(w, i, c.to, error)) return std::nullopt;
+    if (i >= w.size()) return fail("drag needs seconds after its two points");
+    if (!seconds(w[i], c.seconds, error)) return std::nullopt;
+    ++i;
+  } else if (verb == "type") {
+    c.op = Op::Type;
+    // The text is the rest of the line, spaces and all.
+    c.text = std::string(trim(line.substr(verb.size())));
+    if (c.text.empty()) return fail("type needs the text to type");
+    return c;
   } else if (verb == "key") {
     c.op = Op::Key;
     if (w.size() < 2) return fail("key needs a key name");
@@ -294,6 +307,34 @@ Runner::Status Runner::beforeFrame() {
           return status_;
         }
         host_.pointerUp(held_);
+        next();
+        return status_;
+      case Op::Drag:
+        if (phase_ == 0) {
+          auto from = resolve(c);
+          if (!from) return status_;
+          std::optional<ui::Vec2> to =
+              c.to.widget.empty() ? std::optional<ui::Vec2>(c.to.at) : host_.widgetCentre(c.to.widget);
+          if (!to) return fail(c, "no shown widget '" + c.to.widget + "'");
+          held_ = *from;
+          dragTo_ = *to;
+          dragFrames_ = std::max(1, framesFor(c.seconds));
+          framesLeft_ = dragFrames_;
+          host_.pointerDown(held_);
+          phase_ = 1;
+          return status_;
+        }
+        if (framesLeft_ > 0) {
+          --framesLeft_;
+          const float k = 1.0f - static_cast<float>(framesLeft_) / static_cast<float>(dragFrames_);
+          host_.pointerMove({held_.x + (dragTo_.x - held_.x) * k, held_.y + (dragTo_.y - held_.y) * k});
+          return status_;
+        }
+        host_.pointerUp(dragTo_);
+        next();
+        return status_;
+      case Op::Type:
+        host_.typeText(c.text);
         next();
         return status_;
       case Op::Key:

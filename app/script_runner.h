@@ -6,6 +6,8 @@
 //   press P / release P    pointer down / up at P
 //   tap P                  down, one frame, up
 //   hold P S               down, S seconds, up
+//   drag P1 P2 S           down at P1, moved in a straight line to P2 over S seconds, up at P2
+//   type TEXT              TEXT (the rest of the line) typed into the focused text field
 //   key NAME               a key pressed and released ("escape", "space", "l")
 //   focus in|out           the window gains or loses the focus (as when another covers it)
 //   screenshot PATH        the next drawn frame as PNG
@@ -37,6 +39,8 @@ enum class Op {
   Release,
   Tap,
   Hold,
+  Drag,
+  Type,
   Key,
   Focus,
   Screenshot,
@@ -59,8 +63,10 @@ struct Command {
   Op op = Op::Quit;
   int line = 0;
   Point point;
+  /// Where a drag ends.
+  Point to;
   double seconds = 0;
-  /// The key name, the screenshot path, the widget or the scene to wait for, or "in" / "out".
+  /// The key name, the typed text, the screenshot path, the widget or the scene to wait for, or "in" / "out".
   std::string text;
   GAMESTATE state = GAMESTATE::JUST_LOADED;
 };
@@ -100,6 +106,10 @@ class Host {
   virtual std::optional<ui::Vec2> widgetCentre(std::string_view name) = 0;
   virtual void pointerDown(ui::Vec2 reference) = 0;
   virtual void pointerUp(ui::Vec2 reference) = 0;
+  /// The held pointer moved there.
+  virtual void pointerMove(ui::Vec2 /*reference*/) {}
+  /// Text typed on the keyboard, as the system hands it over.
+  virtual void typeText(const std::string& /*utf8*/) {}
   virtual void key(const std::string& name) = 0;
   /// The window gains (true) or loses the focus.
   virtual void focus(bool gained) = 0;
@@ -140,7 +150,8 @@ class Runner {
   size_t pc_ = 0;
   int phase_ = 0;
   int framesLeft_ = 0;
-  ui::Vec2 held_;
+  ui::Vec2 held_, dragTo_;
+  int dragFrames_ = 0;
   Status status_ = Status::Running;
   std::string failure_;
 };

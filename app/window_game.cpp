@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -92,6 +93,8 @@ class WindowGame final : public ui::InputSink, public script::Host {
   std::optional<ui::Vec2> widgetCentre(std::string_view name) override { return ui_.visibleCentre(name); }
   void pointerDown(ui::Vec2 reference) override { pushMouse(reference, true); }
   void pointerUp(ui::Vec2 reference) override { pushMouse(reference, false); }
+  void pointerMove(ui::Vec2 reference) override;
+  void typeText(const std::string& utf8) override;
   void key(const std::string& name) override;
   void focus(bool gained) override;
   void screenshot(const std::string& path) override { pendingShot_ = path; }
@@ -370,6 +373,39 @@ void WindowGame::key(const std::string& name) {
   e.type = SDL_KEYUP;
   e.key.state = SDL_RELEASED;
   SDL_PushEvent(&e);
+}
+
+void WindowGame::pointerMove(ui::Vec2 reference) {
+  ui::Vec2 px = ui_.fit().toWindow(reference);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_->sdlWindow(), &ww, &wh);
+  const float sx = static_cast<float>(ww) / static_cast<float>(std::max(1, window_->pixelWidth()));
+  const float sy = static_cast<float>(wh) / static_cast<float>(std::max(1, window_->pixelHeight()));
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = SDL_GetWindowID(window_->sdlWindow());
+  move.motion.which = 0;
+  move.motion.x = static_cast<int>(px.x * sx + 0.5f);
+  move.motion.y = static_cast<int>(px.y * sy + 0.5f);
+  move.motion.state = SDL_BUTTON_LMASK;
+  SDL_PushEvent(&move);
+}
+
+void WindowGame::typeText(const std::string& utf8) {
+  // The system hands typed text over in pieces of under 32 bytes, never inside a character.
+  size_t at = 0;
+  while (at < utf8.size()) {
+    size_t n = std::min<size_t>(utf8.size() - at, sizeof(SDL_TextInputEvent::text) - 1);
+    while (n > 0 && at + n < utf8.size() && (static_cast<unsigned char>(utf8[at + n]) & 0xC0) == 0x80) --n;
+    if (n == 0) break;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(window_->sdlWindow());
+    std::memcpy(e.text.text, utf8.data() + at, n);
+    e.text.text[n] = '\0';
+    SDL_PushEvent(&e);
+    at += n;
+  }
 }
 
 void WindowGame::pushMouse(ui::Vec2 reference, bool down) {

@@ -17,6 +17,7 @@
 #include "game/doll/doll.h"
 #include "game/doll/doll_kit.h"
 #include "game/doll/ground_detector.h"
+#include "game/editor_data/game_data_editor_mode.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/game_time_manager.h"
@@ -25,6 +26,7 @@
 #include "game/gameplay/level.h"
 #include "game/gameplay/prop_placer.h"
 #include "game/gameplay/random_hexagon.h"
+#include "game/gameplay/template_map.h"
 #include "game/player/player_persistent_data.h"
 #include "game/vehicles/vehicle.h"
 
@@ -353,7 +355,10 @@ void GameController::leave(bool levelsList, bool backToCurrentMap, bool editorWh
     return;
   }
   if (editorWhenEditing && editorMode()) {
-    if (backToCurrentMap) log::info("scene flow: returning to the map being edited");
+    if (backToCurrentMap) {
+      log::info("scene flow: returning to the map being edited");
+      if (GameDataEditorMode* maps = GameDataEditorMode::instance(engine())) maps->isBackToLevelCurrent = true;
+    }
     loader->LoadGameEditorMode();
   } else {
     loader->LoadMenu();
@@ -395,10 +400,15 @@ InstantiateObject* GameController::getTemplate(const std::vector<Ref<Instantiate
 void GameController::spawnLevel() {
   if (IngameCamera* cam = iCamera.get()) cam->loadedPropPlacers.clear();
   if (editorMode()) {
-    // This build has no map builder, so a custom map has no level to spawn.
-    log::error("game controller: custom maps cannot be played in this build; no level spawned");
-    currentLevel.reset();
-    setOffered(propsOffered_, false);
+    TemplateMap* builder = templateMap.get();
+    GameObject* bare = builder ? builder->level.get() : nullptr;
+    currentLevel = bare ? bare->getComponent<Level>() : nullptr;
+    if (!currentLevel) log::error("game controller: the custom map has no level object; the doll plays alone");
+    const GameDataEditorMode* maps = GameDataEditorMode::instance(engine());
+    if (builder) builder->LoadTemplateInMap(maps ? maps->id_level_current : 0);
+    Level* level = currentLevel.get();
+    if (IngameCamera* cam = iCamera.get(); cam && level) level->exportPropPlacers(*cam);
+    setOffered(propsOffered_, level && level->hasPlacers());
     return;
   }
   Level* tpl = gFData ? gFData->levelTemplate.get() : nullptr;
@@ -445,9 +455,13 @@ void GameController::startNewGame() {
 }
 
 int GameController::GetDoll() {
-  // The editor's map records (their doll ids and start points) arrive with the editor;
-  // without a record for the map the stick doll plays from the previous start point.
-  return 0;
+  // Without a live header for the map the stick doll plays from the previous start point.
+  const GameDataEditorMode* maps = GameDataEditorMode::instance(engine());
+  if (!maps) return 0;
+  std::optional<LevelEditor> header = maps->findHeader(maps->id_level_current, /*includeDeleted=*/false);
+  if (!header) return 0;
+  posDoll = header->posDoll;
+  return static_cast<int>(header->doll);
 }
 
 void GameController::SetNewItemNotify() {

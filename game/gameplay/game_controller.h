@@ -31,6 +31,7 @@ class GameParticlesManager;
 class IngameCamera;
 class InstantiateObject;
 class Level;
+class TemplateMap;
 class ParticleSystem;
 class PlayerPersistentData;
 class PropPlacer;
@@ -219,6 +220,8 @@ class GameController : public Behaviour {
   int setPropCount = 0;
   GAMESTATE currentState = GAMESTATE::JUST_LOADED;
   Ref<IngameCamera> iCamera;
+  /// Builder of custom maps (EDITOR mode only).
+  Ref<TemplateMap> templateMap;
   Score score;
   /// Pose index carried from one spawned doll to the next.
   int lastSelectedPose = 0;

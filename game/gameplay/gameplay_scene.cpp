@@ -20,6 +20,7 @@
 #include "game/gameplay/game_time_manager.h"
 #include "game/gameplay/ingame_camera.h"
 #include "game/gameplay/random_hexagon.h"
+#include "game/gameplay/template_map.h"
 
 namespace rf {
 
@@ -154,6 +155,7 @@ GameplaySceneObjects buildGameplayScene(Scene& scene) {
   gc.set = &lightning;
   gc.particleSet = &sparks;
   out.controller = &gc;
+  addTemplateMap(scene, gc);
   return out;
 }
 

@@ -19,16 +19,27 @@ void TakeScreenShot::TakeScreenShotStatic(int width, int height, int id) {
   pending_ = Request{width, height, "/ScreenShot_" + std::to_string(id) + ".png"};
 }
 
+void TakeScreenShot::request(Request r) {
+  log::info("Take Screen Shot");
+  if (r.width <= 0 || r.height <= 0) {
+    log::error("screen shot: {}x{} is no image size; nothing taken", r.width, r.height);
+    if (r.done) r.done(false);
+    return;
+  }
+  pending_ = std::move(r);
+}
+
 bool TakeScreenShot::deliver(const Request& request, const std::vector<uint8_t>& png) {
+  bool ok = true;
   if (png.empty()) {
     log::error("screen shot: {} was not drawn", request.file);
-    return false;
-  }
-  if (!folder_.writeBytes(request.file, png)) {
+    ok = false;
+  } else if (!folder_.writeBytes(request.file, png)) {
     log::error("screen shot: {} could not be written", request.file);
-    return false;
+    ok = false;
   }
-  return true;
+  if (request.done) request.done(ok);
+  return ok;
 }
 
 }  // namespace rf

@@ -6,6 +6,7 @@
 //   TakeScreenShot::instance(engine)->TakeScreenShotStatic(200, 200, slot);
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +23,12 @@ class TakeScreenShot {
     int width = 0, height = 0;
     /// The file name inside the data folder.
     std::string file;
+    /// When set, the camera is put here (keeping its z) with this orthographic size for
+    /// the shot only.
+    std::optional<float> centreX, centreY;
+    float orthographicSize = 0;
+    /// Told whether the file was written.
+    std::function<void(bool)> done;
   };
 
   explicit TakeScreenShot(DataFolder& folder) : folder_(folder) {}
@@ -30,6 +37,8 @@ class TakeScreenShot {
 
   /// Logs "Take Screen Shot" and remembers the request; a later one replaces it.
   void TakeScreenShotStatic(int width, int height, int id);
+  /// Remembers a request of any file and framing; a later one replaces it.
+  void request(Request r);
   /// Hands the waiting request to the drawer (and forgets it).
   std::optional<Request> takeRequest() { return std::exchange(pending_, std::nullopt); }
   bool pending() const { return pending_.has_value(); }

@@ -117,7 +117,8 @@ void EndgameUIController::show(int64_t totalscore, int64_t damagescore, int64_t 
   if (editor) finished.customMapBest = isBestScore(totalscore);
   const DismountSettlement settled = settleDismount(record, finished, engine().random(), coinRule);
   bestScore = settled.isBest;
-  coinEarnedAmount = settled.coins;
+  // A custom map pays no coins, so there is nothing to double either.
+  coinEarnedAmount = editor ? 0 : settled.coins;
   if (settled.newHighest) services.scores().ReportScorePlayerHighest();
   if (bestScore && !editor && record) services.scores().ReportScorePlayerMapHighest(id, record->getBestScore(id));
 

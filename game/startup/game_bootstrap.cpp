@@ -26,6 +26,9 @@
 #include "game/base/instantiate_object.h"
 #include "game/base/layers.h"
 #include "game/doll/doll_components.h"
+#include "game/editor/editor_custom_maps.h"
+#include "game/editor_data/editor_data_components.h"
+#include "game/editor_data/game_data_editor_mode.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/game_particles_manager.h"
@@ -94,6 +97,7 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
   loader_ = &e.emplace<LoadUIAsync>(&e);
   network_ = &e.emplace<CheckNetwork>(e, options.network);
   e.emplace<TakeScreenShot>(*folder_);
+  e.emplace<GameDataEditorMode>(*store_, *folder_);
 
   catalogue_ = &e.emplace<GameFlowData>(e, DeviceLanguage::choose(options.lang));
   contentReport_ = loadContent(e, *catalogue_, options.contentDir);
@@ -151,7 +155,9 @@ void registerGameSubsystems(GameSetup& setup) {
   registerVehicles(setup);
   registerProps(setup);
   registerHeroes(setup);
+  registerEditorData(setup);
   registerGameplay(setup);
+  registerEditor(setup);
 }
 
 }  // namespace rf

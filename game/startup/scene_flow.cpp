@@ -4,13 +4,13 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/ui/widgets.h"
+#include "game/editor/game_editor_controller.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/gameplay_scene.h"
 #include "game/gameplay/level.h"
 #include "game/ingame_shop/ingame_shop.h"
 #include "game/ingame_ui/hud_style.h"
-#include "game/menu/editor_shell.h"
 #include "game/menu/loading_scene.h"
 #include "game/menu/shop_coin_ui.h"
 #include "game/startup/game_bootstrap.h"
@@ -108,7 +108,7 @@ bool SceneFlow::build(const std::string& name) {
     installIngameShop(engine.scene(), hud_, &game_.folder());
     if (coins) coins->SetCoin(false);
   } else if (name == "gameplayeditormode") {
-    installEditorShell(engine.loadScene("gameplayeditormode"), *parent);
+    installEditorScene(engine.loadScene("gameplayeditormode"), *parent);
     if (coins) coins->SetCoin(true);
   } else {
     log::error("scene flow: no scene \"{}\" in this build", name);

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/sdl/world_renderer.h"
 #include "engine/ui/sdl/capture.h"
@@ -22,7 +23,17 @@ bool drawScreenShot(TakeScreenShot& shots, SdlWorldRenderer& world, const Scene&
     log::error("screen shot: the scene \"{}\" has no main camera; {} not taken", scene.name(), request->file);
     return false;
   }
+  // A framed shot moves the camera for this one image only.
+  Transform& place = camera->transform();
+  const Vec3 position = place.position();
+  const float size = camera->orthographicSize;
+  if (request->centreX && request->centreY) {
+    place.setPosition({*request->centreX, *request->centreY, position.z});
+    camera->orthographicSize = request->orthographicSize;
+  }
   std::optional<ui::Pixels> pixels = world.renderCameraPixels(scene, *camera, request->width, request->height);
+  place.setPosition(position);
+  camera->orthographicSize = size;
   if (!pixels) return shots.deliver(*request, {});
   return shots.deliver(*request, ui::encodePng(*pixels));
 }

@@ -46,6 +46,8 @@ TEST(ScriptParse, GoodLinesGiveTheirCommands) {
       {"wait-scene gameplay 12.5", Op::WaitScene, {}, 12.5, "gameplay", GAMESTATE::JUST_LOADED},
       {"quit", Op::Quit, {}, 0, "", GAMESTATE::JUST_LOADED},
       {"wait\t2", Op::Wait, {}, 2, "", GAMESTATE::JUST_LOADED},
+      {"drag @editorSelected 400 500 1.5", Op::Drag, {"editorSelected", {}}, 1.5, "", GAMESTATE::JUST_LOADED},
+      {"type  My first map ", Op::Type, {}, 0, "My first map", GAMESTATE::JUST_LOADED},
   };
   for (const Good& g : cases) {
     std::string error;
@@ -109,6 +111,14 @@ TEST(ScriptParse, BadLinesSayWhatIsWrong) {
       {"quit now", "unexpected 'now'"},
       {"\fjump\v", "unknown command 'jump'"},
       {"tap\x1b[2J 10", "unknown command 'tap\\x1b[2J'"},
+      {"drag 1 2", "a point is missing"},
+      {"drag @a", "a point is missing"},
+      {"drag @a @b", "drag needs seconds"},
+      {"drag @a 800 10 1", "outside the 720x1280 reference"},
+      {"drag @a @b -1", "not a number of seconds"},
+      {"drag @a @b 1 2", "unexpected '2'"},
+      {"type", "type needs the text"},
+      {"type   ", "type needs the text"},
   };
   auto keys = [](std::string_view k) { return k == "escape" || k == "space" || k == "l"; };
   for (const Bad& b : cases) {
@@ -145,6 +155,8 @@ class RecordingHost : public Host {
   }
   void pointerDown(ui::Vec2 p) override { log.push_back(at() + "down " + str(p)); }
   void pointerUp(ui::Vec2 p) override { log.push_back(at() + "up " + str(p)); }
+  void pointerMove(ui::Vec2 p) override { log.push_back(at() + "move " + str(p)); }
+  void typeText(const std::string& t) override { log.push_back(at() + "type " + t); }
   void key(const std::string& name) override { log.push_back(at() + "key " + name); }
   void focus(bool gained) override { log.push_back(at() + (gained ? "focus in" : "focus out")); }
   void screenshot(const std::string& path) override { log.push_back(at() + "shot " + path); }
@@ -193,6 +205,22 @@ TEST(ScriptRunner, InputAndWaitsTakeTheirFramesInOrder) {
       "f9 key space",     "f10 shot a.png",  // expect-state takes no frame
       "f11 down 5,5",     "f12 up 6,6",     "f13 focus out", "f14 focus in"};  // nothing after quit
   EXPECT_EQ(host.log, expected);
+}
+
+TEST(ScriptRunner, ADragMovesInEvenStepsAndATypeTakesOneFrame) {
+  RecordingHost host;
+  host.widgets["from"] = {100, 100};
+  Runner r(parsed("drag @from 200 300 0.4\ntype ab c\ntap 1 1"), host);
+  EXPECT_EQ(runFrames(r, host, 100), Runner::Status::Done);
+  const std::vector<std::string> expected = {"f0 down 100,100", "f1 move 125,150", "f2 move 150,200",
+                                             "f3 move 175,250", "f4 move 200,300", "f5 up 200,300",
+                                             "f6 type ab c",    "f7 down 1,1",     "f8 up 1,1"};
+  EXPECT_EQ(host.log, expected);
+  RecordingHost none;
+  Runner missing(parsed("drag 10 10 @gone 1"), none);
+  EXPECT_EQ(runFrames(missing, none, 10), Runner::Status::Failed);
+  EXPECT_NE(missing.failure().find("no shown widget 'gone'"), std::string::npos) << missing.failure();
+  EXPECT_TRUE(none.log.empty()) << "nothing is pressed when the end point is missing";
 }
 
 TEST(ScriptRunner, StateChecksFailWithTheLineAndWhatTheGameWasIn) {

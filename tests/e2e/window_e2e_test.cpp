@@ -337,7 +337,7 @@ TEST(WindowE2E, TheEditorNeedsOneCoinMoreThanItsPrice) {
       script +=
           "tap @editorButton\n"
           "wait-scene gameplayeditormode 3\n"
-          "tap @backButton\n"
+          "tap @editorBackButton\n"
           "wait-scene menu 3\n";
     script += "quit\n";
     RunResult r = runScript(dir, script);

@@ -108,7 +108,7 @@ TEST_F(MenuTest, TheGameplayExitsFollowTheFlowTable) {
   }
 }
 
-TEST_F(MenuTest, TheEditorShellGoesBackToTheMainMenu) {
+TEST_F(MenuTest, TheEditorsMapListGoesBackToTheMainMenu) {
   openMenu();
   game.player().setEditor_Lock(true);
   ASSERT_TRUE(tap("editorButton"));
@@ -116,7 +116,7 @@ TEST_F(MenuTest, TheEditorShellGoesBackToTheMainMenu) {
   EXPECT_EQ(GameData::of(game.engine()).gameMode, GameMode::EDITOR);
   frames(2);
   game.catalogue().loadLevelsList = true;
-  ASSERT_TRUE(tap("backButton"));
+  ASSERT_TRUE(tap("editorBackButton"));
   ASSERT_TRUE(runUntil([&] { return flow.sceneName() == "menu"; }, 1));
   frame();
   EXPECT_TRUE(shown("playButton")) << "back from the editor is the main panel";

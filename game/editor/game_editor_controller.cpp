@@ -1,0 +1,719 @@
+#include "game/editor/game_editor_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/reference_layout.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
+#include "engine/services/tarnel_bridge.h"
+#include "engine/ui/text_input.h"
+#include "engine/ui/widgets.h"
+#include "game/editor_data/editor_kinds.h"
+#include "game/editor_data/game_data_editor_mode.h"
+#include "game/gameplay/check_network.h"
+#include "game/gameplay/game_flow_data.h"
+#include "game/gameplay/gameplay_scene.h"
+#include "game/gameplay/take_screen_shot.h"
+#include "game/menu/shop_coin_ui.h"
+#include "game/player/player_persistent_data.h"
+
+namespace rf {
+
+namespace {
+
+constexpr int kThumbnailSide = 250;
+constexpr float kStatusSeconds = 3;
+constexpr Color kMaskOverlap{249 / 255.f, 135 / 255.f, 123 / 255.f, 101 / 255.f};
+constexpr Color kMaskFree{119 / 255.f, 241 / 255.f, 117 / 255.f, 101 / 255.f};
+const Color kDollColours[kEditorDollCount] = {
+    {0.96f, 0.96f, 0.96f, 1}, {0.85f, 0.15f, 0.2f, 1}, {0.2f, 0.2f, 0.25f, 1}, {0.8f, 0.55f, 0.1f, 1},
+    {0.35f, 0.7f, 0.3f, 1},   {0.3f, 0.25f, 0.45f, 1}, {0.2f, 0.4f, 0.8f, 1}};
+
+float length2(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+Vec3 turn(Vec3 v, float degrees) {
+  const float a = degrees * 3.14159265f / 180.0f;
+  return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a), v.z};
+}
+
+void show(const Ref<ui::Widget>& w, bool on) {
+  if (ui::Widget* p = w.get()) p->setVisible(on);
+}
+
+template <class T>
+bool shownRef(const Ref<T>& w) {
+  const T* p = w.get();
+  return p && p->visible();
+}
+
+ShapeRenderer& shape(GameObject& o, ShapeKind kind, Vec3 size, Color fill, int order) {
+  auto& s = o.addComponent<ShapeRenderer>();
+  s.shape = kind;
+  s.size = size;
+  s.fillColor = fill;
+  s.outlineColor = {0.11f, 0.1f, 0.13f, 1};
+  s.outlineWidth = 0.06f;
+  s.sortingOrder = order;
+  return s;
+}
+
+}  // namespace
+
+void EditorTabs::press() {
+  if (!tabItem && !tabStickman) {
+    tabItem = true;
+  } else if (tabItem && !tabStickman) {
+    tabStickman = true;
+  } else if (tabItem && tabStickman) {
+    tabItem = false;
+  } else {
+    tabStickman = false;
+  }
+}
+
+Vec3 clampCamera(Vec3 t, float size, float aspect, const EditorCameraLimits& l) {
+  const float loX = l.minX + size * aspect, hiX = l.maxX - size * aspect;
+  const float loY = l.minY + size, hiY = l.maxY - size;
+  if (t.x < loX) {
+    t.x = loX;
+  } else if (t.x > hiX) {
+    t.x = hiX;
+  }
+  if (t.y < loY) {
+    t.y = loY;
+  } else if (t.y > hiY) {
+    t.y = hiY;
+  }
+  t.z = -10;
+  return t;
+}
+
+GameEditorController::GameEditorController() = default;
+GameEditorController::~GameEditorController() = default;
+
+std::string GameEditorController::text(const char* key) const {
+  const GameFlowData* data = GameFlowData::instance(const_cast<GameEditorController*>(this)->engine());
+  return data ? data->text(key) : std::string(key);
+}
+
+Camera* GameEditorController::camera() const {
+  GameObject* o = cameraObject.get();
+  return o ? o->getComponent<Camera>() : nullptr;
+}
+
+void GameEditorController::start() {
+  engine().time().setTimeScale(1);
+  store_ = GameDataEditorMode::instance(engine());
+  if (!store_) {
+    log::error("editor: no map store; the editor shows an empty list and cannot save");
+  } else {
+    model_ = std::make_unique<EditorModel>(*store_);
+  }
+  if (ShopCoinUI* coins = ShopCoinUI::instance(engine())) coins->SetCoin(false);
+  if (TarnelBridge* bridge = engine().get<TarnelBridge>()) bridge->HidePromotion();
+  if (CheckNetwork* net = CheckNetwork::instance(engine())) {
+    Ref<GameEditorController> self(this);
+    panels_ = net->OnPanelsChange.subscribe([self] {
+      GameEditorController* c = self.get();
+      CheckNetwork* n = c ? CheckNetwork::instance(c->engine()) : nullptr;
+      if (c && n) show(c->widgets.noInternet, n->panelUIShown());
+    });
+    show(widgets.noInternet, net->panelUIShown());
+  }
+  // Back from a dismount of the map being edited: straight to it.
+  if (store_ && store_->isBackToLevelCurrent) {
+    store_->isBackToLevelCurrent = false;
+    if (std::optional<LevelEditor> h = store_->findHeader(store_->id_level_current, /*includeDeleted=*/true)) {
+      showBuild();
+      LoadLevelCurrent(h->id, h->name, h->bestScore);
+      return;
+    }
+    log::info("editor: map {} no longer exists; showing the map list", store_->id_level_current);
+  }
+  showList();
+}
+
+void GameEditorController::onDestroy() {
+  panels_ = {};
+  if (ui::Widget* w = widgets.root.get()) w->destroy();
+}
+
+void GameEditorController::OnClickButton() {
+  if (auto* source = gameObject().getComponent<AudioSource>()) source->playOneShot(kEditorClickClip);
+}
+
+bool GameEditorController::connected() {
+  CheckNetwork* net = CheckNetwork::instance(engine());
+  if (!net || net->IsConnected()) return true;
+  net->ActiveInternetUI(true);
+  return false;
+}
+
+void GameEditorController::HideInternetPanel() {
+  if (CheckNetwork* net = CheckNetwork::instance(engine())) net->HiddenPanelUI();
+}
+
+void GameEditorController::showStatus(const std::string& message) {
+  if (ui::Label* l = widgets.status.get()) {
+    l->setText(message);
+    l->setVisible(true);
+  }
+  statusLeft_ = kStatusSeconds;
+}
+
+// --- panels -----------------------------------------------------------------------------
+
+void GameEditorController::showList() {
+  show(widgets.buildPanel, false);
+  show(widgets.mapNamePanel, false);
+  show(widgets.namePanel, false);
+  show(widgets.deletePanel, false);
+  show(widgets.listPanel, true);
+  if (ui::Label* c = widgets.coin.get())
+    if (PlayerPersistentData* p = PlayerPersistentData::instance(engine())) c->setText(std::to_string(p->Coin()));
+  rebuildList();
+}
+
+void GameEditorController::showBuild() {
+  show(widgets.listPanel, false);
+  show(widgets.namePanel, false);
+  show(widgets.buildPanel, true);
+}
+
+void GameEditorController::OnClickNewLevel() {
+  show(widgets.namePanel, true);
+  if (ui::TextInput* in = widgets.nameInput.get()) {
+    in->setText("");
+    in->focus();
+  }
+}
+
+void GameEditorController::OnClickBack() {
+  if (GameFlowData* data = GameFlowData::instance(engine())) data->loadLevelsList = false;
+  if (ShopCoinUI* coins = ShopCoinUI::instance(engine())) coins->SetCoin(true);
+  if (LoadUIAsync* loader = engine().get<LoadUIAsync>()) loader->LoadMenu();
+}
+
+std::optional<int32_t> GameEditorController::CreatNewLevel(const std::string& name) {
+  if (!store_) return std::nullopt;
+  std::optional<int32_t> id = store_->CreateMap(name);
+  if (!id) showStatus(text("editor_save_failed"));
+  return id;
+}
+
+void GameEditorController::OnClickYesButton() {
+  ui::TextInput* in = widgets.nameInput.get();
+  const std::string typed = in ? in->text() : std::string();
+  const std::string trimmed = trimName(typed);
+  if (shownRef(widgets.buildPanel)) {
+    // A rename: stored as typed; an all-blank one keeps the old name.
+    if (!trimmed.empty() && store_ && model_) {
+      if (std::optional<LevelEditor> h = store_->findHeader(store_->id_level_current, true)) {
+        h->name = typed;
+        if (!store_->WriteLevelEditor(*h)) showStatus(text("editor_save_failed"));
+      }
+      model_->SetNameMap(typed);
+    }
+    show(widgets.namePanel, false);
+    return;
+  }
+  const std::string name = trimmed.empty() ? std::string("No Name") : typed;
+  std::optional<int32_t> id = CreatNewLevel(name);
+  show(widgets.namePanel, false);
+  if (!id) return;
+  showBuild();
+  LoadLevelCurrent(*id, trimName(name), 0);
+}
+
+void GameEditorController::OnClickNoButton() { show(widgets.namePanel, false); }
+
+void GameEditorController::rebuildList() {
+  ui::Widget* content = widgets.listContent.get();
+  if (!content) return;
+  content->destroyChildren();
+  std::vector<LevelEditor> headers = store_ ? store_->GetLevelEditor() : std::vector<LevelEditor>{};
+  std::vector<LevelEditor> shown;
+  for (auto it = headers.rbegin(); it != headers.rend(); ++it)
+    if (!it->isDelete) shown.push_back(*it);
+  show(widgets.emptyList, shown.empty());
+  for (size_t k = 0; k < shown.size(); ++k) addMapEntry(*this, *content, shown[k], static_cast<int>(k));
+}
+
+void GameEditorController::OnClickPlayLevel(int32_t id) {
+  if (!connected() || !store_) return;
+  std::optional<LevelEditor> h = store_->findHeader(id, false);
+  if (!h || !h->canPlay) return;
+  store_->id_level_current = id;
+  if (ShopCoinUI* coins = ShopCoinUI::instance(engine())) coins->SetCoin(true);
+  if (LoadUIAsync* loader = engine().get<LoadUIAsync>()) loader->LoadGameplay();
+}
+
+void GameEditorController::OnClickEditLevel(int32_t id) {
+  if (!connected() || !store_) return;
+  std::optional<LevelEditor> h = store_->findHeader(id, false);
+  if (!h) return;
+  showBuild();
+  LoadLevelCurrent(id, h->name, h->bestScore);
+}
+
+void GameEditorController::OnClickDeleteLevel(int32_t id) {
+  if (!connected()) return;
+  pendingDelete_ = id;
+  show(widgets.deletePanel, true);
+}
+
+void GameEditorController::OnClickConfirmDelete() {
+  show(widgets.deletePanel, false);
+  if (pendingDelete_ != 0) DeleteLevel(pendingDelete_);
+  pendingDelete_ = 0;
+}
+
+void GameEditorController::OnClickCancelDelete() {
+  show(widgets.deletePanel, false);
+  pendingDelete_ = 0;
+}
+
+void GameEditorController::DeleteLevel(int32_t id) {
+  if (!store_) return;
+  std::optional<LevelEditor> h = store_->findHeader(id, false);
+  if (!h) return;
+  LevelEditor tomb = *h;
+  tomb.isDelete = true;
+  tomb.doll = ObjectDoll::Doll0;
+  tomb.canPlay = false;
+  tomb.posDoll = kDefaultPosDoll;
+  tomb.posCamera = kDefaultPosCamera;
+  // The files go only once the index says the map is gone.
+  if (!store_->WriteLevelEditor(tomb)) {
+    showStatus(text("editor_save_failed"));
+    return;
+  }
+  store_->DeleteLevelEditorData(id);
+  rebuildList();
+}
+
+// --- the map being built -------------------------------------------------------------------
+
+void GameEditorController::LoadLevelCurrent(int32_t idLevel, const std::string& name, int64_t score) {
+  if (!model_) return;
+  destroyViews();
+  model_->LoadLevelCurrent(idLevel, name, score);
+  if (Camera* cam = camera()) {
+    const Vec3 at = model_->cameraPosition();
+    cameraObject->transform().setPosition(clampCamera({at.x, at.y, -10}, cam->orthographicSize, cam->aspect, limits));
+  }
+  if (ui::Label* l = widgets.mapNameTitle.get()) l->setText(model_->nameLevelCurrent());
+  syncView();
+}
+
+namespace {
+
+Vec3 centreOf(const GameEditorController& c) {
+  const GameObject* cam = c.cameraObject.get();
+  const Vec3 p = cam ? cam->transform().position() : Vec3{};
+  return {p.x, p.y, 0};
+}
+
+}  // namespace
+
+void GameEditorController::CreatItem(int32_t kind) {
+  if (!model_ || !model_->open()) return;
+  if (!model_->CreatItem(kind, centreOf(*this))) showStatus(text("editor_save_failed"));
+}
+
+void GameEditorController::AddDoll(int32_t doll) {
+  if (!model_ || !model_->open()) return;
+  if (!model_->AddDoll(doll, centreOf(*this))) showStatus(text("editor_save_failed"));
+}
+
+void GameEditorController::DeleteItem() {
+  if (model_ && !model_->DeleteItem()) showStatus(text("editor_save_failed"));
+}
+
+void GameEditorController::DuplicateItem() {
+  if (model_ && !model_->DuplicateItem()) showStatus(text("editor_save_failed"));
+}
+
+void GameEditorController::RotateItem() {
+  if (model_) model_->RotateItem();
+}
+
+void GameEditorController::OnClickBtnTab() { tabs_.press(); }
+
+void GameEditorController::OnClickMaps() {
+  endGrab();
+  destroyViews();
+  if (model_ && store_) model_ = std::make_unique<EditorModel>(*store_);
+  showList();
+}
+
+void GameEditorController::SaveGame() {
+  if (!model_ || !model_->open()) return;
+  model_->BoundLevel();
+  bool ok = model_->SaveDataMap();
+  ok = model_->SaveDataLevel() && ok;
+  if (!ok) showStatus(text("editor_save_failed"));
+  model_->DisableMask();
+  requestThumbnail();
+  // The map-name panel.
+  const bool overlaps = model_->GetFlagCollider();
+  if (ui::Label* l = widgets.mapName.get()) l->setText(model_->nameLevelCurrent());
+  show(widgets.play, !overlaps);
+  show(widgets.playDisabled, overlaps);
+  show(widgets.warning, overlaps);
+  show(widgets.mapNamePanel, true);
+}
+
+void GameEditorController::requestThumbnail() {
+  TakeScreenShot* shots = TakeScreenShot::instance(engine());
+  if (!shots) return;
+  const ThumbnailFrame f = frameThumbnail(model_->boundXMin, model_->boundXMax, model_->boundYmin, model_->boundYMax,
+                                          kThumbnailSide, kThumbnailSide);
+  TakeScreenShot::Request r;
+  r.width = r.height = kThumbnailSide;
+  r.file = GameDataEditorMode::thumbnailFile(model_->idLevelCurrent());
+  r.centreX = f.centre.x;
+  r.centreY = f.centre.y;
+  r.orthographicSize = f.orthographicSize;
+  Ref<GameEditorController> self(this);
+  r.done = [self](bool written) {
+    GameEditorController* c = self.get();
+    if (c && !written) c->showStatus(c->text("editor_thumbnail_failed"));
+  };
+  if (GameObject* bg = background.get()) bg->setActive(true);
+  shots->request(std::move(r));
+}
+
+void GameEditorController::OnClickPlay() {
+  if (!model_ || model_->GetFlagCollider() || !store_) return;
+  std::optional<LevelEditor> h = store_->findHeader(store_->id_level_current, false);
+  if (!h || !h->canPlay) return;
+  if (ShopCoinUI* coins = ShopCoinUI::instance(engine())) coins->SetCoin(true);
+  if (LoadUIAsync* loader = engine().get<LoadUIAsync>()) loader->LoadGameplay();
+}
+
+void GameEditorController::OnClickRename() {
+  show(widgets.mapNamePanel, false);
+  show(widgets.namePanel, true);
+  if (ui::TextInput* in = widgets.nameInput.get()) {
+    in->setText("");
+    in->focus();
+  }
+}
+
+void GameEditorController::OnClickMainMenu() {
+  show(widgets.mapNamePanel, false);
+  OnClickBack();
+}
+
+void GameEditorController::OnClickExit() { show(widgets.mapNamePanel, false); }
+
+// --- touches -------------------------------------------------------------------------------
+
+Vec3 GameEditorController::referenceToWorld(ui::Vec2 r) const {
+  Camera* cam = camera();
+  if (!cam) return {};
+  Vec3 w = cam->screenToWorld({r.x, r.y, 10}, kReferenceWidth, kReferenceHeight);
+  w.z = 0;
+  return w;
+}
+
+ui::Vec2 GameEditorController::worldToReference(Vec3 w) const {
+  Camera* cam = camera();
+  if (!cam) return {};
+  const Vec3 s = cam->worldToScreen(w, kReferenceWidth, kReferenceHeight);
+  return {s.x, s.y};
+}
+
+std::optional<Vec3> GameEditorController::rotateHandlePosition() const {
+  const EditorObject* s = model_ ? model_->selected() : nullptr;
+  if (!s) return std::nullopt;
+  const Outline o = model_->outlineOf(*s);
+  return s->position + turn({o.halfWidth + 1.5f, 0, 0}, s->rotation);
+}
+
+std::optional<Vec3> GameEditorController::scaleHandlePosition() const {
+  const EditorObject* s = model_ ? model_->selected() : nullptr;
+  if (!s) return std::nullopt;
+  const Outline o = model_->outlineOf(*s);
+  return s->position + turn({o.halfWidth + 0.6f, o.halfHeight + 0.6f, 0}, s->rotation);
+}
+
+void GameEditorController::touchDown(int id, ui::Vec2 r) {
+  pointers_[id] = r;
+  previous_[id] = r;
+  if (pointers_.size() >= 2) {
+    endGrab();
+    grab_ = Grab::Pinch;
+    return;
+  }
+  if (!model_ || !model_->open() || !shownRef(widgets.buildPanel) || shownRef(widgets.mapNamePanel) ||
+      shownRef(widgets.namePanel))
+    return;
+  grabPointer_ = id;
+  const Vec3 p = referenceToWorld(r);
+  Camera* cam = camera();
+  const float reach = std::max(1.2f, (cam ? cam->orthographicSize : 20) * 0.07f);
+  if (auto h = rotateHandlePosition(); h && length2(*h - p) <= reach) {
+    grab_ = Grab::Rotate;
+    posOld_ = p;
+    return;
+  }
+  if (auto h = scaleHandlePosition(); h && length2(*h - p) <= reach) {
+    grab_ = Grab::Scale;
+    posOld_ = p;
+    return;
+  }
+  if (std::optional<int32_t> hit = model_->pick(p)) {
+    model_->select(*hit);
+    const EditorObject* o = *hit == 0 ? &model_->doll() : model_->find(*hit);
+    grabOffset_ = o ? p - o->position : Vec3{};
+    grab_ = Grab::Move;
+    return;
+  }
+  model_->DisableMask();
+  grab_ = Grab::Pan;
+  touchStart_ = p;
+}
+
+void GameEditorController::touchMove(int id, ui::Vec2 r) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  it->second = r;
+}
+
+void GameEditorController::touchUp(int id) {
+  pointers_.erase(id);
+  previous_.erase(id);
+  if (id == grabPointer_ || pointers_.empty()) endGrab();
+}
+
+void GameEditorController::touchCancel() {
+  pointers_.clear();
+  previous_.clear();
+  endGrab();
+}
+
+void GameEditorController::endGrab() {
+  grab_ = Grab::None;
+  grabPointer_ = -1;
+}
+
+void GameEditorController::wheel(float steps) {
+  if (shownRef(widgets.buildPanel) && !shownRef(widgets.mapNamePanel) && !shownRef(widgets.namePanel)) zoom(steps);
+}
+
+void GameEditorController::zoom(float k) {
+  if (Camera* cam = camera())
+    cam->orthographicSize = clamp(cam->orthographicSize - k, limits.zoomOutMin, limits.zoomOutMax);
+}
+
+void GameEditorController::holdStep(float dt) {
+  if (grab_ == Grab::Pinch) {
+    if (pointers_.size() == 2) {
+      auto a = pointers_.begin(), b = std::next(a);
+      const ui::Vec2 pa = previous_[a->first], pb = previous_[b->first];
+      const float now = std::hypot(a->second.x - b->second.x, a->second.y - b->second.y);
+      const float before = std::hypot(pa.x - pb.x, pa.y - pb.y);
+      // Two fingers moving together drag the map with them.
+      Camera* cam = camera();
+      GameObject* co = cameraObject.get();
+      if (cam && co) {
+        const float perUnit = 2 * cam->orthographicSize / kReferenceHeight;
+        const float dx = ((a->second.x + b->second.x) - (pa.x + pb.x)) / 2;
+        const float dy = ((a->second.y + b->second.y) - (pa.y + pb.y)) / 2;
+        const Vec3 target = co->transform().position() - Vec3{dx * perUnit, -dy * perUnit, 0};
+        co->transform().setPosition(clampCamera(target, cam->orthographicSize, cam->aspect, limits));
+      }
+      zoom((now - before) * 0.3f);
+    }
+    return;
+  }
+  auto it = pointers_.find(grabPointer_);
+  if (it == pointers_.end() || !model_) return;
+  const Vec3 p = referenceToWorld(it->second);
+  switch (grab_) {
+    case Grab::Move: model_->moveSelectedTo(p - grabOffset_); break;
+    case Grab::Rotate: {
+      const EditorObject* s = model_->selected();
+      if (!s || length2(p - posOld_) <= 0.1f) break;
+      const Vec3 a = posOld_ - s->position, b = p - s->position;
+      const float c = a.x * b.y - a.y * b.x;
+      model_->rotateSelected((c > 0 ? 1.0f : -1.0f) * EditorModel::kRotateSpeed * dt);
+      posOld_ = p;
+      break;
+    }
+    case Grab::Scale: {
+      const EditorObject* s = model_->selected();
+      std::optional<Vec3> handle = scaleHandlePosition();
+      if (!s || !handle) break;
+      const Vec3 d = p - posOld_, up = *handle - s->position;
+      if (length2(d) <= 0.1f) {
+        posOld_ = p;
+        break;
+      }
+      model_->scaleSelected(d.x * up.x + d.y * up.y >= 0);
+      posOld_ = p;
+      break;
+    }
+    case Grab::Pan: {
+      Camera* cam = camera();
+      GameObject* co = cameraObject.get();
+      if (!cam || !co) break;
+      const Vec3 target = touchStart_ - p + co->transform().position();
+      co->transform().setPosition(clampCamera(target, cam->orthographicSize, cam->aspect, limits));
+      break;
+    }
+    default: break;
+  }
+}
+
+// --- every frame ---------------------------------------------------------------------------
+
+void GameEditorController::update() {
+  const float dt = engine().time().deltaTime();
+  if (grab_ != Grab::None) holdStep(dt);
+  previous_ = pointers_;
+  if (statusLeft_ > 0) {
+    statusLeft_ -= engine().time().unscaledDeltaTime();
+    if (statusLeft_ <= 0) show(widgets.status, false);
+  }
+  TakeScreenShot* shots = TakeScreenShot::instance(engine());
+  if (GameObject* bg = background.get(); bg && bg->activeSelf() && !(shots && shots->pending())) bg->setActive(false);
+  syncView();
+  syncWidgets();
+}
+
+void GameEditorController::destroyViews() {
+  for (auto& [id, ref] : views_)
+    if (GameObject* o = ref.get()) scene().destroy(*o);
+  views_.clear();
+  viewKinds_.clear();
+  if (GameObject* d = dollView_.get()) scene().destroy(*d);
+  dollView_.reset();
+  dollViewKind_ = -1;
+}
+
+GameObject& GameEditorController::makeView(const EditorObject& o) {
+  Transform* parent = levelParent.get() ? &levelParent->transform() : nullptr;
+  GameObject& root =
+      scene().createObject(o.isDoll() ? "EditorDoll" : "EditorObject" + std::to_string(o.idObjectInMap), parent);
+  GameObject& body = scene().createObject("Body", &root.transform());
+  if (o.isDoll()) {
+    const Color c = kDollColours[static_cast<int>(model_->dollKind())];
+    GameObject& head = scene().createObject("Head", &root.transform());
+    head.transform().setLocalPosition({0, 1.25f, 0});
+    shape(head, ShapeKind::Circle, {1.1f, 1.1f, 0}, c, 21);
+    shape(body, ShapeKind::Box, {0.8f, 1.5f, 0}, c, 20).offset = {0, 0.05f, 0};
+    GameObject& legs = scene().createObject("Legs", &root.transform());
+    shape(legs, ShapeKind::Box, {0.7f, 1.1f, 0}, {0.25f, 0.25f, 0.3f, 1}, 19).offset = {0, -1.2f, 0};
+  } else if (const EditorKind* k = findEditorKind(o.idObject)) {
+    switch (k->shape) {
+      case KindShape::Box: shape(body, ShapeKind::Box, k->size, k->color, 10); break;
+      case KindShape::Circle: shape(body, ShapeKind::Circle, k->size, k->color, 10); break;
+      case KindShape::Ramp: {
+        ShapeRenderer& s = shape(body, ShapeKind::Polygon, k->size, k->color, 10);
+        const float w = k->size.x / 2, h = k->size.y / 2;
+        s.points = {{-w, h, 0}, {-w, -h, 0}, {w, -h, 0}};
+        break;
+      }
+      case KindShape::Stairs: {
+        const float w = k->size.x, h = k->size.y;
+        for (int i = 0; i < 3; ++i) {
+          GameObject& step = scene().createObject("Step", &body.transform());
+          const float sw = w / 3, sh = h - i * h / 3;
+          step.transform().setLocalPosition({-w / 2 + sw / 2 + sw * i, -h / 2 + sh / 2, 0});
+          shape(step, ShapeKind::Box, {sw, sh, 0}, k->color, 10);
+        }
+        break;
+      }
+    }
+    if (o.idObject == kKindSaw || o.idObject == kKindSpinner) {
+      GameObject& hub = scene().createObject("Hub", &root.transform());
+      shape(hub, ShapeKind::Circle, {0.6f, 0.6f, 0}, {0.2f, 0.2f, 0.25f, 1}, 12);
+    }
+  }
+  GameObject& mask = scene().createObject("Mask", &root.transform());
+  ShapeRenderer& m = shape(mask, ShapeKind::Box, {1, 1, 0}, kMaskFree, 30);
+  m.outlineWidth = 0;
+  m.visible = false;
+  return root;
+}
+
+void GameEditorController::syncView() {
+  if (!model_ || !model_->open()) return;
+  // Objects.
+  for (auto it = views_.begin(); it != views_.end();) {
+    const EditorObject* o = model_->find(it->first);
+    if (!o || viewKinds_[it->first] != o->idObject) {
+      if (GameObject* g = it->second.get()) scene().destroy(*g);
+      viewKinds_.erase(it->first);
+      it = views_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  auto place = [this](GameObject& g, const EditorObject& o, bool selected) {
+    g.transform().setPosition(o.position);
+    g.transform().setLocalRotation(o.rotation);
+    if (Transform* body = g.transform().find("Body")) body->setLocalScale(o.scale);
+    if (Transform* mask = g.transform().find("Mask")) {
+      const Outline outline = model_->outlineOf(o);
+      if (auto* m = mask->gameObject().getComponent<ShapeRenderer>()) {
+        m->size = {outline.halfWidth * 2 + 0.3f, outline.halfHeight * 2 + 0.3f, 0};
+        const bool overlapping = model_->overlaps(o);
+        m->fillColor = overlapping ? kMaskOverlap : kMaskFree;
+        m->visible = overlapping || selected;
+      }
+    }
+  };
+  for (const EditorObject& o : model_->objects()) {
+    Ref<GameObject>& ref = views_[o.idObjectInMap];
+    if (!ref.get()) {
+      ref = &makeView(o);
+      viewKinds_[o.idObjectInMap] = o.idObject;
+    }
+    place(*ref, o, model_->selected() == &o);
+  }
+  // The doll.
+  const int kind = static_cast<int>(model_->dollKind());
+  if (dollView_.get() && dollViewKind_ != kind) {
+    scene().destroy(*dollView_);
+    dollView_.reset();
+  }
+  if (!dollView_.get()) {
+    dollView_ = &makeView(model_->doll());
+    dollViewKind_ = kind;
+  }
+  place(*dollView_, model_->doll(), model_->dollSelected());
+}
+
+void GameEditorController::syncWidgets() {
+  const bool building = model_ && model_->open() && shownRef(widgets.buildPanel);
+  show(widgets.palette, building && tabs_.itemsOpen());
+  show(widgets.dolls, building && tabs_.dollsOpen());
+  show(widgets.duplicate, building && model_->objectButtonsShown());
+  show(widgets.remove, building && model_->objectButtonsShown());
+  show(widgets.rotate, building && model_->rotateButtonShown());
+  auto track = [this, building](const Ref<ui::Widget>& w, std::optional<Vec3> at) {
+    ui::Widget* p = w.get();
+    if (!p) return;
+    p->setVisible(building && at.has_value());
+    if (at) p->setPosition(worldToReference(*at));
+  };
+  std::optional<Vec3> sel;
+  if (model_ && model_->selected()) sel = model_->selected()->position;
+  if (model_ && model_->dollSelected()) sel = model_->doll().position;
+  track(widgets.selected, sel);
+  track(widgets.rotateHandle, rotateHandlePosition());
+  track(widgets.scaleHandle, scaleHandlePosition());
+}
+
+}  // namespace rf

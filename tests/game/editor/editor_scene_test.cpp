@@ -1,0 +1,448 @@
+// The editor scene in the game as the window runs it, without the window: the real
+// content, a real store in a temporary folder, presses through the interface root. The
+// map list, new maps, renames, deletes, touches on the map, and playing a map in the
+// gameplay scene with the ways back.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/ui/text_input.h"
+#include "game/doll/doll.h"
+#include "game/editor/editor_custom_maps.h"
+#include "game/editor/game_editor_controller.h"
+#include "game/editor_data/editor_kinds.h"
+#include "game/editor_data/game_data_editor_mode.h"
+#include "game/editor_data/rotation_loop.h"
+#include "game/gameplay/game_controller.h"
+#include "game/gameplay/level.h"
+#include "game/gameplay/template_map.h"
+#include "game/props/saw.h"
+#include "tests/game/menu/menu_fixture.h"
+
+namespace rf::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EditorSceneTest : public MenuTest {
+ protected:
+  explicit EditorSceneTest(NetworkOverride network = NetworkOverride::Online) : MenuTest(network) {}
+
+  GameDataEditorMode& maps() { return *GameDataEditorMode::instance(game.engine()); }
+  void openEditor() {
+    GameData::of(game.engine()).gameMode = GameMode::EDITOR;
+    ASSERT_TRUE(flow.build("gameplayeditormode"));
+    frames(2);
+  }
+  GameEditorController* editor() { return game.engine().scene().findComponent<GameEditorController>(); }
+  ui::Vec2 centre(const std::string& name) { return ui.visibleCentre(name).value_or(ui::Vec2{-1, -1}); }
+  void typeName(const std::string& text) {
+    auto* in = dynamic_cast<ui::TextInput*>(ui.find("editorNameInput"));
+    ASSERT_TRUE(in);
+    in->focus();
+    ui.text(text);
+  }
+  /// A new map through the list's button and the name panel; its id.
+  int32_t newMap(const std::string& name) {
+    EXPECT_TRUE(tap("editorNewMapButton"));
+    frame();
+    typeName(name);
+    EXPECT_TRUE(tap("editorNameOkButton"));
+    frames(2);
+    return maps().levelCurrent() - 1;
+  }
+  /// Press, moves in steps over `frames` frames, release, all on one pointer.
+  void drag(ui::Vec2 from, ui::Vec2 to, int n, int pointer = 0) {
+    ui.pointerDown(ui.fit().toWindow(from), pointer);
+    frame();
+    for (int i = 1; i <= n; ++i) {
+      const float k = static_cast<float>(i) / n;
+      ui.pointerMove(ui.fit().toWindow({from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k}), pointer);
+      frame();
+    }
+    ui.pointerUp(ui.fit().toWindow(to), pointer);
+    frame();
+  }
+  bool exists(const std::string& name) { return fs::exists(dir.path() / name); }
+};
+
+TEST_F(EditorSceneTest, TheFirstStartWritesTheExamplesAndListsMapsNewestFirst) {
+  openEditor();
+  EXPECT_EQ(maps().isLoadMapExample(), 1);
+  ASSERT_TRUE(shown("editorMap1") && shown("editorMap2"));
+  EXPECT_LT(centre("editorMap2").y, centre("editorMap1").y) << "the newest map is on top";
+  EXPECT_FALSE(shown("editorNoMaps"));
+  const int32_t c = newMap("C");
+  ASSERT_TRUE(tap("editorMapsButton"));
+  frame();
+  EXPECT_LT(centre("editorMap" + std::to_string(c)).y, centre("editorMap2").y);
+  EXPECT_EQ(text("editorMapName2"), "Name: Saw Alley");
+  EXPECT_EQ(text("editorMapBest2"), "Best Score: 0");
+  // Later starts write nothing more.
+  openEditor();
+  EXPECT_EQ(maps().GetLevelEditor().size(), 3u);
+}
+
+TEST_F(EditorSceneTest, ANewMapIsNamedTrimmedOrNoNameAndOpensOnTheBuildPanel) {
+  openEditor();
+  const int32_t a = newMap("  Cliff Run  ");
+  EXPECT_TRUE(shown("editorSaveButton"));
+  EXPECT_FALSE(shown("editorListPanel"));
+  EXPECT_EQ(maps().findHeader(a, false)->name, "Cliff Run");
+  EXPECT_EQ(editor()->model()->idLevelCurrent(), a);
+  EXPECT_EQ(maps().id_level_current, a);
+  ASSERT_TRUE(tap("editorMapsButton"));
+  frame();
+  const int32_t b = newMap("   ");
+  EXPECT_EQ(maps().findHeader(b, false)->name, "No Name");
+}
+
+TEST_F(EditorSceneTest, ARenameStoresTheNameAsTypedAndABlankOneChangesNothing) {
+  openEditor();
+  const int32_t id = newMap("Old");
+  auto index = [&] {
+    std::ifstream in(dir.path() / "LevelEditor.json", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  ASSERT_TRUE(tap("editorSaveButton"));
+  frame();
+  const std::string before = index();
+  ASSERT_TRUE(tap("editorRenameButton"));
+  frame();
+  typeName("   ");
+  ASSERT_TRUE(tap("editorNameOkButton"));
+  frame();
+  EXPECT_EQ(index(), before) << "a blank rename writes nothing";
+  EXPECT_EQ(maps().findHeader(id, false)->name, "Old");
+  ASSERT_TRUE(tap("editorSaveButton"));
+  frame();
+  ASSERT_TRUE(tap("editorRenameButton"));
+  frame();
+  typeName(" New name ");
+  ASSERT_TRUE(tap("editorNameOkButton"));
+  frame();
+  const LevelEditor h = *maps().findHeader(id, false);
+  EXPECT_EQ(h.name, " New name ") << "a rename keeps the spaces";
+  EXPECT_TRUE(h.canPlay) << "and the rest of the header";
+  EXPECT_EQ(editor()->model()->nameLevelCurrent(), " New name ");
+}
+
+TEST_F(EditorSceneTest, ObjectsArePlacedAndDraggedByTouchAndTheMapPansAndZooms) {
+  openEditor();
+  newMap("Touch");
+  GameEditorController* e = editor();
+  ASSERT_TRUE(e);
+  ASSERT_TRUE(tap("editorTabButton"));
+  frame();
+  ASSERT_TRUE(tap("editorPalette3"));
+  frame();
+  ASSERT_EQ(e->model()->objects().size(), 1u);
+  EXPECT_TRUE(shown("editorDuplicateButton") && shown("editorDeleteButton"));
+  EXPECT_FALSE(shown("editorRotateButton")) << "a bouncer has no spin";
+  const Vec3 placed = e->model()->objects()[0].position;
+  // Drag the selected object 64 reference units right and down: 2 world units at size 20.
+  const ui::Vec2 from = centre("editorSelected");
+  drag(from, {from.x + 64, from.y + 64}, 8);
+  const Vec3 moved = e->model()->objects()[0].position;
+  EXPECT_NEAR(moved.x - placed.x, 2, 0.05);
+  EXPECT_NEAR(moved.y - placed.y, -2, 0.05);
+  // A press on empty space deselects and pans; the point first touched stays under the finger.
+  Camera* cam = e->camera();
+  ASSERT_TRUE(cam);
+  const Vec3 camBefore = e->cameraObject->transform().position();
+  drag({100, 300}, {164, 300}, 4);
+  EXPECT_FALSE(shown("editorDuplicateButton"));
+  EXPECT_EQ(e->model()->selected(), nullptr);
+  EXPECT_NEAR(e->cameraObject->transform().position().x, camBefore.x - 2, 0.05);
+  // The wheel zooms one size a step; a pinch opening by 100 takes 30 off, never below the limit.
+  const float size = cam->orthographicSize;
+  ui.wheel(ui.fit().toWindow({360, 600}), 2);
+  EXPECT_FLOAT_EQ(cam->orthographicSize, size - 2);
+  ui.pointerDown(ui.fit().toWindow({300, 600}), 1);
+  ui.pointerDown(ui.fit().toWindow({400, 600}), 2);
+  frame();
+  ui.pointerMove(ui.fit().toWindow({250, 600}), 1);
+  ui.pointerMove(ui.fit().toWindow({450, 600}), 2);
+  frame();
+  EXPECT_FLOAT_EQ(cam->orthographicSize, e->limits.zoomOutMin);
+  ui.pointerUp(ui.fit().toWindow({250, 600}), 1);
+  ui.pointerUp(ui.fit().toWindow({450, 600}), 2);
+  frame();
+  EXPECT_EQ(e->model()->objects()[0].position.x, moved.x) << "a pinch moves no object";
+  // Two fingers moving together by 64 reference units pan by 64 units' worth of the view.
+  const Vec3 before = e->cameraObject->transform().position();
+  const float perUnit = 2 * cam->orthographicSize / 1280;
+  ui.pointerDown(ui.fit().toWindow({300, 600}), 3);
+  ui.pointerDown(ui.fit().toWindow({400, 600}), 4);
+  frame();
+  ui.pointerMove(ui.fit().toWindow({364, 600}), 3);
+  ui.pointerMove(ui.fit().toWindow({464, 600}), 4);
+  frame();
+  ui.pointerUp(ui.fit().toWindow({364, 600}), 3);
+  ui.pointerUp(ui.fit().toWindow({464, 600}), 4);
+  frame();
+  EXPECT_NEAR(e->cameraObject->transform().position().x, before.x - 64 * perUnit, 1e-3);
+  EXPECT_FLOAT_EQ(cam->orthographicSize, e->limits.zoomOutMin) << "the fingers kept their distance";
+}
+
+TEST_F(EditorSceneTest, TheRotateHandleTurnsAtSeventyDegreesASecondTheWayThePointerCircles) {
+  openEditor();
+  newMap("Turn");
+  GameEditorController* e = editor();
+  ASSERT_TRUE(tap("editorTabButton"));
+  frame();
+  ASSERT_TRUE(tap("editorPalette8"));
+  frame();
+  const ui::Vec2 h = centre("editorRotateHandle");
+  // The handle is right of the object: moving up circles counter-clockwise.
+  drag(h, {h.x, h.y - 120}, 30);
+  EXPECT_NEAR(e->model()->objects()[0].rotation, 30 * 70.0f / 60.0f, 1.5f);
+  const float turned = e->model()->objects()[0].rotation;
+  // A pointer held still does not turn it.
+  const ui::Vec2 h2 = centre("editorRotateHandle");
+  ui.pointerDown(ui.fit().toWindow(h2));
+  frames(20);
+  ui.pointerUp(ui.fit().toWindow(h2));
+  frame();
+  EXPECT_FLOAT_EQ(e->model()->objects()[0].rotation, turned);
+}
+
+TEST_F(EditorSceneTest, TheScaleHandleGrowsOutwardAndShrinksInwardAFrameAStep) {
+  openEditor();
+  newMap("Scale");
+  GameEditorController* e = editor();
+  ASSERT_TRUE(tap("editorTabButton"));
+  frame();
+  ASSERT_TRUE(tap("editorPalette3"));
+  frame();
+  // 24 moves of 4 reference units (1/8 world unit) each, away from the middle.
+  const ui::Vec2 h = centre("editorScaleHandle");
+  drag(h, {h.x + 96, h.y - 96}, 24);
+  EXPECT_NEAR(e->model()->objects()[0].scale.x, 1.48f, 0.021f);
+  EXPECT_FLOAT_EQ(e->model()->objects()[0].scale.x, e->model()->objects()[0].scale.y);
+  EXPECT_EQ(e->model()->objects()[0].position.x, 0) << "a scale drag moves nothing";
+  const ui::Vec2 h2 = centre("editorScaleHandle");
+  drag(h2, {h2.x - 96, h2.y + 96}, 24);
+  EXPECT_NEAR(e->model()->objects()[0].scale.x, 1.0f, 0.041f);
+  EXPECT_EQ(e->model()->objects()[0].scale.z, 1);
+}
+
+TEST_F(EditorSceneTest, ADeleteNeedsTheConfirmationAndRemovesTheFilesButKeepsTheHeader) {
+  openEditor();
+  const int32_t id = newMap("Gone");
+  ASSERT_TRUE(tap("editorTabButton"));
+  frame();
+  ASSERT_TRUE(tap("editorPalette0"));
+  frame();
+  ASSERT_TRUE(tap("editorSaveButton"));
+  frame();
+  ASSERT_TRUE(exists("LevelEditorMap" + std::to_string(id) + ".json"));
+  std::ofstream(dir.path() / ("ScreenShotLevel" + std::to_string(id) + ".png")) << "x";
+  ASSERT_TRUE(tap("editorCloseButton"));
+  ASSERT_TRUE(tap("editorMapsButton"));
+  frame();
+  const std::string del = "editorMapDelete" + std::to_string(id);
+  ASSERT_TRUE(tap(del));
+  frame();
+  ASSERT_TRUE(shown("editorDeletePanel"));
+  ASSERT_TRUE(tap("editorDeleteNoButton"));
+  frame();
+  EXPECT_TRUE(maps().findHeader(id, false));
+  ASSERT_TRUE(tap(del));
+  frame();
+  ASSERT_TRUE(tap("editorDeleteYesButton"));
+  frames(2);
+  EXPECT_FALSE(shown("editorMap" + std::to_string(id)));
+  ASSERT_TRUE(maps().findHeader(id, true));
+  EXPECT_TRUE(maps().findHeader(id, true)->isDelete);
+  EXPECT_FALSE(exists("LevelEditorMap" + std::to_string(id) + ".json"));
+  EXPECT_FALSE(exists("ScreenShotLevel" + std::to_string(id) + ".png"));
+  EXPECT_TRUE(shown("editorMap1")) << "the other maps stay";
+}
+
+TEST_F(EditorSceneTest, AWriteThatFailsIsReportedOnScreenAndLosesNothingStored) {
+  openEditor();
+  const int32_t id = newMap("Blocked");
+  ASSERT_TRUE(tap("editorTabButton"));
+  frame();
+  ASSERT_TRUE(tap("editorPalette0"));
+  frame();
+  EXPECT_FALSE(shown("editorStatus"));
+  // The object file turns into something that cannot be replaced.
+  const fs::path file = dir.path() / ("LevelEditorMap" + std::to_string(id) + ".json");
+  fs::remove(file);
+  fs::create_directories(file / "kept");
+  ASSERT_TRUE(tap("editorPalette3"));
+  frame();
+  EXPECT_TRUE(shown("editorStatus"));
+  EXPECT_EQ(text("editorStatus"), game.catalogue().text("editor_save_failed"));
+  EXPECT_TRUE(fs::is_directory(file / "kept"));
+  EXPECT_EQ(editor()->model()->objects().size(), 2u) << "the object stays on screen for the next save";
+  // The message goes after a few seconds.
+  frames(4 * 60);
+  EXPECT_FALSE(shown("editorStatus"));
+}
+
+TEST_F(EditorSceneTest, AMapSavedWithOverlapsCannotBeStarted) {
+  openEditor();
+  const int32_t id = newMap("Stuck");
+  ASSERT_TRUE(tap("editorTabButton"));
+  frame();
+  // The object lands on the doll, at the middle.
+  ASSERT_TRUE(tap("editorPalette7"));
+  frame();
+  ASSERT_TRUE(tap("editorSaveButton"));
+  frame();
+  EXPECT_TRUE(shown("editorPlayDisabled"));
+  EXPECT_TRUE(shown("editorOverlapWarning"));
+  EXPECT_FALSE(shown("editorPlayButton"));
+  EXPECT_FALSE(maps().findHeader(id, false)->canPlay);
+  EXPECT_EQ(maps().GetLevelEditorMap(id).size(), 1u) << "the objects are saved all the same";
+  ASSERT_TRUE(tap("editorCloseButton"));
+  ASSERT_TRUE(tap("editorMapsButton"));
+  frame();
+  const std::string play = "editorMapPlay" + std::to_string(id);
+  EXPECT_NEAR(ui.find(play)->alpha(), 150.0f / 255.0f, 1e-4);
+  ASSERT_TRUE(tap(play));
+  frames(3);
+  EXPECT_EQ(flow.sceneName(), "gameplayeditormode");
+  EXPECT_TRUE(game.sceneLoader().pending().empty());
+}
+
+TEST_F(EditorSceneTest, APlayedMapIsBuiltFromItsRecordsAndTheWaysBackLeadToTheMapOrTheList) {
+  openEditor();
+  const int32_t id = newMap("Play me");
+  GameDataEditorMode& m = maps();
+  // Written as the editor writes them: a ground, a ramp, two saws, two spinners, an
+  // unknown kind and a deleted object.
+  auto put = [&](int32_t number, int32_t kind, Vec3 at, Vec3 scale, int32_t saw, int32_t quat) {
+    ObjectMapInfo r;
+    r.idObject = number;
+    r.idClassified = kind;
+    r.isExist = true;
+    r.posObject = at;
+    r.scaleObject = scale;
+    r.sawRotate = saw;
+    r.quatRotate = quat;
+    ASSERT_TRUE(m.WriteLevelMapEditor(r, id));
+  };
+  put(1, 0, {0, 0, 0}, {1, 2, 1}, 1, 1);
+  put(2, 1, {30, 0, 0}, {1, 2, 1}, 1, 1);
+  put(3, kKindSaw, {60, 0, 0}, {1, 1, 1}, 1, 1);
+  put(4, kKindSaw, {80, 0, 0}, {1, 1, 1}, -1, 1);
+  put(5, kKindSpinner, {100, 0, 0}, {1, 1, 1}, 1, 1);
+  put(6, kKindSpinner, {120, 0, 0}, {1, 1, 1}, 1, -1);
+  put(7, 55, {140, 0, 0}, {1, 1, 1}, 1, 1);
+  put(8, 3, {160, 0, 0}, {1, 1, 1}, 1, 1);
+  ASSERT_TRUE(m.WriteLevelMapEditor(ObjectMapInfo::tombstone(8), id));
+  LevelEditor h = *m.findHeader(id, false);
+  h.doll = ObjectDoll::Doll3;
+  h.posDoll = {-12, 9, 0};
+  ASSERT_TRUE(m.WriteLevelEditor(h));
+
+  ASSERT_TRUE(flow.build("gameplay"));
+  ASSERT_TRUE(runUntil([&] { return game.controller() && game.controller()->State() == GAMESTATE::PREGAME_READY; }, 3));
+  GameController* gc = game.controller();
+  TemplateMap* tm = gc->templateMap.get();
+  ASSERT_TRUE(tm);
+  ASSERT_EQ(tm->maps.size(), 6u) << "the unknown kind and the deleted object are left out";
+  auto scaleOf = [&](size_t i) { return tm->maps[i]->transform().localScale(); };
+  EXPECT_EQ(scaleOf(0).x, 10);
+  EXPECT_EQ(scaleOf(0).y, 20);
+  EXPECT_EQ(scaleOf(1).x, 3);
+  EXPECT_EQ(scaleOf(1).y, 6);
+  EXPECT_EQ(tm->maps[2]->getComponentInChildren<Saw>()->rotateSide, 1);
+  EXPECT_EQ(tm->maps[3]->getComponentInChildren<Saw>()->rotateSide, -1);
+  RotationLoop* forward = tm->maps[4]->getComponentInChildren<RotationLoop>();
+  RotationLoop* back = tm->maps[5]->getComponentInChildren<RotationLoop>();
+  ASSERT_TRUE(forward && back);
+  EXPECT_EQ(forward->from, 0);
+  EXPECT_EQ(forward->to, 360);
+  EXPECT_EQ(back->from, 360);
+  EXPECT_EQ(back->to, 0);
+  ASSERT_TRUE(gc->currentDoll.get());
+  EXPECT_EQ(gc->currentDoll->id, 3) << "the header's doll";
+  EXPECT_NEAR(gc->currentDoll->transform().position().x, -12, 0.01);
+  EXPECT_EQ(gc->currentLevel.get(), tm->level->getComponent<Level>());
+  // A second load replaces the first.
+  tm->LoadTemplateInMap(id);
+  frame();
+  EXPECT_EQ(tm->maps.size(), 6u);
+  size_t grounds = 0;
+  for (GameObject* o : game.engine().scene().roots())
+    for (Transform* t : o->transform().children())
+      grounds += t->gameObject().name() == "Item0" && !t->gameObject().destroyRequested();
+  EXPECT_EQ(grounds, 1u) << "the first load's ground is gone";
+
+  // The way back to the map being edited.
+  gc->toLevels();
+  ASSERT_TRUE(runUntil([&] { return flow.sceneName() == "gameplayeditormode"; }, 2));
+  frames(2);
+  EXPECT_TRUE(shown("editorSaveButton"));
+  EXPECT_FALSE(m.isBackToLevelCurrent) << "the editor took the flag";
+  EXPECT_EQ(editor()->model()->idLevelCurrent(), id);
+  EXPECT_EQ(editor()->model()->dollKind(), ObjectDoll::Doll3);
+  // The results' way back shows the list.
+  ASSERT_TRUE(flow.build("gameplay"));
+  ASSERT_TRUE(runUntil([&] { return game.controller() && game.controller()->State() == GAMESTATE::PREGAME_READY; }, 3));
+  game.controller()->endGameToLevels();
+  ASSERT_TRUE(runUntil([&] { return flow.sceneName() == "gameplayeditormode"; }, 2));
+  frames(2);
+  EXPECT_TRUE(shown("editorListPanel"));
+  EXPECT_FALSE(shown("editorSaveButton"));
+}
+
+TEST_F(EditorSceneTest, ReturningToAMapThatIsGoneShowsTheList) {
+  openEditor();
+  maps().id_level_current = 42;
+  maps().isBackToLevelCurrent = true;
+  openEditor();
+  EXPECT_TRUE(shown("editorListPanel"));
+  EXPECT_FALSE(maps().isBackToLevelCurrent);
+}
+
+TEST_F(EditorSceneTest, TheBestScoreOfACustomMapIsItsLiveHeaders) {
+  openEditor();
+  const int32_t id = newMap("Scores");
+  EditorCustomMaps custom(game.engine());
+  maps().id_level_current = id;
+  EXPECT_EQ(custom.currentMapId(), id);
+  EXPECT_EQ(custom.bestScore(id), 0);
+  ASSERT_TRUE(custom.writeBestScore(id, 640));
+  const LevelEditor h = *maps().findHeader(id, false);
+  EXPECT_EQ(h.bestScore, 640);
+  EXPECT_TRUE(h.canPlay) << "the rest of the header stays";
+  EXPECT_EQ(h.name, "Scores");
+  EXPECT_FALSE(custom.bestScore(999));
+  EXPECT_FALSE(custom.writeBestScore(999, 5));
+}
+
+class OfflineEditor : public EditorSceneTest {
+ protected:
+  OfflineEditor() : EditorSceneTest(NetworkOverride::Offline) {}
+};
+
+TEST_F(OfflineEditor, PlayEditAndDeleteNeedAConnection) {
+  openEditor();
+  for (const char* button : {"editorMapPlay1", "editorMap1", "editorMapDelete1"}) {
+    ASSERT_TRUE(tap(button)) << button;
+    frame();
+    EXPECT_TRUE(shown("noInternetUI")) << button;
+    EXPECT_FALSE(shown("editorDeletePanel")) << button;
+    EXPECT_FALSE(shown("editorSaveButton")) << button;
+    ASSERT_TRUE(tap("noInternetUIClose"));
+    frame();
+  }
+  EXPECT_TRUE(game.sceneLoader().pending().empty());
+}
+
+}  // namespace
+}  // namespace rf::testing
