@@ -8,11 +8,13 @@ within 60 s, scored at full power and kept the doll framed at least 97% of its f
   scripts/level_sweep.py --levels 5 6 7          only those levels
   scripts/level_sweep.py --quick                 one run a level, on foot at full power
   scripts/level_sweep.py --pacing sweep.jsonl    the pacing table from a finished sweep
+  scripts/level_sweep.py --pacing sweep.jsonl --fit   and the prices that pace it
 
-The pacing table follows a player who plays well: every dismount at full power on the
-newest level owned, on foot or on a vehicle in turn, doing the level's unlock mission on
-the way, and buying the next level as soon as the coins cover its charged price (half the
-catalogue price, as the level list charges without the remote setting). Levels 0 to 2
+The pacing table follows a player who plays well: every dismount at full power, on foot
+or on a vehicle in turn, on the newest level while its unlock mission is open (riding
+when the mission asks for it), else on the owned level that pays best, buying the next
+level as soon as the coins cover its charged price (half the catalogue price, as the
+level list charges without the remote setting). Levels 0 to 2
 are granted by the menu; level 40 comes with the 38th level owned.
 
 Exits 1 when a run failed a check.
@@ -104,66 +106,115 @@ def table(results):
               f"{min(r['dollInView'] for r in rs):.3f} | {mean((r['flips'] for r in p1), '.1f')} | {bad} |")
 
 
-def mission_counts(m, r, vehicle_used):
+def mission_counts(m, r):
     """How much one dismount adds to the mission, played the way the mission asks."""
     kind = m['missionType']
     if kind == 1:
         return 1 if r['totalScore'] > m['amount'] else 0
     if kind == 2:
-        return 1 if vehicle_used and r['totalScore'] > m['amount'] else 0
-    if kind in (3, 4, 5, 6):
-        return 1  # a prop placed, a kit used, a vehicle ridden, or just played
+        return 1 if r['vehicle'] >= 0 and r['totalScore'] > m['amount'] else 0
+    if kind in (3, 4, 6):
+        return 1  # a prop placed, a kit used, or just played
+    if kind == 5:
+        return 1 if r['vehicle'] >= 0 else 0
     if kind == 7:
         return max(1, r['flips'])
     return 0
 
 
-def pacing(results, lv):
+def target_gap(level):
+    """Dismounts a player who plays well should need for `level` after the one before:
+    a few early on, a few sessions of about a dozen dismounts each at the end."""
+    return round(4 + 60 * ((level - 5) / 33) ** 1.6) if level >= 5 else 0
+
+
+def coins_of(r):
+    return r['totalScore'] // COIN_RATE
+
+
+def pacing(results, lv, fit=False):
     """Follows the player described at the top; answers rows of (level, dismounts, coins
-    earned so far) at the moment each level became owned."""
+    earned so far) at the moment each level became owned. The player works on the newest
+    level's mission while it can be done there and is not done yet, and otherwise plays
+    the owned level that pays best. With `fit`, the price of every level from 5 up is
+    chosen on the way (and written into `lv`): the charged half is what target_gap()
+    dismounts on the best-paying owned level earn; a level a mission hands out first
+    costs a little more than the one before, which keeps the list in order."""
     p1 = {}
     for r in results:
         if 'error' not in r and r['power'] == 1.0:
             p1.setdefault(r['level'], []).append(r)
+    pays = {lid: statistics.mean(coins_of(r) for r in runs) for lid, runs in p1.items()}
     order = sorted(i for i in lv if i != HIDDEN_LEVEL)
     owned = set(FREE_LEVELS)
-    progress = {}
-    coins = earned = dismounts = 0
-    best = {}
+    progress, best, turns = {}, {}, {}
+    state = {'coins': 0, 'earned': 0, 'dismounts': 0, 'since': 0}
     rows = [(i, 0, 0) for i in FREE_LEVELS]
-    turn = 0
-    while len(owned) < len(order) and dismounts < 5000:
-        level = max(owned)
+
+    def key(m):
+        return (m['unlockTypeFirst'], m['unlockSIDFirst'])
+
+    def open_mission(level):
+        m = lv[level]['specialUnlock']
+        doable = any(mission_counts(m, r) for r in p1[level])
+        return doable and progress.get(key(m), 0) < m['requireTime']
+
+    def grant(level):
+        if level in owned:
+            return
+        if fit and level >= 5 and level - 1 in lv:
+            lv[level]['price'] = max(lv[level]['price'], lv[level - 1]['price'] + 200)
+        owned.add(level)
+        rows.append((level, state['dismounts'], state['earned']))
+        state['since'] = 0
+        if len(owned & set(order)) >= 38 and HIDDEN_LEVEL not in owned:
+            owned.add(HIDDEN_LEVEL)
+            rows.append((HIDDEN_LEVEL, state['dismounts'], state['earned']))
+
+    if fit:
+        for level in order:
+            if level >= 5:
+                lv[level]['price'] = 0
+    while len(owned & set(order)) < len(order) and state['dismounts'] < 20000:
+        newest = max(owned & set(order))
+        level = newest if open_mission(newest) else max(owned & set(order), key=lambda i: pays[i])
+        m = lv[level]['specialUnlock']
         runs = p1[level]
-        r = runs[turn % len(runs)]
-        turn += 1
-        dismounts += 1
-        gain = r['totalScore'] // COIN_RATE
+        if m['missionType'] in (2, 5) and level == newest:
+            runs = [r for r in runs if r['vehicle'] >= 0] or runs
+        r = runs[turns.get(level, 0) % len(runs)]
+        turns[level] = turns.get(level, 0) + 1
+        state['dismounts'] += 1
+        state['since'] += 1
+        gain = coins_of(r)
         if r['totalScore'] > best.get(level, 0):
             best[level] = r['totalScore']
             gain += max(1, min(int(0.05 * gain), gain))
-        m = lv[level]['specialUnlock']
-        key = (m['unlockTypeFirst'], m['unlockSIDFirst'])
-        before = progress.get(key, 0)
-        progress[key] = before + mission_counts(m, r, r['vehicle'] >= 0)
-        if progress[key] >= m['requireTime'] and progress[key] > before:
+        before = progress.get(key(m), 0)
+        progress[key(m)] = before + mission_counts(m, r)
+        granted = []
+        if progress[key(m)] >= m['requireTime'] and progress[key(m)] > before:
             for t, sid in ((m['unlockTypeFirst'], m['unlockSIDFirst']), (m['unlockTypeSecond'], m['unlockSIDSecond'])):
                 if t == 4:
                     gain += sid
-                elif t == 5 and sid not in owned:
-                    owned.add(sid)
-                    rows.append((sid, dismounts, earned + gain))
-        coins += gain
-        earned += gain
-        nxt = min((i for i in order if i not in owned), default=None)
-        while nxt is not None and coins >= lv[nxt]['price'] // 2:
-            coins -= lv[nxt]['price'] // 2
-            owned.add(nxt)
-            rows.append((nxt, dismounts, earned))
-            if len(owned) >= 38 and HIDDEN_LEVEL not in owned:
-                owned.add(HIDDEN_LEVEL)
-                rows.append((HIDDEN_LEVEL, dismounts, earned))
+                elif t == 5:
+                    granted.append(sid)
+        state['coins'] += gain
+        state['earned'] += gain
+        for g in granted:
+            grant(g)
+        while True:
             nxt = min((i for i in order if i not in owned), default=None)
+            if nxt is None:
+                break
+            if fit and nxt >= 5 and lv[nxt]['price'] == 0:
+                rate = max(pays[i] for i in owned & set(order))
+                floor = lv[nxt - 1]['price'] + 200
+                lv[nxt]['price'] = max(floor, int(round(2 * rate * target_gap(nxt), -2)))
+            if state['coins'] < lv[nxt]['price'] // 2:
+                break
+            state['coins'] -= lv[nxt]['price'] // 2
+            grant(nxt)
     return rows
 
 
@@ -184,12 +235,18 @@ def main():
     ap.add_argument('--out')
     ap.add_argument('--quick', action='store_true', help='on foot at full power with seed 1 only')
     ap.add_argument('--pacing', metavar='RESULTS')
+    ap.add_argument('--fit', action='store_true', help='with --pacing: choose the prices of levels 5 and up')
     a = ap.parse_args()
     lv = levels()
     if a.pacing:
         with open(a.pacing) as f:
             results = [json.loads(line) for line in f if line.strip()]
-        print_pacing(pacing(results, lv), lv)
+        rows = pacing(results, lv, a.fit)
+        if a.fit:
+            last = max(lv[i]['price'] for i in lv if i != HIDDEN_LEVEL)
+            lv[HIDDEN_LEVEL]['price'] = last + 10000
+            print('PRICES = {' + ', '.join(f"{i}: {lv[i]['price']}" for i in sorted(lv) if i >= 5) + '}')
+        print_pacing(rows, lv)
         return 0
     ids = a.levels or sorted(lv)
     vehicles, powers, seeds = ((None,), (1.0,), (1,)) if a.quick else (VEHICLES, POWERS, SEEDS)

@@ -32,41 +32,11 @@ def mission(kind, times, first, second=(NONE, 0), amount=0):
 # setting says otherwise) and its unlock mission. The pacing table in content/PACING.md
 # comes from scripts/level_sweep.py --pacing over these numbers.
 PRICES = {
-    5: 5200,
-    6: 5600,
-    7: 6100,
-    8: 6600,
-    9: 7200,
-    10: 7800,
-    11: 8500,
-    12: 9200,
-    13: 10000,
-    14: 10800,
-    15: 11800,
-    16: 12800,
-    17: 13800,
-    18: 15000,
-    19: 16300,
-    20: 17700,
-    21: 19200,
-    22: 20800,
-    23: 22600,
-    24: 24500,
-    25: 26600,
-    26: 28800,
-    27: 31300,
-    28: 34000,
-    29: 36800,
-    30: 40000,
-    31: 43400,
-    32: 47100,
-    33: 51100,
-    34: 55400,
-    35: 60100,
-    36: 65200,
-    37: 70800,
-    38: 76800,
-    40: 96800,
+    5: 5200, 6: 5400, 7: 5600, 8: 5800, 9: 6000, 10: 6200, 11: 6400, 12: 6600,
+    13: 6800, 14: 7000, 15: 7200, 16: 7400, 17: 7600, 18: 7800, 19: 8000, 20: 8200,
+    21: 8400, 22: 8600, 23: 11400, 24: 12300, 25: 13100, 26: 14000, 27: 14800, 28: 18200,
+    29: 26100, 30: 27400, 31: 29400, 32: 31300, 33: 38000, 34: 40300, 35: 42500, 36: 44100,
+    37: 46300, 38: 48600, 40: 58600,
 }
 
 MISSIONS = {
@@ -139,25 +109,23 @@ def hills(lv, x0, x1, y, fill, n=3, h=14):
 
 
 def jump_hole(lv):
-    """A run-up down a slope, a kicker, and a wide hole with a vent at its bottom that
-    blows a short jumper back out onto the far rim."""
+    """A hole right past the deck: a full launch clears it and tumbles down the far side,
+    a short one drops in, and a vent at the bottom blows it back up the far wall."""
     lv.start()
-    lv.plank('RunUp', 3, 0, 22, -10)
-    lv.plank('Kicker', 22, -10, 28, -7.5)
-    lv.box('NearLip', 26.5, -14, 4, 10)
-    lv.wall(28.8, -34, -9, 1.4)
-    lv.floor(28, 52, -32, 4)
-    lv.steam(40, -32, force=30, height=14)
-    lv.wall(51.5, -34, -7, 1.4)
-    lv.floor(51, 92, -7, 6)
-    lv.wall(91.5, -13, 6, 1.5)
-    lv.slot(38, -12)
-    lv.slot(60, -5.5)
+    lv.floor(3, 20, -26, 4)
+    lv.steam(11, -26, force=32, height=18)
+    lv.box('FarRim', 22, -14, 4, 24, face=0)
+    lv.plank('FarSide', 24, -2, 60, -16, friction=0.5)
+    lv.floor(58, 96, -16, 5)
+    lv.wall(95.5, -18, 0, 1.5)
+    lv.slot(11, -10)
+    lv.slot(40, -6)
+    lv.decor('Dark', 11, -14, 'box', (16, 24), '#00000033', order=-85)
     sun(lv, -8, 16)
-    hills(lv, 45, 95, -8, '#9cc98a')
-    lv.point(25, -8)
-    lv.point(40, -26)
-    lv.point(70, -5)
+    hills(lv, 45, 95, -16, '#9cc98a')
+    lv.point(10, -2)
+    lv.point(11, -20)
+    lv.point(60, -12)
 
 
 def double_stairs(lv):
@@ -165,7 +133,7 @@ def double_stairs(lv):
     lv.start()
     x, y = lv.stairs(3, 0, 10, base_y=-40)
     lv.box('Landing', x + 5, y - 2, 10, 4, face=30)
-    lv.arrow_turret(x + 9, y + 0.8, zone=(24, 14), zone_center=(-10, -4), count=6, delay=0.22)
+    lv.arrow_turret(x + 9, y + 0.8, zone=(14, 10), zone_center=(-6, -3), count=4, delay=0.3)
     x, y = lv.stairs(x + 10, y, 12, w=2.0, h=0.9, base_y=-60)
     lv.floor(x, x + 40, y, 6)
     lv.wall(x + 39.5, y - 2, y + 18, 1.5)
@@ -182,9 +150,9 @@ def double_slides(lv):
     """Two long slick slides, the second under the first, joined by a bumper that turns
     the doll round."""
     lv.start()
-    lv.slide('SlideA', 3, -0.5, 40, -20)
+    lv.slide('SlideA', 3, -0.5, 37, -19)
     lv.pad(42, -17, 1.5, 16, force=12)
-    lv.slide('SlideB', 40, -26, 6, -44)
+    lv.slide('SlideB', 41, -26, 6, -44)
     lv.pad(3.5, -41, 1.5, 14, force=12)
     lv.slide('SlideC', 5, -48, 48, -64)
     lv.blade_turret(30, -40, zone=(24, 18), zone_center=(0, -14), count=3, delay=0.4)
@@ -199,28 +167,27 @@ def double_slides(lv):
 
 
 def rat_ways(lv):
-    """Narrow tunnels: the doll drops into a burrow and is pushed along low corridors by
-    pistons in the floor and the ceiling."""
+    """Narrow tunnels: the doll flies straight into a low burrow, is shoved along it by
+    pistons in the floor and the roof, and drops into a second burrow below."""
     lv.start()
-    lv.plank('Chute', 3, 0, 12, -8)
-    ceiling = -3.5
-    lv.box('Roof', 32, ceiling + 1, 40, 2, face=0)
-    lv.floor(10, 52, -12, 6, friction=0.5)
-    lv.piston(20, -12, amount=1.8, time=0.5, delay=0.5, width=3.6)
-    lv.piston(34, -12, amount=1.8, time=0.45, delay=0.7, width=3.6)
-    lv.piston(27, ceiling, amount=1.5, time=0.5, delay=0.6, width=3.6, rot=180)
-    lv.box('Drop', 55, -16, 6, 4)
-    lv.box('Roof2', 70, -15, 30, 2)
-    lv.floor(52, 96, -24, 6, friction=0.5)
-    lv.piston(66, -24, amount=1.8, time=0.4, delay=0.6, width=3.6)
-    lv.piston(80, -24, amount=1.8, time=0.5, delay=0.4, width=3.6)
-    lv.wall(95.5, -26, -4, 1.5)
-    lv.slot(16, -9.5)
-    lv.slot(72, -21.5)
-    lv.decor('Earth', 50, -30, 'box', (140, 40), '#5a4e4466', order=-85)
-    lv.point(16, -8)
-    lv.point(40, -10)
-    lv.point(75, -20)
+    lv.box('Roof', 22.5, 4, 35, 2)
+    lv.floor(3, 40, -4, 6, friction=0.5)
+    # Only the roof strikes in the first burrow: a floor piston would keep a slow ride
+    # jolting where it stops.
+    lv.piston(14, 3, amount=1.5, time=0.5, delay=0.5, width=3.6, rot=180)
+    lv.piston(28, 3, amount=1.5, time=0.45, delay=0.7, width=3.6, rot=180)
+    lv.box('Roof2', 64, -6, 40, 2)
+    lv.floor(36, 88, -14, 6, friction=0.5)
+    lv.piston(55, -14, amount=1.8, time=0.4, delay=0.6, width=3.6)
+    lv.piston(70, -14, amount=1.8, time=0.5, delay=0.4, width=3.6)
+    lv.piston(62, -7, amount=1.5, time=0.45, delay=0.5, width=3.6, rot=180)
+    lv.wall(87.5, -16, -4, 1.5)
+    lv.slot(10, -1.5)
+    lv.slot(48, -11.5)
+    lv.decor('Earth', 45, -10, 'box', (130, 36), '#5a4e4466', order=-85)
+    lv.point(10, -1)
+    lv.point(30, -2)
+    lv.point(65, -11)
 
 
 def arrows_field(lv):
@@ -231,8 +198,9 @@ def arrows_field(lv):
     lv.plank('Field', 30, -12, 110, -22, friction=0.7)
     lv.wall(109.5, -26, -8, 1.5)
     for i, x in enumerate((40, 62, 84)):
-        lv.box('Post', x, -10 - i * 2.5, 0.8, 6)
-        lv.arrow_turret(x, -6.4 - i * 2.5, zone=(30, 14), zone_center=(-6, -4), count=8, delay=0.18)
+        top = -1 - i * 2.5
+        lv.box('Post', x, top - 0.8 - 4, 0.8, 8, '#6b705c')
+        lv.arrow_turret(x, top, zone=(16, 12), zone_center=(-6, -9), count=5, delay=0.25)
     lv.slot(25, -6)
     lv.slot(72, -16)
     hills(lv, 20, 115, -22, '#c9e4a6', n=4, h=10)
@@ -372,7 +340,8 @@ def factory(lv):
     x, y = 3, 0
     for i in range(4):
         lv.box('Deck', x + 8, y - 2 - 1, 16, 2)
-        lv.piston(x + 8, y - 2, amount=2, time=0.35, delay=0.6 + 0.1 * i, width=3.8)
+        if i > 0:  # the first deck is where a slow ride stops: nothing there keeps it jolting
+            lv.piston(x + 8, y - 2, amount=2, time=0.35, delay=0.6 + 0.1 * i, width=3.8)
         x, y = x + 16, y - 7
     lv.glove(22, -8, rot=90)
     lv.glove(54, -22, rot=90, force=80)
@@ -532,47 +501,45 @@ def slot_machine(lv):
 
 
 def trap_door(lv):
-    """A floor that gives way: the deck ends in a row of piston doors that drop the doll
-    into a cellar with saws."""
+    """A floor that gives way: right past the deck the hall is a row of piston doors that
+    drop the doll into a cellar with saws and a jet."""
     lv.start()
-    lv.box('Hall', 13, -1, 20, 2)
-    for i, x in enumerate((26, 31, 36, 41)):
-        lv.piston(x, -3.8, amount=3.5, time=0.25, delay=0.3 + 0.2 * i, width=4.8)
-    lv.box('HallEnd', 58, -1, 26, 2)
-    lv.floor(20, 50, -26, 4)
-    lv.wall(20.5, -28, -2, 1.2)
-    lv.wall(49.5, -28, -2, 1.2)
-    lv.saw(28, -24.6, side=1, post=False)
-    lv.saw(42, -24.6, side=-1, post=False)
-    lv.steam(35, -26, force=30, height=16)
-    lv.wall(70.5, -2, 12, 1.5)
-    lv.slot(33, 3)
-    lv.slot(35, -16)
-    lv.decor('Cellar', 35, -14, 'box', (28, 24), '#00000044', order=-85)
-    lv.point(12, 1)
-    lv.point(35, -6)
-    lv.point(35, -22)
+    for i, x in enumerate((6, 11, 16, 21, 26)):
+        lv.piston(x, -3.8, amount=3.5, time=0.25, delay=0.3 + 0.15 * i, width=4.8)
+    lv.box('HallEnd', 44.25, -1, 31.5, 2)
+    lv.floor(3, 30, -26, 4)
+    lv.wall(3.5, -28, -6, 1.0)
+    lv.wall(28.75, -28, -2, 1.0)
+    lv.saw(9, -24.6, side=1, post=False)
+    lv.saw(23, -24.6, side=-1, post=False)
+    lv.steam(16, -26, force=30, height=16)
+    lv.wall(59.5, -2, 12, 1.5)
+    lv.slot(16, 3)
+    lv.slot(16, -16)
+    lv.decor('Cellar', 16, -14, 'box', (26, 24), '#00000044', order=-85)
+    lv.point(10, 1)
+    lv.point(16, -8)
+    lv.point(16, -22)
 
 
 def road_to_void(lv):
-    """A long straight road that breaks off at a dark chasm; far below, a net."""
+    """A road that runs downhill and breaks off at a dark chasm; far below, a net."""
     lv.start()
-    lv.plank('OnRamp', 3, 0, 20, -6)
-    lv.floor(20, 90, -6, 4)
-    for i in range(6):
-        lv.decor('Stripe', 26 + i * 11, -6.4, 'box', (5, 0.4), '#ffffff', order=1)
-    lv.box('Barrier', 50, -4.6, 1.0, 2.8, '#e63946')
-    lv.piston(70, -6, amount=2, time=0.4, delay=0.6, width=4.0)
-    lv.floor(90, 140, -70, 4)
-    lv.wall(90.5, -72, -8, 1.2)
-    lv.pad(115, -69.4, 46, 1.2, force=8)
-    lv.wall(139.5, -72, -40, 1.5)
-    lv.slot(60, -3)
-    lv.slot(104, -40)
-    lv.decor('Void', 115, -40, 'box', (52, 70), '#00000088', order=-85)
+    lv.slide('OnRamp', 3, -0.5, 20, -6)
+    lv.plank('Road', 20, -6, 46, -11, friction=0.15)
+    for i in range(4):
+        lv.decor('Stripe', 24 + i * 6.5, -7.2 - i * 1.25, 'box', (3.5, 0.35), '#ffffff', order=1, rot=-10.9)
+    lv.box('Kerb', 45.5, -10.6, 1.0, 1.0, '#e63946')
+    lv.wall(46.6, -72, -11.2, 1.2)
+    lv.floor(46, 100, -70, 4)
+    lv.pad(73, -69.4, 50, 1.2, force=8)
+    lv.wall(99.5, -72, -40, 1.5)
+    lv.slot(34, -6)
+    lv.slot(60, -40)
+    lv.decor('Void', 73, -40, 'box', (54, 64), '#00000088', order=-85)
     lv.point(20, -3)
-    lv.point(80, -4)
-    lv.point(115, -60)
+    lv.point(44, -9)
+    lv.point(73, -60)
 
 
 def crazy_lab(lv):
@@ -728,9 +695,9 @@ def closed_contraption(lv):
     keep throwing it around inside."""
     lv.start()
     lv.plank('Inlet', 3, 0, 12, -4)
-    lv.box('Lid', 32, 2, 44, 2)
+    lv.box('Lid', 34, 8, 40, 2)
     lv.wall(10.5, -36, -4, 1.5)
-    lv.wall(54, -36, 3, 2)
+    lv.wall(54, -36, 9, 2)
     lv.floor(10, 55, -36, 4)
     lv.pad(20, -20, 8, 1, force=13, rot=-25)
     lv.pad(44, -14, 8, 1, force=13, rot=25)
@@ -859,7 +826,6 @@ def grand_finale(lv):
     bowl."""
     lv.start()
     x, y = lv.stairs(3, 0, 8, base_y=-50)
-    lv.arrow_turret(x - 2, 3, zone=(26, 16), zone_center=(-6, -8), count=6, delay=0.2)
     lv.slide('Slide1', x, y, x + 26, y - 14)
     x, y = x + 26, y - 14
     lv.pad(x + 3, y - 4, 1.2, 10, force=12)
@@ -872,6 +838,7 @@ def grand_finale(lv):
     lv.keg(fx + 34, fy)
     lv.steam(fx + 42, fy, force=30, height=14)
     lv.blade_turret(fx + 50, fy + 14, zone=(24, 16), zone_center=(-4, -8), count=3, delay=0.4)
+    lv.arrow_turret(fx + 58, fy + 6, zone=(16, 10), zone_center=(-6, -4), count=5, delay=0.25)
     lv.meteors(fx + 40, fy + 26, -14, 14, 1)
     lv.plank('BowlL', fx + 60, fy, fx + 72, fy - 10)
     lv.plank('BowlR', fx + 84, fy - 10, fx + 96, fy)
