@@ -203,6 +203,16 @@ std::vector<fs::path> templateFiles() {
   return files;
 }
 
+/// No problem when `expected` is empty, else exactly one that mentions it.
+void expectProblem(const std::vector<std::string>& problems, const char* expected) {
+  if (*expected == 0) {
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    return;
+  }
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find(expected), std::string::npos) << problems[0];
+}
+
 class ContentValidation : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -248,13 +258,7 @@ TEST_F(ContentValidation, TheCheckerFindsEachKindOfFault) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     json j = json::parse(c.json);
-    auto problems = checker.check(j);
-    if (*c.expected == 0) {
-      EXPECT_TRUE(problems.empty()) << problems.front();
-    } else {
-      ASSERT_EQ(problems.size(), 1u);
-      EXPECT_NE(problems[0].find(c.expected), std::string::npos) << problems[0];
-    }
+    expectProblem(checker.check(j), c.expected);
   }
 }
 
@@ -295,13 +299,7 @@ TEST_F(ContentValidation, TheLevelCheckFindsBrokenMissionsRewardsAndSpawns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto problems = levelProblems(level(c.mission, c.spawn), data);
-    if (*c.expected == 0) {
-      EXPECT_TRUE(problems.empty()) << problems.front();
-    } else {
-      ASSERT_EQ(problems.size(), 1u);
-      EXPECT_NE(problems[0].find(c.expected), std::string::npos) << problems[0];
-    }
+    expectProblem(levelProblems(level(c.mission, c.spawn), data), c.expected);
   }
 }
 
