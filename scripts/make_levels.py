@@ -894,10 +894,53 @@ COURSES = {
 }
 
 
+# Where a designed prop slot lay off the doll's way, it sits instead at the closest point
+# a body part passes in launches between power 0.3 and 1 (found by the prop slot reach
+# test's measurement), so a prop put there is met; None drops a slot that would land on
+# top of another.
+SLOT_PATH = {
+    5: {1: (33.0, -5.1)},
+    6: {0: (24.3, -5.2), 1: None},
+    8: {0: (9.2, -3.5), 1: None},
+    9: {1: (39.8, -12.7)},
+    11: {0: (27.6, -9.4), 1: (32.0, -17.2)},
+    12: {0: (27.1, -7.0), 1: None},
+    15: {1: (49.2, -21.2)},
+    16: {0: (30.4, -8.9), 1: (42.6, -15.3)},
+    17: {0: (31.4, -6.6), 1: None},
+    19: {1: (57.4, -33.6)},
+    20: {1: (39.5, -20.5)},
+    21: {1: (50.5, -18.3)},
+    24: {1: (12.9, -16.0)},
+    25: {1: (44.5, -10.4)},
+    26: {0: (31.4, -10.6), 1: None},
+    27: {1: (73.0, -19.9)},
+    28: {1: (34.0, -22.4)},
+    30: {1: (35.6, -39.9)},
+    32: {1: (51.5, -7.9)},
+    33: {0: (27.9, -10.4)},
+    34: {0: (45.1, -23.9), 1: None},
+    35: {1: (75.9, -56.1)},
+    36: {0: (27.4, -3.7), 1: None},
+    37: {1: (44.9, -20.1)},
+    38: {0: (27.6, -9.6), 1: (33.6, -14.7)},
+    40: {2: (97.4, -50.1)},
+}
+
+
 def make(level_id):
     name, design, theme = COURSES[level_id]
     lv = Level(level_id, name, THEMES[theme], seed=level_id)
     design(lv)
+    moved = SLOT_PATH.get(level_id, {})
+    slots = [c for c in lv.children if c['name'].startswith('PropSlot')]
+    for i, child in enumerate(slots):
+        if i in moved and moved[i] is None:
+            lv.children.remove(child)
+        elif i in moved:
+            child['position'] = list(moved[i])
+    for n, child in enumerate(c for c in lv.children if c['name'].startswith('PropSlot')):
+        child['name'] = f'PropSlot{n + 1}'
     return lv.build(PRICES[level_id], MISSIONS[level_id])
 
 
