@@ -38,6 +38,17 @@ DismountResult run(int level, float power, std::optional<int> vehicle, const Fra
   return result.value_or(DismountResult{});
 }
 
+/// The level ids of the shipped content, read from the files so every new level is run.
+std::vector<int> shippedLevelIds() {
+  std::vector<int> ids;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(RAGFALL_SOURCE_DIR) / "content" / "levels")) {
+    const std::string stem = e.path().stem().string();
+    if (e.path().extension() == ".json" && stem.rfind("level", 0) == 0) ids.push_back(std::stoi(stem.substr(5)));
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
 TEST(DollInView, TheHipStaysFramedOnEveryLevelOnFootAndOnVehicles) {
   struct Case {
     int level;
@@ -105,7 +116,7 @@ class OnTheLevel : public ::testing::Test {
 
 TEST_F(OnTheLevel, ThePropsViewShowsEverySlotOfEveryLevel) {
   int levelsWithSlots = 0;
-  for (int level = 0; level < 5; ++level) {
+  for (int level : shippedLevelIds()) {
     SCOPED_TRACE("level " + std::to_string(level));
     enter(level);
     Level* l = gc().currentLevel.get();
@@ -144,17 +155,6 @@ TEST_F(OnTheLevel, AgainFramesTheDollAndItsVehicleAtOnce) {
         EXPECT_TRUE(inView(b.min(), 0) && inView(b.max(), 0)) << c->gameObject().name();
       }
   }
-}
-
-/// The level ids of the shipped content, read from the files so every new level is run.
-std::vector<int> shippedLevelIds() {
-  std::vector<int> ids;
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(RAGFALL_SOURCE_DIR) / "content" / "levels")) {
-    const std::string stem = e.path().stem().string();
-    if (e.path().extension() == ".json" && stem.rfind("level", 0) == 0) ids.push_back(std::stoi(stem.substr(5)));
-  }
-  std::sort(ids.begin(), ids.end());
-  return ids;
 }
 
 class EveryCourse : public ::testing::TestWithParam<int> {};
