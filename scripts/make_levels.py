@@ -91,6 +91,8 @@ THEMES = {
     'snow': Theme('#cfe8ff', '#f8fbff', '#8fa3b8', '#f1f5f9', '#bde0fe', '#334155', '#fb7185', '#ffffff88', '#e0f2fecc'),
     'jungle': Theme('#a7c957', '#386641', '#6a4e2f', '#c9b27c', '#90be6d', '#1f2d16', '#f94144', '#ffffff44', '#f9c74fcc'),
     'candy': Theme('#ffc8dd', '#ffafcc', '#9d4edd', '#fde2e4', '#bde0fe', '#3c1642', '#ff006e', '#ffffff66', '#fff0f3cc'),
+    'hazard': Theme('#ffe066', '#f4a261', '#343a40', '#adb5bd', '#ffd166', '#111111', '#e63946', '#00000022', '#ffffffaa'),
+    'steel': Theme('#9bb1c8', '#51667d', '#2f3e4e', '#c6d2de', '#8ecae6', '#10161d', '#fb8500', '#ffffff33', '#e0fbfcaa'),
     'gold': Theme('#1a1423', '#372549', '#b08d57', '#f2d492', '#f6bd60', '#120d18', '#ff5d8f', '#ffd70033', '#ffe8a3cc'),
 }
 
@@ -863,7 +865,7 @@ COURSES = {
     9: ('arrows field', arrows_field, 'meadow'),
     10: ('hourglass', hourglass, 'desert'),
     11: ('shark jaw', shark_jaw, 'sea'),
-    12: ('danger zone', danger_zone, 'factory'),
+    12: ('danger zone', danger_zone, 'hazard'),
     13: ('meteor', meteor, 'dusk'),
     14: ('pit fall', pit_fall, 'cave'),
     15: ('slide up', slide_up, 'snow'),
@@ -872,7 +874,7 @@ COURSES = {
     18: ('saws hole', saws_hole, 'night'),
     19: ('meteors valley', meteors_valley, 'desert'),
     20: ('bouncing up', bouncing_up, 'candy'),
-    21: ('punch machine', punch_machine, 'factory'),
+    21: ('punch machine', punch_machine, 'steel'),
     22: ('the fall', the_fall, 'snow'),
     23: ('slot machine', slot_machine, 'gold'),
     24: ('trap door', trap_door, 'cave'),
