@@ -201,8 +201,10 @@ void WindowGame::sceneBuilt() {
   if (audio_) audio_->setMasterEnabled(game_.player().Sound());
   std::string title = "Ragfall";
   if (flow_.sceneName() == "gameplay")
-    if (const Level* level = game_.catalogue().levelTemplate.get())
-      title += " - " + (level->levelName.empty() ? "level " + std::to_string(level->levelID) : level->levelName);
+    if (const Level* level = game_.catalogue().levelTemplate.get()) {
+      const std::string name = level->displayName();
+      title += " - " + (name.empty() ? "level " + std::to_string(level->levelID) : name);
+    }
   window_->setTitle(title);
 }
 

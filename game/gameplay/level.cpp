@@ -90,6 +90,14 @@ void Level::ResetLevel() {
     specialUnlock.doneFromStart = specialUnlock.doneMission(*record);
 }
 
+std::string Level::nameKey(int levelID) { return "levelname" + std::to_string(levelID); }
+
+std::string Level::displayName() const {
+  auto* data = GameFlowData::instance(engine());
+  std::string shown = data ? data->text(nameKey(levelID)) : std::string();
+  return shown.empty() ? levelName : shown;
+}
+
 std::string Level::GetMissionDesc(const UnlockMission* um) const {
   if (!um) return {};
   auto* data = GameFlowData::instance(engine());
@@ -105,7 +113,7 @@ void rewardItems(SHOP_TYPE type, int id, std::vector<MissionRewardItem>& out) {
   if (type == SHOP_TYPE::LEVEL) {
     if (!data) return;
     for (auto& l : data->levelList)
-      if (l && l->levelID == id) out.push_back({l->levelName, true, "level" + std::to_string(id), 0});
+      if (l && l->levelID == id) out.push_back({l->displayName(), true, "level" + std::to_string(id), 0});
     return;
   }
   const auto* pool = data ? data->pool(type) : nullptr;

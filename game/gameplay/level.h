@@ -71,6 +71,11 @@ class Level : public Behaviour {
   /// Margin beyond the ground's outline that still counts as on the course.
   static constexpr float kCourseMargin = 4;
 
+  /// The language-pack key of a level's display name ("levelname" + id).
+  static std::string nameKey(int levelID);
+  /// The name as the selected language pack has it, or `levelName` when the pack has none.
+  std::string displayName() const;
+
   /// The mission's text with its progress, or the empty text without a mission.
   std::string GetMissionDesc(const UnlockMission* um) const;
   /// The reward items of `um` (none for no mission or mission type None).

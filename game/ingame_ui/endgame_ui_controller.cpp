@@ -76,7 +76,7 @@ void EndgameUIController::onPanelEnabled() {
   const bool editor = editorMode();
   shown(panel.labelEditor, editor);
   shown(panel.labelNormal, !editor);
-  if (Level* level = currentLevel.get()) setText(panel.labelNormal, level->levelName);
+  if (Level* level = currentLevel.get()) setText(panel.labelNormal, level->displayName());
   setText(panel.labelEditor, text("custommap"));
   UpdateRankLevel(levelID());
 }

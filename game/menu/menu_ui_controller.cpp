@@ -343,7 +343,7 @@ void MenuUIController::ShowLevels() {
     Level* lv = ref.get();
     if (!lv || lv->price < 0) continue;
     auto item = std::make_unique<LevelItemUI>(widgets.makeLevelEntry(*grid, index++), *player_, *catalogue_);
-    item->setItem(lv->levelID, lv->levelName, lv->price, &lv->specialUnlock, this, lv);
+    item->setItem(lv->levelID, lv->displayName(), lv->price, &lv->specialUnlock, this, lv);
     LevelItemUI* raw = item.get();
     if (ui::Button* b = item->widgets().button.get()) b->onClick = [raw] { raw->clickItem(); };
     if (ui::Button* b = item->widgets().trialButton.get()) b->onClick = [raw] { raw->watchVideoFreeTrial(); };

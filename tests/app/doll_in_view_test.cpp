@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/headless_dismount.h"
 #include "engine/physics/collider.h"
@@ -33,6 +36,17 @@ DismountResult run(int level, float power, std::optional<int> vehicle, const Fra
   std::optional<DismountResult> result = runHeadlessDismount(r, error, beforeLaunch);
   EXPECT_TRUE(result) << error.message;
   return result.value_or(DismountResult{});
+}
+
+/// The level ids of the shipped content, read from the files so every new level is run.
+std::vector<int> shippedLevelIds() {
+  std::vector<int> ids;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(RAGFALL_SOURCE_DIR) / "content" / "levels")) {
+    const std::string stem = e.path().stem().string();
+    if (e.path().extension() == ".json" && stem.rfind("level", 0) == 0) ids.push_back(std::stoi(stem.substr(5)));
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
 }
 
 TEST(DollInView, TheHipStaysFramedOnEveryLevelOnFootAndOnVehicles) {
@@ -102,7 +116,7 @@ class OnTheLevel : public ::testing::Test {
 
 TEST_F(OnTheLevel, ThePropsViewShowsEverySlotOfEveryLevel) {
   int levelsWithSlots = 0;
-  for (int level = 0; level < 5; ++level) {
+  for (int level : shippedLevelIds()) {
     SCOPED_TRACE("level " + std::to_string(level));
     enter(level);
     Level* l = gc().currentLevel.get();
@@ -142,6 +156,28 @@ TEST_F(OnTheLevel, AgainFramesTheDollAndItsVehicleAtOnce) {
       }
   }
 }
+
+class EveryCourse : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryCourse, AFullLaunchAndAHalfPowerRideEachSettleInAMinuteScoredAndFramed) {
+  struct Case {
+    float power;
+    std::optional<int> vehicle;
+  };
+  // On foot at full power, and the slow bicycle that stops wherever the course first
+  // holds it (on a piston, in a jet): both must come to rest.
+  for (const Case& c : {Case{1, std::nullopt}, Case{0.5f, 0}}) {
+    SCOPED_TRACE(::testing::Message() << "power " << c.power << " vehicle " << c.vehicle.value_or(-1));
+    const DismountResult r = run(GetParam(), c.power, c.vehicle);
+    EXPECT_EQ(r.endedBy, "countdown");
+    EXPECT_LE(r.gameSeconds, 60);
+    if (c.power == 1) EXPECT_GT(r.totalScore, 0);
+    EXPECT_GE(r.dollInView, 0.97);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryCourse, ::testing::ValuesIn(shippedLevelIds()),
+                         [](const ::testing::TestParamInfo<int>& i) { return "level" + std::to_string(i.param); });
 
 }  // namespace
 }  // namespace rf

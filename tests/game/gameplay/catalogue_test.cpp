@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -458,15 +459,39 @@ const std::vector<std::string> kKeysInUse = {
     "selectlevel",
 };
 
-/// Literal keys handed to a pack lookup anywhere in the game's sources.
+/// Literal keys handed to a pack lookup anywhere in the game's sources: `text("key")`,
+/// `...Key = "key"`, caption tables of `{label, "key"}` pairs and key tables named
+/// `k...Keys` or `k...Tips`.
 std::set<std::string> keysLookedUpInSources() {
   std::set<std::string> keys;
-  const std::regex lookup(R"re((?:\btext|languageKey\s*=|langKey\s*=)\s*\(?\s*"([A-Za-z_][A-Za-z0-9_]*)")re");
+  const std::regex lookup(R"re((?:\btext|[kK]ey\s*=)\s*\(?\s*"([A-Za-z_][A-Za-z0-9_]*)")re");
+  const std::regex pair(R"re(\{\s*[^{}",;]+,\s*"([A-Za-z_][A-Za-z0-9_]*)"\s*\})re");
+  const std::regex table(R"re(\bk\w*(?:Keys|Tips)\s*\[\]\s*=\s*\{([^}]*)\})re");
+  const std::regex literal(R"re("([A-Za-z_][A-Za-z0-9_]*)")re");
   for (auto& e : fs::recursive_directory_iterator(fs::path(RAGFALL_SOURCE_DIR) / "game")) {
     auto ext = e.path().extension();
     if (ext != ".cpp" && ext != ".h") continue;
     std::string src = fileBytes(e.path());
-    for (std::sregex_iterator it(src.begin(), src.end(), lookup), end; it != end; ++it) keys.insert((*it)[1]);
+    for (const std::regex* re : {&lookup, &pair})
+      for (std::sregex_iterator it(src.begin(), src.end(), *re), end; it != end; ++it) keys.insert((*it)[1]);
+    for (std::sregex_iterator it(src.begin(), src.end(), table), end; it != end; ++it) {
+      const std::string body = (*it)[1];
+      for (std::sregex_iterator k(body.begin(), body.end(), literal); k != std::sregex_iterator(); ++k)
+        keys.insert((*k)[1]);
+    }
+  }
+  return keys;
+}
+
+/// The keys the content needs: the display name of every level ("levelname" + id).
+std::set<std::string> keysNamedByContent() {
+  std::set<std::string> keys;
+  for (auto& e : fs::directory_iterator(defaultContentDir() / "levels")) {
+    if (e.path().extension() != ".json") continue;
+    auto j = nlohmann::json::parse(fileBytes(e.path()), nullptr, false);
+    if (!j.is_object()) continue;
+    for (const auto& c : j.value("components", nlohmann::json::array()))
+      if (c.value("type", "") == "Level") keys.insert(Level::nameKey(c.value("levelID", 0)));
   }
   return keys;
 }
@@ -478,33 +503,77 @@ std::set<std::string> placeholders(const std::string& text) {
   return out;
 }
 
+const char* const kPackFiles[] = {"en.json", "ru.json", "de.json", "es.json", "it.json", "zh.json"};
+
+nlohmann::json parsePack(const char* name) {
+  auto j = nlohmann::json::parse(fileBytes(defaultContentDir() / "lang" / name), nullptr, false);
+  EXPECT_TRUE(j.is_object()) << name;
+  return j;
+}
+
+TEST(LanguagePacks, TheScanFindsKeysInEveryFormTheCodeUses) {
+  // Keys as the sources hand them over today, one of each form.
+  const std::set<std::string> found = keysLookedUpInSources();
+  for (const char* key : {"unlockmissionplay", "taptostart", "newbest", "tip_power", "ZOR_notify_spin_ready"})
+    EXPECT_TRUE(found.count(key)) << key;
+  const std::set<std::string> content = keysNamedByContent();
+  EXPECT_TRUE(content.count("levelname0"));
+  EXPECT_TRUE(content.count("levelname40"));
+}
+
 TEST(LanguagePacks, AllSixHoldEveryKeyInUseWithTheSamePlaceholders) {
-  const fs::path lang = fs::path(RAGFALL_SOURCE_DIR) / "content" / "lang";
-  auto parse = [&](const char* name) {
-    auto j = nlohmann::json::parse(fileBytes(lang / name), nullptr, false);
-    EXPECT_TRUE(j.is_object()) << name;
-    return j;
-  };
-  const nlohmann::json en = parse("en.json");
   std::set<std::string> required(kKeysInUse.begin(), kKeysInUse.end());
   for (auto& k : keysLookedUpInSources()) required.insert(k);
-  EXPECT_GT(required.size(), kKeysInUse.size() - 1);
+  for (auto& k : keysNamedByContent()) required.insert(k);
+  std::map<std::string, nlohmann::json> packs;
+  for (const char* name : kPackFiles) packs[name] = parsePack(name);
+  // Whatever key one pack has, every pack needs: a key added to one language only is a
+  // hole in the other five.
+  std::set<std::string> anyPack;
+  for (auto& [name, pack] : packs)
+    for (auto it = pack.begin(); it != pack.end(); ++it) anyPack.insert(it.key());
+  const nlohmann::json& en = packs["en.json"];
 
-  for (const char* name : {"en.json", "ru.json", "de.json", "es.json", "it.json", "zh.json"}) {
+  for (const char* name : kPackFiles) {
     SCOPED_TRACE(name);
-    const nlohmann::json pack = parse(name);
-    for (auto& key : required) {
+    const nlohmann::json& pack = packs[name];
+    for (auto& key : required) EXPECT_TRUE(pack.contains(key)) << "the game uses " << key;
+    for (auto& key : anyPack) {
       ASSERT_TRUE(pack.contains(key)) << key;
       ASSERT_TRUE(pack[key].is_string()) << key;
-      EXPECT_FALSE(pack[key].get<std::string>().empty()) << key;
-    }
-    EXPECT_EQ(pack.size(), en.size()) << "every pack carries the same keys";
-    for (auto it = en.begin(); it != en.end(); ++it) {
-      ASSERT_TRUE(pack.contains(it.key())) << it.key();
-      EXPECT_EQ(placeholders(pack[it.key()].get<std::string>()), placeholders(it.value().get<std::string>()))
-          << it.key();
+      const std::string text = pack[key].get<std::string>();
+      EXPECT_FALSE(text.empty()) << key;
+      if (!en.contains(key)) continue;
+      const std::string english = en[key].get<std::string>();
+      EXPECT_EQ(placeholders(text), placeholders(english)) << key;
+      // A sentence left in English is an untranslated key; single words may agree.
+      if (std::string(name) != "en.json" && english.find(' ') != std::string::npos)
+        EXPECT_NE(text, english) << key << " is still English";
     }
   }
+}
+
+TEST(LanguagePacks, ALevelShowsItsNameInTheSelectedLanguage) {
+  testing::TempDir dir;
+  struct Case {
+    const char* lang;
+    int level;
+  };
+  for (const Case& c : {Case{"de", 0}, Case{"zh", 5}, Case{"ru", 38}, Case{"en", 40}}) {
+    SCOPED_TRACE(c.lang);
+    GameBootstrap game({.seed = 1, .dataDir = dir.path() / c.lang, .lang = c.lang, .contentDir = {}});
+    Level* level = game.catalogue().findLevel(c.level);
+    ASSERT_NE(level, nullptr);
+    const nlohmann::json pack = parsePack((std::string(c.lang) + ".json").c_str());
+    EXPECT_EQ(level->displayName(), pack[Level::nameKey(c.level)].get<std::string>());
+  }
+  // Without a pack entry the template's own name stands.
+  testing::TempDir other;
+  GameBootstrap game({.seed = 1, .dataDir = other.path(), .lang = "en", .contentDir = {}});
+  Level& bare = game.engine().scene().createObject("bare").addComponent<Level>();
+  bare.levelID = 999;
+  bare.levelName = "workshop";
+  EXPECT_EQ(bare.displayName(), "workshop");
 }
 
 }  // namespace

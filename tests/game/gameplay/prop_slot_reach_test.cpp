@@ -73,8 +73,10 @@ TEST_P(PropSlotReach, SomeLaunchBetweenPointThreeAndFullPowerPassesEverySlot) {
                                   << bestPower[i];
 }
 
-// Level 4 has no slots.
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, PropSlotReach, ::testing::Range(0, 4),
+// Level 4 has no slots; level 39 does not exist.
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, PropSlotReach,
+                         ::testing::Values(0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                                           23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40),
                          [](const ::testing::TestParamInfo<int>& i) { return "level" + std::to_string(i.param); });
 
 }  // namespace

@@ -187,9 +187,8 @@ TEST_F(LevelList, TheThirtyEighthLevelBoughtGrantsTheLastOne) {
 }
 
 TEST_F(LevelList, TheHiddenLevelShowsNothingOfItselfUntilOwned) {
-  // The shipped content has no level 40; one is made from level 4 to stand for it.
-  Level* last = game.catalogue().findLevel(4);
-  last->levelID = kAllMapsLevelID;
+  Level* last = game.catalogue().findLevel(kAllMapsLevelID);
+  ASSERT_NE(last, nullptr) << "the content ships the hidden level";
   openLevels();
   LevelItemUI& e = entry(kAllMapsLevelID);
   EXPECT_EQ(e.widgets().name->text(), "??????");
@@ -199,7 +198,7 @@ TEST_F(LevelList, TheHiddenLevelShowsNothingOfItselfUntilOwned) {
   game.player().setCoin(0);
   EXPECT_FALSE(e.trialShown()) << "the hidden level never offers a trial";
   e.unlock();
-  EXPECT_EQ(e.widgets().name->text(), last->levelName);
+  EXPECT_EQ(e.widgets().name->text(), last->displayName());
   EXPECT_EQ(e.widgets().picture->sprite, "level40");
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -151,6 +152,27 @@ TEST_F(Sprites, EveryCatalogueItemHasAnIconWithSomethingOnIt) {
   // The level list's picture of the start level.
   ASSERT_TRUE(resolves("startlevel"));
   EXPECT_GT(coverage(renderer, library->sprite("startlevel")->texture), 0.5);
+}
+
+TEST_F(Sprites, EveryLevelPictureIsItsOwn) {
+  // A level copied from another, or drawn off its own bounds, shows the same picture.
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> pictures;
+  for (const auto& level : game->catalogue().levelList) {
+    const std::string name = "level" + std::to_string(level->levelID);
+    ASSERT_TRUE(resolves(name)) << name;
+    auto px = readTargetPixels(renderer, library->sprite(name)->texture);
+    ASSERT_TRUE(px) << name;
+    pictures.emplace_back(name, px->rgba);
+  }
+  for (size_t a = 0; a < pictures.size(); ++a)
+    for (size_t b = a + 1; b < pictures.size(); ++b) {
+      const auto& pa = pictures[a].second;
+      const auto& pb = pictures[b].second;
+      ASSERT_EQ(pa.size(), pb.size());
+      size_t differ = 0;
+      for (size_t i = 0; i + 3 < pa.size(); i += 4) differ += std::memcmp(&pa[i], &pb[i], 3) != 0;
+      EXPECT_GT(static_cast<double>(differ) / (pa.size() / 4), 0.2) << pictures[a].first << " looks like " << pictures[b].first;
+    }
 }
 
 TEST_F(Sprites, EverySpriteNamedInContentResolves) {

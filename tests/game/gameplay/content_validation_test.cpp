@@ -1,0 +1,354 @@
+// Every shipped template file (levels, dolls, vehicles, kits, props, effects) is checked on
+// its own: it loads with the components the game registers, every clip and template it
+// names exists, its numbers are finite and inside the range the game can use, and a level's
+// mission, rewards, price and bounds make sense. The checker itself is tried on small
+// broken files first, so a silent checker cannot pass the shipped content.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/synth/clip_synth.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/template_library.h"
+#include "game/base/game_types.h"
+#include "game/player/unlock_mission.h"
+#include "game/gameplay/content_loader.h"
+#include "game/gameplay/game_flow_data.h"
+#include "game/gameplay/level.h"
+#include "game/startup/game_bootstrap.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace rf {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+/// The closed range a numeric member may take, wherever it appears in a template.
+struct Range {
+  double lo, hi;
+};
+
+// Wide enough for every sensible design, narrow enough to catch a slipped digit or sign.
+const std::map<std::string, Range> kRanges = {
+    {"position", {-2000, 2000}},  {"rotation", {-360, 360}},     {"size", {0.001, 1000}},
+    {"radius", {0.01, 50}},       {"height", {0.01, 50}},        {"mass", {0.01, 10000}},
+    {"friction", {0, 2}},         {"bounciness", {0, 1}},        {"drag", {0, 10}},
+    {"angularDrag", {0, 10}},     {"outlineWidth", {0, 1}},      {"volume", {0, 1}},
+    {"price", {0, 1000000}},      {"levelID", {0, 40}},          {"requireTime", {1, 1000}},
+    {"amount", {0, 1000000}},     {"arrowCount", {1, 50}},       {"delayShoot", {0.01, 5}},
+    {"rotateSpeed", {1, 5000}},   {"torqueHit", {0, 10000}},     {"windForce", {0, 500}},
+    {"punchForce", {0, 10000}},   {"blowForce", {0, 10000}},     {"blowRadius", {0.1, 50}},
+    {"triggerForce", {0, 1000}},  {"shakeDuration", {0, 5}},     {"numSpawn", {1, 10}},
+    {"time", {0.01, 30}},         {"delay", {0, 30}},            {"force", {0, 100000}},
+    {"duration", {0, 60}},        {"startLifetime", {0, 30}},    {"startSize", {0, 50}},
+    {"rateOverTime", {0, 1000}},  {"burstCount", {0, 1000}},     {"maxParticles", {1, 10000}},
+    {"spreadAngle", {0, 360}},    {"layer", {0, 31}},            {"sortingOrder", {-1000, 1000}},
+    {"breakForce", {1, 1e7}},     {"breakTorque", {1, 1e7}},     {"speed", {0, 1000}},
+    {"xBound", {-2000, 2000}},    {"yBound", {-2000, 2000}},     {"id", {-1, 1000}},
+};
+
+/// Members whose text names a sound clip.
+bool namesAClip(const std::string& key) {
+  return key == "clip" || key.ends_with("Clip") || key == "vehicleEngine" || key == "vehicleRev";
+}
+
+/// Members whose text names another template, spawned by the component at run time.
+const std::set<std::string> kTemplateMembers = {"arrow", "explodingBlade", "meteor", "captainShield", "tearSpray"};
+
+/// What a template may name: the game's clips and templates.
+struct Known {
+  std::function<bool(const std::string&)> clip, templ;
+};
+
+/// Problems of one template's JSON, each with its JSON path.
+class Checker {
+ public:
+  explicit Checker(const Known& known) : known_(known) {}
+
+  std::vector<std::string> check(const json& j) {
+    out_.clear();
+    walk(j, "", "");
+    return out_;
+  }
+
+ private:
+  void number(const json& v, const std::string& key, const std::string& at) {
+    const double x = v.get<double>();
+    // The game reads its tuning into floats: a double beyond their range turns infinite.
+    if (!std::isfinite(x) || std::fabs(x) > std::numeric_limits<float>::max()) {
+      out_.push_back(at + ": " + v.dump() + " is no finite float");
+      return;
+    }
+    auto r = kRanges.find(key);
+    if (r != kRanges.end() && (x < r->second.lo || x > r->second.hi))
+      out_.push_back(at + ": " + key + " " + v.dump() + " is outside " + json(r->second.lo).dump() + " to " +
+                     json(r->second.hi).dump());
+  }
+
+  void walk(const json& j, const std::string& key, const std::string& at) {
+    if (j.is_object()) {
+      for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        const std::string here = at + "/" + k;
+        if (it->is_string() && !it->get<std::string>().empty()) {
+          const std::string s = it->get<std::string>();
+          if (namesAClip(k) && !known_.clip(s)) out_.push_back(here + ": no clip named \"" + s + "\"");
+          if (kTemplateMembers.count(k) && !known_.templ(s)) out_.push_back(here + ": no template named \"" + s + "\"");
+        }
+        walk(*it, k, here);
+      }
+    } else if (j.is_array()) {
+      for (size_t i = 0; i < j.size(); ++i) walk(j[i], key, at + "/" + std::to_string(i));
+    } else if (j.is_number()) {
+      number(j, key, at);
+    }
+  }
+
+  const Known& known_;
+  std::vector<std::string> out_;
+};
+
+/// The Level component of a level file, or nullptr.
+const json* levelComponent(const json& j) {
+  if (!j.contains("components")) return nullptr;
+  for (const auto& c : j["components"])
+    if (c.value("type", "") == "Level") return &c;
+  return nullptr;
+}
+
+/// The position of the child named `name` (direct children of the root), when it has one.
+std::optional<std::pair<double, double>> childPosition(const json& j, const std::string& name) {
+  for (const auto& c : j.value("children", json::array()))
+    if (c.value("name", "") == name) {
+      auto p = c.value("position", json::array({0, 0}));
+      return std::make_pair(p[0].get<double>(), p[1].get<double>());
+    }
+  return std::nullopt;
+}
+
+/// Problems of a level's own numbers: mission, rewards that name catalogue items, price,
+/// and spawns inside the level's bounds.
+std::vector<std::string> levelProblems(const json& j, const GameFlowData& data) {
+  std::vector<std::string> out;
+  const json* l = levelComponent(j);
+  if (!l) return {"/components: no Level component"};
+  const json& m = l->value("specialUnlock", json::object());
+  const int type = m.value("missionType", 0);
+  if (type < static_cast<int>(MissionType::Score) || type > static_cast<int>(MissionType::DoFlip))
+    out.push_back("/specialUnlock/missionType: " + std::to_string(type) + " is not a mission");
+  const bool scoreMission = type == static_cast<int>(MissionType::Score) ||
+                            type == static_cast<int>(MissionType::ScoreWithVehicle);
+  if (scoreMission && m.value("amount", 0) <= 0) out.push_back("/specialUnlock/amount: a score mission needs a threshold");
+  auto reward = [&](const char* typeKey, const char* idKey, bool optional) {
+    const int t = m.value(typeKey, static_cast<int>(SHOP_TYPE::NONE));
+    const int id = m.value(idKey, 0);
+    const std::string at = std::string("/specialUnlock/") + idKey;
+    switch (static_cast<SHOP_TYPE>(t)) {
+      case SHOP_TYPE::NONE:
+        if (!optional) out.push_back(at + ": the first reward is missing");
+        break;
+      case SHOP_TYPE::COIN:
+        if (id <= 0) out.push_back(at + ": a coin reward of " + std::to_string(id));
+        break;
+      case SHOP_TYPE::LEVEL:
+        if (!data.findLevel(id)) out.push_back(at + ": no level " + std::to_string(id));
+        break;
+      case SHOP_TYPE::DOLL:
+      case SHOP_TYPE::VEHICLE:
+      case SHOP_TYPE::KIT:
+      case SHOP_TYPE::PROP:
+        if (!data.findItem(static_cast<SHOP_TYPE>(t), id)) out.push_back(at + ": no item " + std::to_string(id));
+        break;
+      default: out.push_back(std::string("/specialUnlock/") + typeKey + ": " + std::to_string(t) + " is no category");
+    }
+  };
+  reward("unlockTypeFirst", "unlockSIDFirst", false);
+  reward("unlockTypeSecond", "unlockSIDSecond", true);
+
+  const auto xb = l->value("xBound", json::array({0, 0}));
+  const auto yb = l->value("yBound", json::array({0, 0}));
+  if (!(xb[0].get<double>() < xb[1].get<double>()) || !(yb[0].get<double>() < yb[1].get<double>()))
+    out.push_back("/xBound: the bounds are empty");
+  for (const char* spawnKey : {"noVehicleSpawn", "vehicleSpawn"}) {
+    auto p = childPosition(j, l->value(spawnKey, ""));
+    if (!p) continue;  // the loader reports a missing spawn
+    if (p->first < xb[0].get<double>() || p->first > xb[1].get<double>() || p->second < yb[0].get<double>() ||
+        p->second > yb[1].get<double>())
+      out.push_back(std::string("/") + spawnKey + ": the spawn lies outside the level's bounds");
+  }
+  return out;
+}
+
+/// Every template file of the shipped content.
+std::vector<fs::path> templateFiles() {
+  std::vector<fs::path> files;
+  for (const char* folder : {"levels", "dolls", "vehicles", "kits", "props", "props/spawned", "effects"})
+    for (auto& e : fs::directory_iterator(defaultContentDir() / folder))
+      if (e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+/// No problem when `expected` is empty, else exactly one that mentions it.
+void expectProblem(const std::vector<std::string>& problems, const char* expected) {
+  if (*expected == 0) {
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    return;
+  }
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find(expected), std::string::npos) << problems[0];
+}
+
+class ContentValidation : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = new testing::TempDir;
+    game = new GameBootstrap({.seed = 1, .dataDir = dir->path(), .lang = "en", .contentDir = {}});
+  }
+  static void TearDownTestSuite() {
+    delete game;
+    delete dir;
+  }
+  /// A clip is known when the game has a recipe for it: start-up enters every name the
+  /// templates use into the clip library, recipe or not, so the library cannot tell.
+  Known known() const {
+    Engine* e = &game->engine();
+    return {[e](const std::string& n) { return ClipBank::of(*e).recipes().find(n) != nullptr; },
+            [e](const std::string& n) { return e->templates().find(n) != nullptr; }};
+  }
+  static inline testing::TempDir* dir = nullptr;
+  static inline GameBootstrap* game = nullptr;
+};
+
+TEST_F(ContentValidation, TheCheckerFindsEachKindOfFault) {
+  const Known k = known();
+  Checker checker(k);
+  struct Case {
+    const char* what;
+    const char* json;
+    const char* expected;  // a part of the one problem, or empty for none
+  };
+  const Case cases[] = {
+      {"a sound template", R"({"components": [{"type": "Saw", "sawHitClip": "saw", "rotateSpeed": 480}]})", ""},
+      {"a clip typo", R"({"components": [{"type": "Saw", "sawHitClip": "sawz"}]})", "/components/0/sawHitClip"},
+      {"an engine loop nobody made", R"({"components": [{"type": "Vehicle", "vehicleEngine": "jet"}]})", "jet"},
+      {"a template typo", R"({"components": [{"type": "MeteorShower", "meteor": "Meteorr"}]})", "no template"},
+      {"a known template", R"({"components": [{"type": "ArrowTurret", "arrow": "Arrow"}]})", ""},
+      {"a slipped digit", R"({"children": [{"name": "A", "position": [10, -40000]}]})", "/children/0/position/1"},
+      {"a negative mass", R"({"components": [{"type": "RigidBody", "mass": -2}]})", "mass"},
+      {"a size beyond a float", R"({"components": [{"type": "BoxCollider", "size": [1e39, 1, 1]}]})", "finite float"},
+      {"a bounciness above one", R"({"material": {"friction": 0.5, "bounciness": 1.5}})", "bounciness"},
+      {"a layer out of the matrix", R"({"layer": 40})", "layer"},
+      {"a numbered member with no range", R"({"components": [{"type": "X", "whatever": -5e6}]})", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    json j = json::parse(c.json);
+    expectProblem(checker.check(j), c.expected);
+  }
+}
+
+TEST_F(ContentValidation, TheLevelCheckFindsBrokenMissionsRewardsAndSpawns) {
+  const GameFlowData& data = game->catalogue();
+  auto level = [](const std::string& mission, const std::string& spawnAt) {
+    return json::parse(R"({"name": "t", "components": [{"type": "Level", "levelID": 7, "price": 10,
+        "noVehicleSpawn": "A", "vehicleSpawn": "B", "xBound": [-10, 50], "yBound": [-30, 10],
+        "specialUnlock": )" + mission + R"(}], "children": [{"name": "A", "position": )" + spawnAt +
+                       R"(}, {"name": "B", "position": [0, 1]}]})");
+  };
+  struct Case {
+    const char* what;
+    std::string mission, spawn;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a sound level",
+       R"({"missionType": 6, "requireTime": 3, "unlockTypeFirst": 4, "unlockSIDFirst": 300, "unlockTypeSecond": 6})",
+       "[0, 1]", ""},
+      {"no mission", R"({"missionType": 0, "requireTime": 3, "unlockTypeFirst": 4, "unlockSIDFirst": 300})", "[0, 1]",
+       "missionType"},
+      {"a score mission without a threshold",
+       R"({"missionType": 1, "amount": 0, "requireTime": 2, "unlockTypeFirst": 4, "unlockSIDFirst": 300})", "[0, 1]",
+       "threshold"},
+      {"a doll nobody has",
+       R"({"missionType": 6, "requireTime": 3, "unlockTypeFirst": 0, "unlockSIDFirst": 99, "unlockTypeSecond": 6})",
+       "[0, 1]", "no item 99"},
+      {"a level nobody has",
+       R"({"missionType": 6, "requireTime": 3, "unlockTypeFirst": 4, "unlockSIDFirst": 5,
+           "unlockTypeSecond": 5, "unlockSIDSecond": 77})",
+       "[0, 1]", "no level 77"},
+      {"no coins", R"({"missionType": 7, "requireTime": 3, "unlockTypeFirst": 4, "unlockSIDFirst": 0})", "[0, 1]",
+       "coin reward"},
+      {"a spawn off the map",
+       R"({"missionType": 6, "requireTime": 3, "unlockTypeFirst": 4, "unlockSIDFirst": 300, "unlockTypeSecond": 6})",
+       "[0, 40]", "noVehicleSpawn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectProblem(levelProblems(level(c.mission, c.spawn), data), c.expected);
+  }
+}
+
+TEST_F(ContentValidation, EveryShippedTemplateLoadsNamesOnlyWhatExistsAndKeepsItsNumbersInRange) {
+  const Known k = known();
+  Checker checker(k);
+  const auto files = templateFiles();
+  std::set<std::string> folders;
+  // Missions that hand out the same first reward count into one progress: each level's
+  // mission must be its own.
+  std::map<std::string, std::string> missionKeys;
+  for (const fs::path& file : files) {
+    const std::string name = file.lexically_relative(defaultContentDir()).string();
+    SCOPED_TRACE(name);
+    folders.insert(file.parent_path().lexically_relative(defaultContentDir()).string());
+    const json j = json::parse(testing::fileBytes(file), nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << "not JSON";
+    // A private library, so the file is loaded on its own, whatever start-up did with it.
+    {
+      testing::LogCapture quiet;
+      TemplateLibrary library(game->engine());
+      TemplateResult t = library.load(j, name);
+      EXPECT_TRUE(t) << t.error;
+    }
+    for (auto& p : checker.check(j)) ADD_FAILURE() << p;
+    if (const json* l = levelComponent(j)) {
+      for (auto& p : levelProblems(j, game->catalogue())) ADD_FAILURE() << p;
+      UnlockMission m;
+      m.unlockTypeFirst = static_cast<SHOP_TYPE>(l->at("specialUnlock").value("unlockTypeFirst", 6));
+      m.unlockSIDFirst = l->at("specialUnlock").value("unlockSIDFirst", 0);
+      auto [at, fresh] = missionKeys.emplace(m.prefKey(), name);
+      EXPECT_TRUE(fresh) << "its mission shares the progress " << m.prefKey() << " with " << at->second;
+    }
+  }
+  EXPECT_EQ(folders, (std::set<std::string>{"levels", "dolls", "vehicles", "kits", "props", "props/spawned", "effects"}))
+      << "every template folder was read";
+}
+
+TEST_F(ContentValidation, TheLevelListRunsFromTheFirstLevelToTheLastAndEndsWithTheHiddenOne) {
+  // The list is sorted by price, so the prices alone decide the order the player sees.
+  std::vector<int> shown, expected;
+  for (const auto& l : game->catalogue().levelList) shown.push_back(l->levelID);
+  for (int id = 0; id <= 38; ++id) expected.push_back(id);
+  expected.push_back(40);
+  EXPECT_EQ(shown, expected);
+  for (size_t i = 1; i < game->catalogue().levelList.size(); ++i)
+    EXPECT_LT(game->catalogue().levelList[i - 1]->price, game->catalogue().levelList[i]->price)
+        << "equal prices may swap places in the list";
+}
+
+}  // namespace
+}  // namespace rf
