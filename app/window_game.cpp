@@ -48,6 +48,7 @@
 #include "game/presentation/presentation.h"
 #include "game/services/ad_overlay.h"
 #include "game/services/consent_dialog.h"
+#include "game/services/promotion_manager.h"
 #include "game/startup/catalogue_icons.h"
 #include "game/startup/game_bootstrap.h"
 #include "game/startup/scene_flow.h"
@@ -111,6 +112,8 @@ class WindowGame final : public ui::InputSink, public script::Host {
   void togglePause();
   void notify(const std::string& text);
   void afterFrame();
+  /// Makes the cross-promotion's downloaded picture a sprite, once it has arrived.
+  void uploadPromotion();
   void draw();
   void takeScreenshot();
   void shareScreenshot();
@@ -135,6 +138,7 @@ class WindowGame final : public ui::InputSink, public script::Host {
   bool pauseNoted_ = false;
   std::string pendingShot_;
   bool pendingShare_ = false;
+  bool promotionUploaded_ = false;
   std::string shotError_;
 };
 
@@ -400,7 +404,25 @@ void WindowGame::pushMouse(ui::Vec2 reference, bool down) {
 
 void WindowGame::afterFrame() {
   if (flow_.afterFrame()) sceneBuilt();
+  uploadPromotion();
   window_->setTextInput(ui_.wantsTextInput());
+}
+
+void WindowGame::uploadPromotion() {
+  if (promotionUploaded_) return;
+  const PromotionManager* promotion = game_.bridgeServices().promotion;
+  if (!promotion || !promotion->texture()) return;
+  promotionUploaded_ = true;
+  const DecodedImage& img = *promotion->texture();
+  SDL_Texture* tex =
+      SDL_CreateTexture(window_->renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+  if (!tex || SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4) != 0) {
+    log::error("promotion: the picture could not be made a texture ({})", SDL_GetError());
+    if (tex) SDL_DestroyTexture(tex);
+    return;
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  sprites_.add(kPromotionSprite, tex);
 }
 
 void WindowGame::draw() {

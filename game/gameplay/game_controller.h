@@ -23,6 +23,7 @@
 namespace rf {
 
 class AudioSource;
+class CameraOverview;
 class Doll;
 class Engine;
 class DollVehicle;
@@ -219,6 +220,8 @@ class GameController : public Behaviour {
   int setPropCount = 0;
   GAMESTATE currentState = GAMESTATE::JUST_LOADED;
   Ref<IngameCamera> iCamera;
+  /// The mini map's camera (set by the in-game interface); given the level's points at each start.
+  Ref<CameraOverview> cameraOverview;
   Score score;
   /// Pose index carried from one spawned doll to the next.
   int lastSelectedPose = 0;

@@ -16,6 +16,7 @@
 #include "game/gameplay/game_flow_data.h"
 #include "game/ingame_ui/hud_style.h"
 #include "game/menu/menu_presentation.h"
+#include "game/menu/menu_services.h"
 #include "game/menu/menu_shop_ui.h"
 #include "game/menu/menu_ui_controller.h"
 #include "game/menu/physic_visual_menu.h"
@@ -212,6 +213,7 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   }
 
   for (ui::Widget* b : std::vector<ui::Widget*>{&play, &shop, &editor, &sound, &slow}) dots.buttons.emplace_back(b);
+  installMenuServiceButtons(obj, main, root, lang, m);
 
   // Level list.
   ui::Panel& levels = hud::card(root, "levelPanel", {700, 1100}, hud::kCreamDark);

@@ -30,6 +30,7 @@
 #include "game/player/player_persistent_data.h"
 #include "game/player/unlock_mission.h"
 #include "game/presentation/sprite_names.h"
+#include "game/services/consent.h"
 
 namespace rf {
 
@@ -312,6 +313,16 @@ void MenuUIController::ShowMapQuest(const std::string& text, const std::vector<M
 }
 
 void MenuUIController::HideMapQuest() { show(widgets.missionPopup, false); }
+
+void MenuUIController::OnCornfirmAds() {
+  ConsentFlow* consent = engine().get<ConsentFlow>();
+  if (!consent || !consent->isHaveGDPR()) {
+    log::error("Error showing privacy options form with error: {}",
+               consent ? "privacy options are not required for this player" : "no consent service");
+    return;
+  }
+  consent->showPrivacyOptions();
+}
 
 void MenuUIController::HideInternetPanel() {
   if (CheckNetwork* net = CheckNetwork::instance(engine())) net->HiddenPanelMenu();

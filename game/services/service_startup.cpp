@@ -20,6 +20,7 @@
 #include "game/services/promotion_manager.h"
 #include "game/services/region_code.h"
 #include "game/services/remote_config.h"
+#include "game/services/screen_ads.h"
 
 namespace rf {
 
@@ -73,6 +74,7 @@ StartedBridge startBridgeServices(Engine& engine, PlayerPersistentData& player, 
     bridge->startAttribution(given);
   };
   started.consent->CallGDPR();
+  if (ads.bridge) started.startUpAd = &engine.emplace<StartUpAppOpen>(*ads.bridge, started.consent);
   return started;
 }
 

@@ -300,5 +300,37 @@ TEST_F(MediationTest, TheBannerFollowsTheConnectivityCheckWithoutBlockingAFrame)
   }
 }
 
+TEST_F(MediationTest, AScreenThatHidesTheBannerDropsTheAnswerStillUnderWay) {
+  testing::HttpTestServer server;
+  server.route("/slow", {200, "ok", 0.3});
+  frame(1);
+  frame();
+  policy.allowed = true;
+  bridge.setConnectivityCheck(server.url("/slow"), 2);
+  struct Case {
+    const char* name;
+    bool hideWhileWaiting, checkAgain;
+    bool shown;
+  } cases[] = {
+      {"the screen stays", false, false, true},
+      {"the screen went", true, false, false},
+      {"gone, then a screen that shows it came", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bridge.HiddenBanner();
+    bridge.CheckBanner();
+    ASSERT_TRUE(bridge.bannerCheckPending());
+    if (c.hideWhileWaiting) bridge.HiddenBanner();
+    if (c.checkAgain) bridge.CheckBanner();
+    for (int i = 0; i < 300 && bridge.bannerCheckPending(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      bridge.update(0.005f);
+    }
+    ASSERT_FALSE(bridge.bannerCheckPending());
+    EXPECT_EQ(network.bannerVisible(), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace rf
