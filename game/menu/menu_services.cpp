@@ -44,9 +44,10 @@ void MenuServiceButtons::refresh() {
 MenuServiceButtons& installMenuServiceButtons(GameObject& obj, ui::Widget& main, ui::Widget& root,
                                               MenuMultilang& lang, Ref<MenuUIController> menu) {
   auto& out = obj.addComponent<MenuServiceButtons>();
-  ui::Button& privacy = hud::button(main, "privacyButton", "", {210, 84}, hud::kBlue, std::string(sprites::kLock),
+  // Side by side in the top-left corner, clear of the title and the coin counter.
+  ui::Button& privacy = hud::button(main, "privacyButton", "", {196, 76}, hud::kBlue, std::string(sprites::kLock),
                                     hud::IconLayout::Left);
-  privacy.place({0, 0}, {24, 24}, {210, 84});
+  privacy.place({0, 0}, {20, 20}, {196, 76});
   lang.moreCaptions.emplace_back(&privacy.label(), "privacy");
   privacy.setVisible(false);
   ui::Image& mark = privacy.add<ui::Image>("privacyState", std::string(sprites::kCheck));
@@ -58,9 +59,9 @@ MenuServiceButtons& installMenuServiceButtons(GameObject& obj, ui::Widget& main,
   out.privacy = &privacy;
   out.privacyState = &mark;
 
-  ui::Button& share = hud::button(main, "shareButton", "", {210, 84}, hud::kOrange, std::string(sprites::kArrow),
+  ui::Button& share = hud::button(main, "shareButton", "", {196, 76}, hud::kOrange, std::string(sprites::kArrow),
                                   hud::IconLayout::Left);
-  share.place({0, 0}, {24, 120}, {210, 84});
+  share.place({0, 0}, {230, 20}, {196, 76});
   lang.moreCaptions.emplace_back(&share.label(), "share");
   Engine* engine = &obj.engine();
   share.onClick = [engine] {

@@ -73,7 +73,14 @@ struct RunResult {
 };
 
 /// Runs the binary with a script in its own data folder; silent sound, the virtual display.
+/// Without a settings file of the test's own, the start-up app-open ad finds no fill, so
+/// the menu is free to tap at once.
 RunResult runScript(const TempDir& dir, const std::string& script) {
+  const fs::path settings = dir.path() / "data" / "settings.json";
+  if (!fs::exists(settings)) {
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << R"({"ads": {"appOpenFill": false}})";
+  }
   const fs::path file = dir.path() / "e2e.script";
   std::ofstream(file) << script;
   const fs::path out = dir.path() / "output.txt";
@@ -441,6 +448,60 @@ TEST(WindowE2E, TheDoubleCoinsOfferPlaysTheLocalOverlayAndClosingItEarlyPaysNoth
   EXPECT_LT(red(closed), 0.05) << "overlay still up after its close button";
   EXPECT_LT(purple(after), 0.05) << "watched: the offer must be gone";
   EXPECT_LT(red(after), 0.05);
+}
+
+TEST(WindowE2E, ThePrivacyButtonFollowsTheAnswerAndTheMiniMapFramesTheWholeLevel) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "data");
+  std::ofstream(dir.path() / "data" / "settings.json") << R"({"consent": {"required": true}})";
+  const fs::path shots = dir.path() / "shots";
+  auto shot = [&](const char* name) { return "screenshot " + (shots / name).string() + "\n"; };
+  const std::string script = "wait-visible @consentAccept 5\n" + shot("consent.png") +
+                             "tap @consentAccept\n"
+                             "wait-scene menu 12\n"
+                             "# the start-up app-open ad, once consent is known\n"
+                             "wait-visible @adClose 3\n"
+                             "tap @adClose\n"
+                             "wait 0.8\n" +
+                             shot("accepted.png") +
+                             "tap @privacyButton\n"
+                             "wait-visible @consentDecline 2\n"
+                             "tap @consentDecline\n"
+                             "wait 0.5\n" +
+                             shot("declined.png") +
+                             "tap @playButton\n"
+                             "wait-visible @level0 2\n"
+                             "tap @level0\n"
+                             "wait-scene gameplay 3\n"
+                             "wait-state PREGAME_READY 10\n"
+                             "tap @viewMapButton\n"
+                             "wait 0.5\n" +
+                             shot("minimap.png") + "quit\n";
+  RunResult r = runScript(dir, script);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("ads: showing app-open ad"), std::string::npos) << r.output;
+  EXPECT_LT(r.output.find("consent: done"), r.output.find("ads: showing app-open ad")) << "ads before consent";
+  StoreOf s(dir);
+  EXPECT_EQ(s.store.getInt("ConsentAnswer", -1), 0);
+
+  // The privacy button (blue, top left) carries a green tick, then a red cross (the
+  // sprites' drawn shades of the palette's green and red).
+  const Color tick{0.13f, 0.54f, 0.15f, 1}, cross{0.77f, 0.11f, 0.06f, 1};
+  auto button = [](const Image& i) { return i.share(110, 24, 180, 40, hud::kBlue); };
+  auto mark = [](const Image& i, Color c) { return i.share(186, 16, 218, 50, c, 0.12f); };
+  Image consent = Image::load(shots / "consent.png"), accepted = Image::load(shots / "accepted.png");
+  Image declined = Image::load(shots / "declined.png"), map = Image::load(shots / "minimap.png");
+  ASSERT_TRUE(consent && accepted && declined && map);
+  EXPECT_GT(consent.share(200, 560, 520, 600, {1, 0.97f, 0.9f, 1}), 0.5) << "no consent card";
+  EXPECT_GT(button(accepted), 0.5) << "no privacy button";
+  EXPECT_GT(mark(accepted, tick), 0.1);
+  EXPECT_LT(mark(accepted, cross), 0.02);
+  EXPECT_GT(mark(declined, cross), 0.1);
+  EXPECT_LT(mark(declined, tick), 0.02);
+  // The level's sky and, inside it, the level drawn small: start deck, stairs and ground.
+  const Color mapSky{0.62f, 0.83f, 0.95f, 1};
+  EXPECT_GT(map.share(90, 400, 630, 740, mapSky, 0.12f), 0.3) << "no mini map";
+  EXPECT_GT(1 - map.share(140, 520, 610, 660, mapSky, 0.2f), 0.4) << "the level is not in the map";
 }
 
 }  // namespace

@@ -250,6 +250,27 @@ TEST(LocalAdConfigTest, ReadsSettingsAndKeepsDefaultsForBadValues) {
   EXPECT_EQ(log.errors(), 2);
 }
 
+TEST(LocalAdNetworkTest, AppOpenFillLeavesTheOtherFormatsToFill) {
+  struct Case {
+    const char* settings;
+    bool appOpen, rewarded;
+  } cases[] = {
+      {R"({})", true, true},
+      {R"({"appOpenFill": false})", false, true},
+      {R"({"fill": false, "appOpenFill": true})", false, false},
+  };
+  for (const Case& c : cases) {
+    LocalAdConfig config = LocalAdConfig::fromJson(nlohmann::json::parse(c.settings));
+    config.loadDelaySeconds = 0;
+    LocalAdNetwork net(config);
+    AdMediationManager m(net);
+    m.start();
+    m.update(0.1f);
+    EXPECT_EQ(m.isAppOpenReady(), c.appOpen) << c.settings;
+    EXPECT_EQ(m.isRewardedReady(), c.rewarded) << c.settings;
+  }
+}
+
 TEST(LocalAdNetworkTest, ALoadFillsOnlyAfterItsDelay) {
   LocalAdConfig c;
   c.loadDelaySeconds = 1.5;
