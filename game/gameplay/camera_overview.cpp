@@ -10,6 +10,11 @@
 
 namespace rf {
 
+void CameraOverview::describe(Fields<CameraOverview>& f) {
+  f("offset", &CameraOverview::offset)("minZoom", &CameraOverview::minZoom)("maxZoom", &CameraOverview::maxZoom)(
+      "zoomLimiter", &CameraOverview::zoomLimiter)("sceneView", &CameraOverview::sceneView);
+}
+
 void CameraOverview::GetTargets(const Level* level) {
   targets_.clear();
   if (level)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/fields.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
@@ -32,6 +33,8 @@ class CameraOverview : public Behaviour {
   /// Smallest orthographic size: one point alone (or points on one line) still shows its
   /// surroundings instead of a zero-sized view.
   static constexpr float kMinSize = 1;
+
+  static void describe(Fields<CameraOverview>& f);
 
   /// The level's overview points become the targets; none (or no level) leaves the camera
   /// where it is, with a log line.

@@ -15,6 +15,7 @@
 #include "game/gameplay/check_network.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/ingame_ui/hud_style.h"
+#include "game/menu/menu_logo.h"
 #include "game/menu/menu_presentation.h"
 #include "game/menu/menu_services.h"
 #include "game/menu/menu_shop_ui.h"
@@ -150,15 +151,7 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   // Main panel: the title, the play button, the shop and editor, the toggles.
   ui::Widget& main = hud::layer(root, "mainPanel");
   w.mainPanel = &main;
-  ui::Label& logo = hud::label(main, "logo", "RAGFALL", 120, hud::kOrange, true);
-  logo.place({0.5f, 0}, {0, 170}, {680, 160});
-  logo.style.outlineWidth = 8;
-  ui::Tween& sway = logo.addTween(ui::TweenProperty::Rotation);
-  sway.setRotations(-3, 3);
-  sway.duration = 1.6f;
-  sway.loop = ui::TweenLoop::PingPong;
-  sway.realTime = true;
-  sway.restart();
+  installMenuLogo(obj, main);
   ui::Label& tap = hud::label(main, "lbtap", "", 34, hud::kCream, true);
   lang.lbtap = &tap;
   tap.place({0.5f, 0}, {0, 330}, {600, 50});

@@ -22,6 +22,8 @@ void MenuServiceButtons::refresh() {
   const ConsentFlow* consent = e.get<ConsentFlow>();
   const bool required = consent && consent->isHaveGDPR();
   if (ui::Button* b = privacy.get()) b->setVisible(required);
+  // Sharing takes the corner when there is no privacy button.
+  if (ui::Button* b = share.get()) b->setPosition({required ? 230.0f : 20.0f, 20});
   if (ui::Image* mark = privacyState.get()) {
     const PlayerPersistentData* player = PlayerPersistentData::instance(e);
     const int answer = required && player ? player->get(keys::ConsentAnswer) : -1;
@@ -61,7 +63,7 @@ MenuServiceButtons& installMenuServiceButtons(GameObject& obj, ui::Widget& main,
 
   ui::Button& share = hud::button(main, "shareButton", "", {196, 76}, hud::kOrange, std::string(sprites::kArrow),
                                   hud::IconLayout::Left);
-  share.place({0, 0}, {230, 20}, {196, 76});
+  share.place({0, 0}, {20, 20}, {196, 76});
   lang.moreCaptions.emplace_back(&share.label(), "share");
   Engine* engine = &obj.engine();
   share.onClick = [engine] {
