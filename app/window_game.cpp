@@ -47,6 +47,7 @@
 #include "game/player/player_persistent_data.h"
 #include "game/presentation/presentation.h"
 #include "game/services/ad_overlay.h"
+#include "game/services/audio_ad_icon.h"
 #include "game/services/consent_dialog.h"
 #include "game/services/promotion_manager.h"
 #include "game/startup/catalogue_icons.h"
@@ -131,6 +132,7 @@ class WindowGame final : public ui::InputSink, public script::Host {
   SceneFlow flow_;
   /// The local ad network's full-screen ads, over every screen.
   std::unique_ptr<AdOverlay> adOverlay_;
+  std::unique_ptr<AudioAdIcon> audioAdIcon_;
   std::unique_ptr<ConsentDialog> consentDialog_;
   OpenAlAudio* audio_ = nullptr;
   bool paused_ = false;
@@ -184,6 +186,7 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
   audio_->setMasterEnabled(game_.player().Sound());
   if (LocalAdNetwork* network = game_.startedAds().network)
     adOverlay_ = std::make_unique<AdOverlay>(*network, ui_.root());
+  if (LocalAudioAd* audio = game_.startedAds().audio) audioAdIcon_ = std::make_unique<AudioAdIcon>(*audio, ui_.root());
   if (ConsentFlow* consent = game_.bridgeServices().consent)
     consentDialog_ = std::make_unique<ConsentDialog>(*consent, ui_.root());
   // Sharing takes the screen as drawn at the end of the frame.
@@ -490,6 +493,7 @@ int WindowGame::run(script::Runner* runner) {
     const float frame = runner ? kScriptFrameSeconds : static_cast<float>(std::clamp(dt, 0.0, kLongestFrame));
     game_.engine().frame(frame);
     if (adOverlay_) adOverlay_->update();
+    if (audioAdIcon_) audioAdIcon_->update();
     if (consentDialog_) consentDialog_->update();
     ui_.update(frame * game_.engine().time().timeScale(), frame);
     afterFrame();

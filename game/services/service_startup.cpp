@@ -9,6 +9,7 @@
 #include "engine/services/game_services.h"
 #include "engine/services/json_lines_log.h"
 #include "engine/services/local_ad_network.h"
+#include "engine/services/local_audio_ad.h"
 #include "engine/services/tarnel_bridge.h"
 #include "engine/services/url_opener.h"
 #include "game/ingame_ui/ingame_services.h"
@@ -135,6 +136,16 @@ StartedAds startAdServices(Engine& engine, PlayerPersistentData& player, const S
     log::info("ads: provider \"instant\" active (answers at once)");
   }
   started.rules = &engine.emplace<GameAdRules>(engine, player);
+  if (started.provider == "local" && services) {
+    const nlohmann::json& ads = settings.ads();
+    auto audio = ads.find("audio");
+    started.audio =
+        &engine.emplace<LocalAudioAd>(LocalAudioAd::Config::fromJson(audio == ads.end() ? nlohmann::json() : *audio));
+    services->setAudioAds(started.audio);
+    GameAdRules* rules = started.rules;
+    services->setAdsAllowed([rules] { return rules->adsAllowed(); });
+    log::info("audio ads: local placement ({})", started.audio->config().fill ? "fills" : "no fill");
+  }
   started.bridge = &engine.emplace<AdMediationBridge>(*provider, services);
   started.bridge->setPolicy(started.rules);
   started.bridge->setConnectivityCheck(settings.url("connectivityCheck"));

@@ -26,6 +26,7 @@ class Engine;
 class GameAdRules;
 class LocalAdNetwork;
 class LocalAdProvider;
+class LocalAudioAd;
 class PlayerPersistentData;
 class Settings;
 class StartUpAppOpen;
@@ -37,6 +38,7 @@ struct StartedAds {
   GameAdRules* rules = nullptr;
   LocalAdNetwork* network = nullptr;      ///< the overlay network, with the "local" provider only
   AdMediationManager* manager = nullptr;  ///< started once consent is known
+  LocalAudioAd* audio = nullptr;          ///< the audio-ad placement, with the "local" provider only
 };
 
 struct StartedBridge {
