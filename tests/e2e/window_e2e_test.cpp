@@ -75,6 +75,7 @@ struct RunResult {
 /// Runs the binary with a script in its own data folder; silent sound, the virtual display.
 /// Without a settings file of the test's own, the start-up app-open ad finds no fill, so
 /// the menu is free to tap at once.
+/// The binary runs in the test's folder, so relative paths of the script land there.
 RunResult runScript(const TempDir& dir, const std::string& script) {
   const fs::path settings = dir.path() / "data" / "settings.json";
   if (!fs::exists(settings)) {
@@ -84,7 +85,7 @@ RunResult runScript(const TempDir& dir, const std::string& script) {
   const fs::path file = dir.path() / "e2e.script";
   std::ofstream(file) << script;
   const fs::path out = dir.path() / "output.txt";
-  const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + RAGFALL_BINARY + "' --window 720x1280 --data-dir '" +
+  const std::string cmd = "cd '" + dir.path().string() + "' && ALSOFT_DRIVERS=null '" + RAGFALL_BINARY + "' --window 720x1280 --data-dir '" +
                           (dir.path() / "data").string() + "' --script '" + file.string() + "' > '" + out.string() +
                           "' 2>&1";
   RunResult r;
@@ -455,28 +456,9 @@ TEST(WindowE2E, ThePrivacyButtonFollowsTheAnswerAndTheMiniMapFramesTheWholeLevel
   fs::create_directories(dir.path() / "data");
   std::ofstream(dir.path() / "data" / "settings.json") << R"({"consent": {"required": true}})";
   const fs::path shots = dir.path() / "shots";
-  auto shot = [&](const char* name) { return "screenshot " + (shots / name).string() + "\n"; };
-  const std::string script = "wait-visible @consentAccept 5\n" + shot("consent.png") +
-                             "tap @consentAccept\n"
-                             "wait-scene menu 12\n"
-                             "# the start-up app-open ad, once consent is known\n"
-                             "wait-visible @adClose 3\n"
-                             "tap @adClose\n"
-                             "wait 0.8\n" +
-                             shot("accepted.png") +
-                             "tap @privacyButton\n"
-                             "wait-visible @consentDecline 2\n"
-                             "tap @consentDecline\n"
-                             "wait 0.5\n" +
-                             shot("declined.png") +
-                             "tap @playButton\n"
-                             "wait-visible @level0 2\n"
-                             "tap @level0\n"
-                             "wait-scene gameplay 3\n"
-                             "wait-state PREGAME_READY 10\n"
-                             "tap @viewMapButton\n"
-                             "wait 0.5\n" +
-                             shot("minimap.png") + "quit\n";
+  std::ifstream in(fs::path(RAGFALL_SOURCE_DIR) / "scenarios" / "privacy_and_overview.script");
+  const std::string script((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(script.empty());
   RunResult r = runScript(dir, script);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("ads: showing app-open ad"), std::string::npos) << r.output;
