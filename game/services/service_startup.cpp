@@ -22,6 +22,7 @@
 #include "game/services/region_code.h"
 #include "game/services/remote_config.h"
 #include "game/services/screen_ads.h"
+#include "game/services/user_picture.h"
 
 namespace rf {
 
@@ -102,6 +103,7 @@ GameServicesBridge* startGameServices(Engine& engine, PlayerPersistentData& play
   screens.setBoards(&bridge);
   log::info("game services: provider \"local\" active (boards in the data folder)");
   bridge.SignInPlayGame();
+  engine.emplace<GameServicesInfo>(provider).GetGameServicesInfo();
   return &bridge;
 }
 
