@@ -50,7 +50,9 @@
 #include "game/player/player_persistent_data.h"
 #include "game/presentation/presentation.h"
 #include "game/services/ad_overlay.h"
+#include "game/services/audio_ad_icon.h"
 #include "game/services/consent_dialog.h"
+#include "game/services/promotion_manager.h"
 #include "game/startup/catalogue_icons.h"
 #include "game/startup/game_bootstrap.h"
 #include "game/startup/scene_flow.h"
@@ -116,6 +118,8 @@ class WindowGame final : public ui::InputSink, public script::Host {
   void togglePause();
   void notify(const std::string& text);
   void afterFrame();
+  /// Makes the cross-promotion's downloaded picture a sprite, once it has arrived.
+  void uploadPromotion();
   void draw();
   void takeScreenshot();
   void shareScreenshot();
@@ -134,6 +138,7 @@ class WindowGame final : public ui::InputSink, public script::Host {
   SceneFlow flow_;
   /// The local ad network's full-screen ads, over every screen.
   std::unique_ptr<AdOverlay> adOverlay_;
+  std::unique_ptr<AudioAdIcon> audioAdIcon_;
   std::unique_ptr<ConsentDialog> consentDialog_;
   OpenAlAudio* audio_ = nullptr;
   bool paused_ = false;
@@ -141,6 +146,7 @@ class WindowGame final : public ui::InputSink, public script::Host {
   bool pauseNoted_ = false;
   std::string pendingShot_;
   bool pendingShare_ = false;
+  bool promotionUploaded_ = false;
   std::string shotError_;
 };
 
@@ -186,6 +192,7 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
   audio_->setMasterEnabled(game_.player().Sound());
   if (LocalAdNetwork* network = game_.startedAds().network)
     adOverlay_ = std::make_unique<AdOverlay>(*network, ui_.root());
+  if (LocalAudioAd* audio = game_.startedAds().audio) audioAdIcon_ = std::make_unique<AudioAdIcon>(*audio, ui_.root());
   if (ConsentFlow* consent = game_.bridgeServices().consent)
     consentDialog_ = std::make_unique<ConsentDialog>(*consent, ui_.root());
   // Sharing takes the screen as drawn at the end of the frame.
@@ -441,7 +448,25 @@ void WindowGame::pushMouse(ui::Vec2 reference, bool down) {
 
 void WindowGame::afterFrame() {
   if (flow_.afterFrame()) sceneBuilt();
+  uploadPromotion();
   window_->setTextInput(ui_.wantsTextInput());
+}
+
+void WindowGame::uploadPromotion() {
+  if (promotionUploaded_) return;
+  const PromotionManager* promotion = game_.bridgeServices().promotion;
+  if (!promotion || !promotion->texture()) return;
+  promotionUploaded_ = true;
+  const DecodedImage& img = *promotion->texture();
+  SDL_Texture* tex =
+      SDL_CreateTexture(window_->renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+  if (!tex || SDL_UpdateTexture(tex, nullptr, img.rgba.data(), img.width * 4) != 0) {
+    log::error("promotion: the picture could not be made a texture ({})", SDL_GetError());
+    if (tex) SDL_DestroyTexture(tex);
+    return;
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  sprites_.add(kPromotionSprite, tex);
 }
 
 void WindowGame::draw() {
@@ -510,6 +535,7 @@ int WindowGame::run(script::Runner* runner) {
     const float frame = runner ? kScriptFrameSeconds : static_cast<float>(std::clamp(dt, 0.0, kLongestFrame));
     game_.engine().frame(frame);
     if (adOverlay_) adOverlay_->update();
+    if (audioAdIcon_) audioAdIcon_->update();
     if (consentDialog_) consentDialog_->update();
     ui_.update(frame * game_.engine().time().timeScale(), frame);
     afterFrame();

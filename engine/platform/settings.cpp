@@ -65,6 +65,14 @@ bool Settings::parse(std::string_view text, std::string_view source) {
     else
       log::error("settings: {}: \"regionLookupUrl\" is not a string; no lookup", source);
   }
+  if (auto it = root.find("connectivity"); it != root.end()) {
+    const std::string value = it->is_string() ? it->get<std::string>() : std::string();
+    if (value == "online" || value == "offline")
+      connectivity_ = value;
+    else if (value != "platform")
+      log::error("settings: {}: \"connectivity\" is not \"online\", \"offline\" or \"platform\"; the system decides",
+                 source);
+  }
   readObject(root, "ads", source, ads_);
   readObject(root, "remoteConfig", source, remoteConfig_);
   readObject(root, "consent", source, consent_);

@@ -6,7 +6,7 @@
 // aside (".corrupt-<time>") and the defaults are used. Members of the wrong type are logged
 // by name and keep their default. Key values are never written to the log.
 //
-//   {"regionLookupUrl": "https://geo.example/country", "ads": {"fill": false},
+//   {"regionLookupUrl": "https://geo.example/country", "connectivity": "offline", "ads": {"fill": false},
 //    "remoteConfig": {"game_time_show_ad": "60"}, "keys": {"adAppKey": "..."}}
 
 #include <map>
@@ -32,6 +32,9 @@ class Settings {
   /// (with every default) when it is not a JSON object.
   bool parse(std::string_view text, std::string_view source = kFile);
 
+  /// The connectivity check's answer forced by "connectivity": "online" or "offline"; empty
+  /// (also for "platform" and any value not understood) asks the operating system.
+  const std::string& connectivity() const { return connectivity_; }
   /// The country-lookup address; empty means no request is made.
   const std::string& regionLookupUrl() const { return regionLookupUrl_; }
   /// The local ad provider's behaviour (an object, possibly empty).
@@ -52,6 +55,7 @@ class Settings {
 
  private:
   std::string regionLookupUrl_;
+  std::string connectivity_;
   nlohmann::json ads_ = nlohmann::json::object();
   nlohmann::json remoteConfig_ = nlohmann::json::object();
   nlohmann::json consent_ = nlohmann::json::object();

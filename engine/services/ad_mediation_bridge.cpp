@@ -67,8 +67,16 @@ void AdMediationBridge::setConnectivityCheck(std::string url, double timeoutSeco
   connectivityTimeout_ = timeoutSeconds;
 }
 
+void AdMediationBridge::HiddenBanner() {
+  provider_->hideBanner();
+  if (bannerCheck_.valid()) bannerCheckDropped_ = true;
+}
+
 void AdMediationBridge::CheckBanner() {
-  if (bannerCheck_.valid()) return;  // the answer of the last check decides
+  if (bannerCheck_.valid()) {
+    bannerCheckDropped_ = false;  // the answer of the check under way decides
+    return;
+  }
   if (connectivityUrl_.empty() || !httpUrlAllowed(connectivityUrl_)) {
     provider_->hideBanner();
     return;
@@ -79,6 +87,11 @@ void AdMediationBridge::CheckBanner() {
 void AdMediationBridge::update(float) {
   if (!bannerCheck_.valid() || bannerCheck_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
   const HttpResponse r = bannerCheck_.get();
+  if (bannerCheckDropped_) {
+    bannerCheckDropped_ = false;
+    provider_->hideBanner();
+    return;
+  }
   if (r.success() && !r.body.empty()) {
     ShowBanner();
   } else {

@@ -56,7 +56,9 @@ class AdMediationBridge : public System {
 
   /// Shows the banner when ads are allowed, else hides it.
   void ShowBanner();
-  void HiddenBanner() { provider_->hideBanner(); }
+  /// Hides the banner; the answer of a connectivity check still under way is then dropped
+  /// (the screen that asked for it is gone).
+  void HiddenBanner();
   /// The address whose answer tells that the device is online (empty: never online).
   void setConnectivityCheck(std::string url, double timeoutSeconds = 2);
   /// Asks the connectivity address without waiting; when a 2xx answer with some text
@@ -86,6 +88,7 @@ class AdMediationBridge : public System {
   std::string connectivityUrl_;
   double connectivityTimeout_ = 2;
   std::future<HttpResponse> bannerCheck_;
+  bool bannerCheckDropped_ = false;
   double lastTimeShowAd_ = 0;
   double timeStartPause_ = 0;
   bool startUpHandled_ = false;

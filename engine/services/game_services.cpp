@@ -1,6 +1,7 @@
 #include "engine/services/game_services.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +32,26 @@ void LocalGameServices::authenticate(Done done) {
   }
   signedIn_ = ok;
   if (done) done(ok);
+}
+
+bool LocalGameServices::userPicture(UserPicture& out) const {
+  if (!signedIn_ || !pictureAvailable_) return false;
+  constexpr int kSide = 128;
+  out.width = out.height = kSide;
+  out.rgba.assign(static_cast<size_t>(kSide) * kSide * 4, 0);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const float dx = x + 0.5f - kSide / 2.0f, dy = y + 0.5f - kSide / 2.0f;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      uint8_t* p = &out.rgba[(static_cast<size_t>(y) * kSide + x) * 4];
+      // A warm disc inside a dark ring; transparent outside.
+      if (r < kSide * 0.38f) {
+        p[0] = 242, p[1] = 146, p[2] = 48, p[3] = 255;
+      } else if (r < kSide * 0.48f) {
+        p[0] = 38, p[1] = 40, p[2] = 52, p[3] = 255;
+      }
+    }
+  return true;
 }
 
 std::map<std::string, int64_t>& LocalGameServices::board(const std::string& boardId) {

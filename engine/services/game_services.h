@@ -6,7 +6,8 @@
 //
 // LocalGameServices is the desktop's provider: one signed-in player ("local-player"), and
 // for each board a handful of synthetic players with scores drawn once from the board's id,
-// all kept in "/LocalGameServices.json" in the data folder.
+// all kept in "/LocalGameServices.json" in the data folder. The signed-in player's picture
+// is drawn by the provider.
 
 #include <cstdint>
 #include <deque>
@@ -24,6 +25,12 @@ struct ScoreEntry {
   int64_t value = 0;
 };
 
+/// A signed-in player's picture: four bytes a pixel, rows top first.
+struct UserPicture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
 class GameServicesProvider {
  public:
   using Done = std::function<void(bool)>;
@@ -38,6 +45,10 @@ class GameServicesProvider {
   virtual void reportScore(const std::string& boardId, int64_t score, Done done) = 0;
   /// The board's top scores, best first; empty when there are none or on failure.
   virtual void loadScores(const std::string& boardId, Scores done) = 0;
+  /// The signed-in player's name as the service shows it; empty while nobody is signed in.
+  virtual std::string localUserName() const { return {}; }
+  /// The signed-in player's picture; false while there is none (a service may fetch it late).
+  virtual bool userPicture(UserPicture& out) const { return false; }
 };
 
 class LocalGameServices : public GameServicesProvider {
@@ -52,6 +63,11 @@ class LocalGameServices : public GameServicesProvider {
   void authenticate(Done done) override;
   bool signedIn() const override { return signedIn_; }
   std::string localUserId() const override { return signedIn_ ? kLocalUser : ""; }
+  std::string localUserName() const override { return signedIn_ ? "Local player" : ""; }
+  /// A picture drawn for the signed-in player: a disc on a ring, 128 pixels a side.
+  bool userPicture(UserPicture& out) const override;
+  /// Whether the player has a picture (true unless a test says otherwise).
+  void scriptPicture(bool available) { pictureAvailable_ = available; }
   void reportScore(const std::string& boardId, int64_t score, Done done) override;
   void loadScores(const std::string& boardId, Scores done) override;
 
@@ -68,6 +84,7 @@ class LocalGameServices : public GameServicesProvider {
   int synthetic_;
   bool signedIn_ = false;
   bool loaded_ = false;
+  bool pictureAvailable_ = true;
   std::deque<bool> signIns_;
   std::map<std::string, std::map<std::string, int64_t>> boards_;
   int reports_ = 0;

@@ -36,6 +36,7 @@ LocalAdConfig LocalAdConfig::fromJson(const nlohmann::json& ads) {
   LocalAdConfig c;
   if (!ads.is_object()) return c;
   readMember(ads, "fill", c.fill, isBool);
+  readMember(ads, "appOpenFill", c.appOpenFill, isBool);
   readMember(ads, "loadDelaySeconds", c.loadDelaySeconds, isSeconds);
   readMember(ads, "watchSeconds", c.watchSeconds, isSeconds);
   readMember(ads, "closeEarly", c.closeEarly, isBool);
@@ -58,7 +59,7 @@ void LocalAdNetwork::load(AdFormat f) {
 void LocalAdNetwork::finishLoad(AdFormat f) {
   Slot& s = slot(f);
   s.loading = false;
-  bool fill = config_.fill;
+  bool fill = config_.fill && (f != AdFormat::AppOpen || config_.appOpenFill);
   if (!loads_.empty()) {
     fill = loads_.front();
     loads_.pop_front();

@@ -5,9 +5,11 @@
 // network gives is a setting (the "ads" member of the settings file) and can be scripted
 // per request:
 //
-//   {"fill": true, "loadDelaySeconds": 1, "watchSeconds": 5,
+//   {"fill": true, "appOpenFill": true, "loadDelaySeconds": 1, "watchSeconds": 5,
 //    "closeEarly": false, "displayFailure": false, "revenue": 0.002}
 //
+// "appOpenFill": false leaves the app-open ads alone without fill (the start-up and
+// welcome-back ads never appear; the other formats follow "fill").
 // "closeEarly" makes every shown ad close itself half-way (as if the viewer pressed close);
 // "displayFailure" makes every show fail at once.
 
@@ -23,6 +25,7 @@ namespace rf {
 
 struct LocalAdConfig {
   bool fill = true;
+  bool appOpenFill = true;
   double loadDelaySeconds = 0.5;
   /// How long a full-screen ad runs before it closes by itself.
   double watchSeconds = 5;

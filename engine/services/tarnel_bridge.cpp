@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/services/json_lines_log.h"
+#include "engine/services/local_audio_ad.h"
 #include "engine/services/url_opener.h"
 
 namespace rf {
@@ -63,8 +64,25 @@ void TarnelBridge::ShareGame() {
   shareHandler();
 }
 
+void TarnelBridge::setAudioAds(AudioAdPlacement* placement) {
+  if (audioAds_) audioAds_->onClosed = nullptr;
+  audioAds_ = placement;
+  if (audioAds_) audioAds_->onClosed = [this] { isShowAudioAd = false; };
+}
+
 void TarnelBridge::ShowAudioAd() {
-  // Nothing to play: the desktop build has no audio-ad placement.
+  if (!audioAds_ || (adsAllowed_ && !adsAllowed_()) || !audioAds_->available()) return;
+  isShowAudioAd = true;
+  audioAds_->show();
+}
+
+void TarnelBridge::CloseAudioAd() {
+  if (audioAds_) audioAds_->close();
+  isShowAudioAd = false;
+}
+
+void TarnelBridge::PauseAudioAd(bool paused) {
+  if (audioAds_) audioAds_->pause(paused);
 }
 
 }  // namespace rf

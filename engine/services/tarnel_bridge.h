@@ -2,7 +2,7 @@
 // The services facade: analytics events, attribution reports, the store page, sharing, the
 // cross-promotion's may-show flag and audio ads. Events are kept in memory, written to the
 // debug log and appended to the analytics records when a log is set; addresses open through
-// the URL opener. The desktop has no audio ads.
+// the URL opener.
 
 #include <functional>
 #include <string>
@@ -13,6 +13,7 @@
 
 namespace rf {
 
+class AudioAdPlacement;
 class JsonLinesLog;
 class UrlOpener;
 
@@ -55,9 +56,15 @@ class TarnelBridge {
   void HidePromotion() { promotionShown_ = false; }
   bool promotionShown() const { return promotionShown_; }
 
-  /// No audio ads on the desktop: the flag stays clear.
+  /// The audio-ad placement (null: none on this build), used while it lives; and whether
+  /// ads may play now.
+  void setAudioAds(AudioAdPlacement* placement);
+  AudioAdPlacement* audioAds() const { return audioAds_; }
+  void setAdsAllowed(std::function<bool()> allowed) { adsAllowed_ = std::move(allowed); }
+  /// Plays an audio ad when ads are allowed and the placement has one.
   void ShowAudioAd();
-  void CloseAudioAd() { isShowAudioAd = false; }
+  void CloseAudioAd();
+  void PauseAudioAd(bool paused);
   /// An audio ad is playing.
   bool isShowAudioAd = false;
 
@@ -71,6 +78,8 @@ class TarnelBridge {
   int shareRequests_ = 0;
   UrlOpener* opener_ = nullptr;
   bool promotionShown_ = false;
+  AudioAdPlacement* audioAds_ = nullptr;
+  std::function<bool()> adsAllowed_;
 };
 
 }  // namespace rf

@@ -7,6 +7,18 @@
 
 namespace rf {
 
+NetworkOverride chooseNetworkMode(NetworkOverride commandLine, std::string_view setting) {
+  if (commandLine != NetworkOverride::Platform) {
+    log::info("network: {} (command line)", commandLine == NetworkOverride::Online ? "online" : "offline");
+    return commandLine;
+  }
+  if (setting == "online" || setting == "offline") {
+    log::info("network: {} (settings)", setting);
+    return setting == "online" ? NetworkOverride::Online : NetworkOverride::Offline;
+  }
+  return NetworkOverride::Platform;
+}
+
 CheckNetwork::CheckNetwork(Engine& /*engine*/, NetworkOverride mode, Probe probe)
     : mode_(mode), probe_(probe ? std::move(probe) : Probe(platformNetworkReachable)) {}
 

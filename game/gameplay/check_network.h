@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -19,6 +20,11 @@ class Engine;
 /// Where the answer comes from: the operating system, or forced for tests and players
 /// without a network.
 enum class NetworkOverride { Platform, Offline, Online };
+
+/// The command-line switch (`commandLine` other than Platform) wins; without one the
+/// settings' "connectivity" ("online", "offline", empty) decides; without either the
+/// operating system answers. Logs which of them decided.
+NetworkOverride chooseNetworkMode(NetworkOverride commandLine, std::string_view setting);
 
 class CheckNetwork {
  public:

@@ -18,6 +18,7 @@
 #include "game/doll/doll_kit.h"
 #include "game/doll/ground_detector.h"
 #include "game/editor_data/game_data_editor_mode.h"
+#include "game/gameplay/camera_overview.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/game_time_manager.h"
@@ -428,6 +429,7 @@ void GameController::spawnLevel() {
 void GameController::startNewGame() {
   isPressReset = false;
   isPressNoThansk = false;
+  if (CameraOverview* overview = cameraOverview.get()) overview->GetTargets(currentLevel.get());
   setOffered(viewMapOffered_, true);
   ZOR_HulkPow = false;
   if (GameTimeManager* tm = GameTimeManager::instance(engine())) tm->normalTime();
@@ -808,15 +810,8 @@ void GameController::resetSimulate() {
 }
 
 void GameController::ClickResetSimulate() {
-  // The banner is shown again when ads may show; there is no connectivity test on the desktop.
-  if (auto* ads = engine().get<AdMediationBridge>()) {
-    PlayerPersistentData* r = record();
-    if (r && r->CanShowAd() == 1) {
-      ads->ShowBanner();
-    } else {
-      ads->HiddenBanner();
-    }
-  }
+  // Asks the connectivity check again without waiting; the banner follows its answer.
+  if (auto* ads = engine().get<AdMediationBridge>()) ads->CheckBanner();
   resetSimulate();
 }
 

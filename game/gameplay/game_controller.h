@@ -23,6 +23,7 @@
 namespace rf {
 
 class AudioSource;
+class CameraOverview;
 class Doll;
 class Engine;
 class DollVehicle;
@@ -222,6 +223,8 @@ class GameController : public Behaviour {
   Ref<IngameCamera> iCamera;
   /// Builder of custom maps (EDITOR mode only).
   Ref<TemplateMap> templateMap;
+  /// The mini map's camera (set by the in-game interface); given the level's points at each start.
+  Ref<CameraOverview> cameraOverview;
   Score score;
   /// Pose index carried from one spawned doll to the next.
   int lastSelectedPose = 0;

@@ -9,7 +9,9 @@
 #include "engine/core/game_object.h"
 #include "game/base/game_setup.h"
 #include "game/gameplay/bounce_when_hit.h"
+#include "game/gameplay/camera_overview.h"
 #include "game/gameplay/controller_hooks.h"
+#include "game/gameplay/followers.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/game_time_manager.h"
@@ -32,6 +34,10 @@ void registerGameplay(GameSetup& setup) {
   registry.add<GameTimeManager>("GameTimeManager");
   registry.add<GameParticlesManager>("GameParticlesManager");
   registry.add<SlowTimeOnHit>("SlowTimeOnHit");
+  registry.add<CameraOverview>("CameraOverview");
+  registry.add<ZOR_FollowTarget>("ZOR_FollowTarget");
+  registry.add<ZOR_CamFollower>("ZOR_CamFollower");
+  registry.add<CameraDemoPack>("CameraDemoPack");
   registerControllerHooks(setup.engine());
   setup.addClipNames([](const GameObject& root, std::vector<std::string>& names) {
     for (BounceWhenHit* b : root.getComponentsInChildren<BounceWhenHit>(true))

@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/widgets.h"
+#include "game/gameplay/camera_overview.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/heroes/try_doll.h"
@@ -242,6 +243,8 @@ IngameUi installIngameUi(Scene& scene, ui::Widget& parent, GameController* contr
   cam.orthographicSize = 20;
   cam.backgroundColor = {0.42f, 0.62f, 0.76f, 1};
   camObj.transform().setPosition(Vec3{0, 0, -10});
+  auto& overview = camObj.addComponent<CameraOverview>();
+  if (GameController* c = gc.get()) c->cameraOverview = &overview;
   camObj.setActive(false);
   hudCtl.miniMapCamera = &camObj;
   return out;

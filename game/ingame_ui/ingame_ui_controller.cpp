@@ -15,6 +15,7 @@
 #include "engine/ui/tween.h"
 #include "engine/ui/widgets.h"
 #include "game/doll/doll.h"
+#include "game/gameplay/camera_overview.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
@@ -267,31 +268,11 @@ void IngameUIController::refreshMiniMapCamera() {
   const bool want = gc->miniMapShown();
   if (want == camObj->activeSelf()) return;
   camObj->setActive(want);
-  if (!want) return;
-  // Frame the whole level: its overview points, or the bounds of its decorations.
-  Level* level = gc->currentLevel.get();
-  if (!level) return;
-  float minX = level->xBound.x, maxX = level->xBound.y, minY = level->yBound.x, maxY = level->yBound.y;
-  bool first = true;
-  for (const auto& p : level->points) {
-    GameObject* o = p.get();
-    if (!o) continue;
-    Vec3 at = o->transform().position();
-    if (first) {
-      minX = maxX = at.x;
-      minY = maxY = at.y;
-      first = false;
-    }
-    minX = std::min(minX, at.x);
-    maxX = std::max(maxX, at.x);
-    minY = std::min(minY, at.y);
-    maxY = std::max(maxY, at.y);
-  }
-  if (Camera* cam = camObj->getComponent<Camera>()) {
-    const float halfW = std::max(1.0f, (maxX - minX) * 0.5f), halfH = std::max(1.0f, (maxY - minY) * 0.5f);
-    cam->orthographicSize = std::max(halfH, halfW / cam->aspect) * 1.1f;
-    camObj->transform().setPosition(Vec3{(minX + maxX) * 0.5f, (minY + maxY) * 0.5f, -10});
-  }
+  auto* overview = camObj->getComponent<CameraOverview>();
+  if (!overview) return;
+  overview->sceneView = want;
+  // The first picture is framed at once, not at the next physics step (none runs while paused).
+  if (want) overview->frame(0);
 }
 
 }  // namespace rf

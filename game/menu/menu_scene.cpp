@@ -17,7 +17,9 @@
 #include "game/ingame_ui/hud_style.h"
 #include "game/menu/achievement_panel.h"
 #include "game/menu/level_controller.h"
+#include "game/menu/menu_logo.h"
 #include "game/menu/menu_presentation.h"
+#include "game/menu/menu_services.h"
 #include "game/menu/menu_shop_ui.h"
 #include "game/menu/menu_ui_controller.h"
 #include "game/menu/physic_visual_menu.h"
@@ -151,15 +153,7 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   // Main panel: the title, the play button, the shop and editor, the toggles.
   ui::Widget& main = hud::layer(root, "mainPanel");
   w.mainPanel = &main;
-  ui::Label& logo = hud::label(main, "logo", "RAGFALL", 120, hud::kOrange, true);
-  logo.place({0.5f, 0}, {0, 170}, {680, 160});
-  logo.style.outlineWidth = 8;
-  ui::Tween& sway = logo.addTween(ui::TweenProperty::Rotation);
-  sway.setRotations(-3, 3);
-  sway.duration = 1.6f;
-  sway.loop = ui::TweenLoop::PingPong;
-  sway.realTime = true;
-  sway.restart();
+  installMenuLogo(obj, main);
   ui::Label& tap = hud::label(main, "lbtap", "", 34, hud::kCream, true);
   lang.lbtap = &tap;
   tap.place({0.5f, 0}, {0, 330}, {600, 50});
@@ -215,6 +209,7 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   }
 
   for (ui::Widget* b : std::vector<ui::Widget*>{&play, &shop, &editor, &sound, &slow}) dots.buttons.emplace_back(b);
+  installMenuServiceButtons(obj, main, root, lang, m);
 
   // Level list.
   ui::Panel& levels = hud::card(root, "levelPanel", {700, 1100}, hud::kCreamDark);

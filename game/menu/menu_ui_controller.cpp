@@ -32,6 +32,7 @@
 #include "game/player/player_persistent_data.h"
 #include "game/player/unlock_mission.h"
 #include "game/presentation/sprite_names.h"
+#include "game/services/consent.h"
 
 namespace rf {
 
@@ -313,6 +314,16 @@ void MenuUIController::UpdateAchie() {
 }
 void MenuUIController::HideAchie() {
   if (achievements) achievements->HideAchie();
+}
+
+void MenuUIController::OnCornfirmAds() {
+  ConsentFlow* consent = engine().get<ConsentFlow>();
+  if (!consent || !consent->isHaveGDPR()) {
+    log::error("Error showing privacy options form with error: {}",
+               consent ? "privacy options are not required for this player" : "no consent service");
+    return;
+  }
+  consent->showPrivacyOptions();
 }
 
 void MenuUIController::HideInternetPanel() {

@@ -166,6 +166,8 @@ class MenuUIController : public Behaviour {
   void CheckVolumeAndSlow();
   /// A developer aid: a million coins.
   void OnCoinButton();
+  /// The privacy button: opens the consent service's privacy options form.
+  void OnCornfirmAds();
   /// The no-internet panel's close button.
   void HideInternetPanel();
   /// The mission popup of a level entry: the mission's text and one line per reward.

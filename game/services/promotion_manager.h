@@ -18,6 +18,9 @@ namespace rf {
 
 class TarnelBridge;
 
+/// The sprite the window makes of the downloaded picture.
+inline constexpr const char* kPromotionSprite = "crossPromotion";
+
 enum class CrossPromotionPosition { TopLeft = 0, BottomLeft = 1, TopRight = 2, BottomRight = 3 };
 
 class PromotionManager : public System {

@@ -9,6 +9,7 @@
 #include "engine/services/game_services.h"
 #include "engine/services/json_lines_log.h"
 #include "engine/services/local_ad_network.h"
+#include "engine/services/local_audio_ad.h"
 #include "engine/services/tarnel_bridge.h"
 #include "engine/services/url_opener.h"
 #include "game/gameplay/content_loader.h"
@@ -22,6 +23,8 @@
 #include "game/services/promotion_manager.h"
 #include "game/services/region_code.h"
 #include "game/services/remote_config.h"
+#include "game/services/screen_ads.h"
+#include "game/services/user_picture.h"
 
 namespace rf {
 
@@ -75,6 +78,7 @@ StartedBridge startBridgeServices(Engine& engine, PlayerPersistentData& player, 
     bridge->startAttribution(given);
   };
   started.consent->CallGDPR();
+  if (ads.bridge) started.startUpAd = &engine.emplace<StartUpAppOpen>(*ads.bridge, started.consent);
   return started;
 }
 
@@ -103,6 +107,7 @@ GameServicesBridge* startGameServices(Engine& engine, PlayerPersistentData& play
   screens.setBoards(&bridge);
   log::info("game services: provider \"local\" active (boards in the data folder)");
   bridge.SignInPlayGame();
+  engine.emplace<GameServicesInfo>(provider).GetGameServicesInfo();
   return &bridge;
 }
 
@@ -137,6 +142,16 @@ StartedAds startAdServices(Engine& engine, PlayerPersistentData& player, const S
     log::info("ads: provider \"instant\" active (answers at once)");
   }
   started.rules = &engine.emplace<GameAdRules>(engine, player);
+  if (started.provider == "local" && services) {
+    const nlohmann::json& ads = settings.ads();
+    auto audio = ads.find("audio");
+    started.audio =
+        &engine.emplace<LocalAudioAd>(LocalAudioAd::Config::fromJson(audio == ads.end() ? nlohmann::json() : *audio));
+    services->setAudioAds(started.audio);
+    GameAdRules* rules = started.rules;
+    services->setAdsAllowed([rules] { return rules->adsAllowed(); });
+    log::info("audio ads: local placement ({})", started.audio->config().fill ? "fills" : "no fill");
+  }
   started.bridge = &engine.emplace<AdMediationBridge>(*provider, services);
   started.bridge->setPolicy(started.rules);
   started.bridge->setConnectivityCheck(settings.url("connectivityCheck"));

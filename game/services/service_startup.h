@@ -26,8 +26,10 @@ class Engine;
 class GameAdRules;
 class LocalAdNetwork;
 class LocalAdProvider;
+class LocalAudioAd;
 class PlayerPersistentData;
 class Settings;
+class StartUpAppOpen;
 class TarnelBridge;
 
 struct StartedAds {
@@ -36,6 +38,7 @@ struct StartedAds {
   GameAdRules* rules = nullptr;
   LocalAdNetwork* network = nullptr;      ///< the overlay network, with the "local" provider only
   AdMediationManager* manager = nullptr;  ///< started once consent is known
+  LocalAudioAd* audio = nullptr;          ///< the audio-ad placement, with the "local" provider only
 };
 
 struct StartedBridge {
@@ -43,11 +46,14 @@ struct StartedBridge {
   RemoteConfig* remote = nullptr;
   ServiceRecords* records = nullptr;
   PromotionManager* promotion = nullptr;
+  /// The start-up app-open ad, with an ad bridge only.
+  StartUpAppOpen* startUpAd = nullptr;
 };
 
 /// Appends analytics and attribution records to "analytics.jsonl" and "attribution.jsonl"
 /// in the data folder, applies the settings' remote configuration and starts the consent
-/// flow; ads (`ads.manager`) and attribution start when the flow has finished.
+/// flow; ads (`ads.manager`) and attribution start when the flow has finished, and the
+/// start-up app-open ad waits for it (see StartUpAppOpen).
 StartedBridge startBridgeServices(Engine& engine, PlayerPersistentData& player, DataFolder& folder,
                                   const Settings& settings, TarnelBridge& services, const StartedAds& ads);
 

@@ -95,7 +95,7 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
   startRegionLookup(e, *player_, *settings_);
   gameServices_ = startGameServices(e, *player_, *folder_, *settings_, options.gameServicesProvider);
   loader_ = &e.emplace<LoadUIAsync>(&e);
-  network_ = &e.emplace<CheckNetwork>(e, options.network);
+  network_ = &e.emplace<CheckNetwork>(e, chooseNetworkMode(options.network, settings_->connectivity()));
   e.emplace<TakeScreenShot>(*folder_);
   e.emplace<GameDataEditorMode>(*store_, *folder_);
 

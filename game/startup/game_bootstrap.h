@@ -49,7 +49,8 @@ struct GameBootstrapOptions {
   std::string lang;
   /// The content folder; empty uses the source tree's.
   std::filesystem::path contentDir;
-  /// Where the connectivity check gets its answer.
+  /// The connectivity switch of the command line; Platform leaves it to the settings'
+  /// "connectivity", then to the operating system.
   NetworkOverride network = NetworkOverride::Platform;
   /// The ad provider when the settings file names none ("instant", "local", "none").
   std::string adProvider = "instant";

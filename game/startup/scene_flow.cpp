@@ -13,6 +13,7 @@
 #include "game/ingame_ui/hud_style.h"
 #include "game/menu/loading_scene.h"
 #include "game/menu/shop_coin_ui.h"
+#include "game/services/screen_ads.h"
 #include "game/startup/game_bootstrap.h"
 
 namespace rf {
@@ -91,10 +92,13 @@ bool SceneFlow::build(const std::string& name) {
   ShopCoinUI* coins = ShopCoinUI::instance(engine);
   if (name == "loading") {
     installLoadingScene(engine.loadScene("loading"), *parent);
+    engine.scene().createObject("HiddenBanner").addComponent<HiddenBanner>();
     if (coins) coins->SetCoin(false);
   } else if (name == "menu") {
     menu_ = installMenuScene(engine.loadScene("menu"), *parent);
+    engine.scene().createObject("HiddenBanner").addComponent<HiddenBanner>();
     if (coins) coins->SetCoin(true);
+    if (StartUpAppOpen* startUpAd = engine.get<StartUpAppOpen>()) startUpAd->screenReady();
   } else if (name == "gameplay") {
     GameFlowData& catalogue = game_.catalogue();
     Level* level = catalogue.levelTemplate.get();
@@ -106,6 +110,7 @@ bool SceneFlow::build(const std::string& name) {
     GameplaySceneObjects objs = game_.enterGameplay(*level);
     hud_ = installIngameUi(engine.scene(), *parent, objs.controller.get());
     installIngameShop(engine.scene(), hud_, &game_.folder());
+    engine.scene().createObject("ShowBanner").addComponent<ShowBanner>();
     if (coins) coins->SetCoin(false);
   } else if (name == "gameplayeditormode") {
     installEditorScene(engine.loadScene("gameplayeditormode"), *parent);

@@ -79,11 +79,19 @@ struct RunResult {
 };
 
 /// Runs the binary with a script in its own data folder; silent sound, the virtual display.
+/// Without a settings file of the test's own, the start-up app-open ad finds no fill, so
+/// the menu is free to tap at once.
+/// The binary runs in the test's folder, so relative paths of the script land there.
 RunResult runScript(const TempDir& dir, const std::string& script) {
+  const fs::path settings = dir.path() / "data" / "settings.json";
+  if (!fs::exists(settings)) {
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << R"({"ads": {"appOpenFill": false}})";
+  }
   const fs::path file = dir.path() / "e2e.script";
   std::ofstream(file) << script;
   const fs::path out = dir.path() / "output.txt";
-  const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + RAGFALL_BINARY + "' --window 720x1280 --data-dir '" +
+  const std::string cmd = "cd '" + dir.path().string() + "' && ALSOFT_DRIVERS=null '" + RAGFALL_BINARY + "' --window 720x1280 --data-dir '" +
                           (dir.path() / "data").string() + "' --script '" + file.string() + "' > '" + out.string() +
                           "' 2>&1";
   RunResult r;
@@ -499,6 +507,41 @@ TEST(WindowE2E, ThreeDismountsFillTheAchievementsAndAReadyTierIsCollectedOnce) {
   EXPECT_GT(panel.share(520, 392, 640, 399, hud::kBlue), 0.9) << "the ready tier's button is not blue";
   EXPECT_LT(collected.share(520, 392, 640, 399, hud::kBlue), 0.1) << "the paid tier's button is still blue";
   EXPECT_LT(panel.share(520, 556, 640, 563, hud::kBlue), 0.1) << "a running tier's button is blue";
+}
+
+TEST(WindowE2E, ThePrivacyButtonFollowsTheAnswerAndTheMiniMapFramesTheWholeLevel) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "data");
+  std::ofstream(dir.path() / "data" / "settings.json") << R"({"consent": {"required": true}})";
+  const fs::path shots = dir.path() / "shots";
+  std::ifstream in(fs::path(RAGFALL_SOURCE_DIR) / "scenarios" / "privacy_and_overview.script");
+  const std::string script((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(script.empty());
+  RunResult r = runScript(dir, script);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("ads: showing app-open ad"), std::string::npos) << r.output;
+  EXPECT_LT(r.output.find("consent: done"), r.output.find("ads: showing app-open ad")) << "ads before consent";
+  StoreOf s(dir);
+  EXPECT_EQ(s.store.getInt("ConsentAnswer", -1), 0);
+
+  // The privacy button (blue, top left) carries a green tick, then a red cross (the
+  // sprites' drawn shades of the palette's green and red).
+  const Color tick{0.13f, 0.54f, 0.15f, 1}, cross{0.77f, 0.11f, 0.06f, 1};
+  auto button = [](const Image& i) { return i.share(110, 24, 180, 40, hud::kBlue); };
+  auto mark = [](const Image& i, Color c) { return i.share(186, 16, 218, 50, c, 0.12f); };
+  Image consent = Image::load(shots / "consent.png"), accepted = Image::load(shots / "accepted.png");
+  Image declined = Image::load(shots / "declined.png"), map = Image::load(shots / "minimap.png");
+  ASSERT_TRUE(consent && accepted && declined && map);
+  EXPECT_GT(consent.share(200, 560, 520, 600, {1, 0.97f, 0.9f, 1}), 0.5) << "no consent card";
+  EXPECT_GT(button(accepted), 0.5) << "no privacy button";
+  EXPECT_GT(mark(accepted, tick), 0.1);
+  EXPECT_LT(mark(accepted, cross), 0.02);
+  EXPECT_GT(mark(declined, cross), 0.1);
+  EXPECT_LT(mark(declined, tick), 0.02);
+  // The level's sky and, inside it, the level drawn small: start deck, stairs and ground.
+  const Color mapSky{0.62f, 0.83f, 0.95f, 1};
+  EXPECT_GT(map.share(90, 400, 630, 740, mapSky, 0.12f), 0.3) << "no mini map";
+  EXPECT_GT(1 - map.share(140, 520, 610, 660, mapSky, 0.2f), 0.4) << "the level is not in the map";
 }
 
 }  // namespace

@@ -87,5 +87,29 @@ TEST_F(SettingsTest, MembersOfTheWrongTypeKeepTheirDefaultAndNeverShowAKey) {
   EXPECT_TRUE(folder.exists(Settings::kFile));
 }
 
+TEST_F(SettingsTest, ConnectivityIsForcedOnlyByAValueItUnderstands) {
+  struct Case {
+    const char* member;
+    const char* expected;
+    int errors;
+  } cases[] = {
+      {R"("connectivity": "offline")", "offline", 0},
+      {R"("connectivity": "online")", "online", 0},
+      {R"("connectivity": "platform")", "", 0},
+      {"", "", 0},
+      {R"("connectivity": "Offline")", "", 1},  // the values are lower case
+      {R"("connectivity": false)", "", 1},
+      {R"("connectivity": "")", "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    testing::LogCapture log;
+    Settings s;
+    ASSERT_TRUE(s.parse(std::string("{") + c.member + "}"));
+    EXPECT_EQ(s.connectivity(), c.expected);
+    EXPECT_EQ(log.errors(), c.errors) << log.text();
+  }
+}
+
 }  // namespace
 }  // namespace rf

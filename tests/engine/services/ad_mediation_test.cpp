@@ -250,6 +250,27 @@ TEST(LocalAdConfigTest, ReadsSettingsAndKeepsDefaultsForBadValues) {
   EXPECT_EQ(log.errors(), 2);
 }
 
+TEST(LocalAdNetworkTest, AppOpenFillLeavesTheOtherFormatsToFill) {
+  struct Case {
+    const char* settings;
+    bool appOpen, rewarded;
+  } cases[] = {
+      {R"({})", true, true},
+      {R"({"appOpenFill": false})", false, true},
+      {R"({"fill": false, "appOpenFill": true})", false, false},
+  };
+  for (const Case& c : cases) {
+    LocalAdConfig config = LocalAdConfig::fromJson(nlohmann::json::parse(c.settings));
+    config.loadDelaySeconds = 0;
+    LocalAdNetwork net(config);
+    AdMediationManager m(net);
+    m.start();
+    m.update(0.1f);
+    EXPECT_EQ(m.isAppOpenReady(), c.appOpen) << c.settings;
+    EXPECT_EQ(m.isRewardedReady(), c.rewarded) << c.settings;
+  }
+}
+
 TEST(LocalAdNetworkTest, ALoadFillsOnlyAfterItsDelay) {
   LocalAdConfig c;
   c.loadDelaySeconds = 1.5;
@@ -297,6 +318,38 @@ TEST_F(MediationTest, TheBannerFollowsTheConnectivityCheckWithoutBlockingAFrame)
       bridge.update(0.005f);
     }
     EXPECT_EQ(network.bannerVisible(), c.shown) << c.path << (c.allowed ? "" : " (ads not allowed)");
+  }
+}
+
+TEST_F(MediationTest, AScreenThatHidesTheBannerDropsTheAnswerStillUnderWay) {
+  testing::HttpTestServer server;
+  server.route("/slow", {200, "ok", 0.3});
+  frame(1);
+  frame();
+  policy.allowed = true;
+  bridge.setConnectivityCheck(server.url("/slow"), 2);
+  struct Case {
+    const char* name;
+    bool hideWhileWaiting, checkAgain;
+    bool shown;
+  } cases[] = {
+      {"the screen stays", false, false, true},
+      {"the screen went", true, false, false},
+      {"gone, then a screen that shows it came", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bridge.HiddenBanner();
+    bridge.CheckBanner();
+    ASSERT_TRUE(bridge.bannerCheckPending());
+    if (c.hideWhileWaiting) bridge.HiddenBanner();
+    if (c.checkAgain) bridge.CheckBanner();
+    for (int i = 0; i < 300 && bridge.bannerCheckPending(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      bridge.update(0.005f);
+    }
+    ASSERT_FALSE(bridge.bannerCheckPending());
+    EXPECT_EQ(network.bannerVisible(), c.shown);
   }
 }
 

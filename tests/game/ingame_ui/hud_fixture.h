@@ -26,6 +26,7 @@
 #include "game/ingame_ui/ingame_ui_controller.h"
 #include "game/ingame_ui/power_bar.h"
 #include "game/startup/game_bootstrap.h"
+#include "tests/support/frames.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf::testing {
@@ -70,12 +71,7 @@ class HudTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) frame();
   }
   bool runUntil(const std::function<bool()>& pred, double seconds) {
-    const int n = static_cast<int>(seconds / game.loop().frameSeconds()) + 1;
-    for (int i = 0; i < n; ++i) {
-      if (pred()) return true;
-      frame();
-    }
-    return pred();
+    return runFramesUntil(pred, seconds, game.loop().frameSeconds(), [this] { frame(); });
   }
   void advance(double seconds) { frames(static_cast<int>(seconds / game.loop().frameSeconds() + 0.5)); }
 

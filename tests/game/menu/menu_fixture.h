@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,18 +24,23 @@
 #include "game/player/player_persistent_data.h"
 #include "game/startup/game_bootstrap.h"
 #include "game/startup/scene_flow.h"
+#include "tests/support/frames.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf::testing {
 
 class MenuTest : public ::testing::Test {
  protected:
-  explicit MenuTest(NetworkOverride network = NetworkOverride::Online, const std::string& lang = "en")
-      : game(options(dir, network, lang)), flow(game, ui.root()) {
+  /// `settings`: the text of the data folder's "settings.json" (none when empty).
+  explicit MenuTest(NetworkOverride network = NetworkOverride::Online, const std::string& lang = "en",
+                    const std::string& settings = {})
+      : game(options(dir, network, lang, settings)), flow(game, ui.root()) {
     ui.setWindowSize(720, 1280);
   }
 
-  static GameBootstrapOptions options(const TempDir& d, NetworkOverride network, const std::string& lang) {
+  static GameBootstrapOptions options(const TempDir& d, NetworkOverride network, const std::string& lang,
+                                      const std::string& settings) {
+    if (!settings.empty()) std::ofstream(d.path() / "settings.json") << settings;
     GameBootstrapOptions o;
     o.dataDir = d.path();
     o.lang = lang;
@@ -59,12 +65,7 @@ class MenuTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) frame();
   }
   bool runUntil(const std::function<bool()>& pred, double seconds) {
-    const int n = static_cast<int>(seconds / game.loop().frameSeconds()) + 1;
-    for (int i = 0; i < n; ++i) {
-      if (pred()) return true;
-      frame();
-    }
-    return pred();
+    return runFramesUntil(pred, seconds, game.loop().frameSeconds(), [this] { frame(); });
   }
 
   /// Frames until `seconds` of game time have passed at whatever time scale runs.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,41 @@ TEST(CheckNetworkTest, TheOverridesWinOverTheProbe) {
   EXPECT_TRUE(platform.IsConnected());
   EXPECT_TRUE(platform.IsConnected());
   EXPECT_EQ(asked, 2) << "asked again at every check";
+}
+
+TEST(CheckNetworkTest, TheSwitchWinsOverTheSettingWhichWinsOverTheSystem) {
+  using N = NetworkOverride;
+  struct Case {
+    N commandLine;
+    const char* setting;
+    N expected;
+  } cases[] = {
+      {N::Platform, "", N::Platform},          {N::Platform, "offline", N::Offline},
+      {N::Platform, "online", N::Online},      {N::Online, "offline", N::Online},
+      {N::Offline, "online", N::Offline},      {N::Offline, "", N::Offline},
+      {N::Platform, "sometimes", N::Platform},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(chooseNetworkMode(c.commandLine, c.setting), c.expected)
+        << static_cast<int>(c.commandLine) << " / \"" << c.setting << "\"";
+}
+
+TEST(CheckNetworkTest, TheGameStartsWithTheSettingsFileUnderTheSwitch) {
+  struct Case {
+    NetworkOverride commandLine;
+    NetworkOverride expected;
+  } cases[] = {{NetworkOverride::Platform, NetworkOverride::Offline},
+               {NetworkOverride::Online, NetworkOverride::Online}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::ofstream(dir.path() / "settings.json") << R"({"connectivity": "offline"})";
+    GameBootstrapOptions o;
+    o.dataDir = dir.path();
+    o.network = c.commandLine;
+    GameBootstrap game(o);
+    EXPECT_EQ(game.network().mode(), c.expected);
+    EXPECT_EQ(game.network().IsConnected(), c.expected == NetworkOverride::Online);
+  }
 }
 
 TEST(CheckNetworkTest, PauseAndResumeShowThePanelOfTheMenuOrTheEditorOnly) {

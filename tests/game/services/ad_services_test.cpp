@@ -6,6 +6,8 @@
 #include "engine/platform/data_folder.h"
 #include "engine/services/ad_mediation_bridge.h"
 #include "engine/services/local_ad_network.h"
+#include "engine/services/local_audio_ad.h"
+#include "engine/services/tarnel_bridge.h"
 #include "game/player/player_persistent_data.h"
 #include "game/services/ad_rules.h"
 #include "game/startup/game_bootstrap.h"
@@ -98,6 +100,27 @@ TEST(AdServicesTest, TheLevelTrialIsOfferedWhileTodaysCountIsAtMostFourteen) {
     s.game->player().set(keys::RewardedLevelPlayToday, count);
     EXPECT_EQ(rules.levelTrialOffered(), count <= 14) << count;
   }
+}
+
+TEST(AdServicesTest, TheLocalProviderBringsAnAudioPlacementThatADismountStarts) {
+  Started local(R"({"providers": {"ads": "local"}, "ads": {"audio": {"seconds": 2}}})");
+  LocalAudioAd* audio = local.game->startedAds().audio;
+  ASSERT_NE(audio, nullptr);
+  EXPECT_EQ(local.game->services().audioAds(), audio);
+  EXPECT_EQ(audio->config().seconds, 2);
+  local.game->player().set(keys::CanShowAd, 0);
+  local.game->services().ShowAudioAd();
+  EXPECT_FALSE(audio->playing()) << "\"CanShowAd\" 0";
+  local.game->player().set(keys::CanShowAd, 1);
+  local.game->services().ShowAudioAd();
+  EXPECT_TRUE(local.game->services().isShowAudioAd);
+  local.game->loop().advance(2.1);
+  EXPECT_FALSE(local.game->services().isShowAudioAd) << "its two seconds ran on the frame loop";
+
+  Started instant("");
+  EXPECT_EQ(instant.game->startedAds().audio, nullptr);
+  instant.game->services().ShowAudioAd();
+  EXPECT_FALSE(instant.game->services().isShowAudioAd);
 }
 
 }  // namespace
