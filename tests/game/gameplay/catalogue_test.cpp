@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -521,6 +522,22 @@ TEST(LanguagePacks, TheScanFindsKeysInEveryFormTheCodeUses) {
   EXPECT_TRUE(content.count("levelname40"));
 }
 
+/// Words holding a letter: "Name: " is one, "Play {0} times" two.
+int wordCount(const std::string& text) {
+  int words = 0;
+  bool inWord = false, letter = false;
+  for (char c : text + " ") {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      words += inWord && letter;
+      inWord = letter = false;
+    } else {
+      inWord = true;
+      letter = letter || std::isalpha(static_cast<unsigned char>(c));
+    }
+  }
+  return words;
+}
+
 TEST(LanguagePacks, AllSixHoldEveryKeyInUseWithTheSamePlaceholders) {
   std::set<std::string> required(kKeysInUse.begin(), kKeysInUse.end());
   for (auto& k : keysLookedUpInSources()) required.insert(k);
@@ -546,8 +563,8 @@ TEST(LanguagePacks, AllSixHoldEveryKeyInUseWithTheSamePlaceholders) {
       if (!en.contains(key)) continue;
       const std::string english = en[key].get<std::string>();
       EXPECT_EQ(placeholders(text), placeholders(english)) << key;
-      // A sentence left in English is an untranslated key; single words may agree.
-      if (std::string(name) != "en.json" && english.find(' ') != std::string::npos)
+      // A sentence left in English is an untranslated key; single words ("Name: ") may agree.
+      if (std::string(name) != "en.json" && wordCount(english) > 1)
         EXPECT_NE(text, english) << key << " is still English";
     }
   }
