@@ -1,7 +1,9 @@
 #pragma once
 // The game as the window runs it, without the window: the real content and a real store
 // in a temporary folder, the scene flow over a 720x1280 interface root, frames of 1/60 s.
-// Presses go through the interface root's pointer entry.
+// Presses go through the interface root's pointer entry. The clock is a manual one on a
+// fixed day that the frames move on; unless a test asks for a new day, today's login reward
+// is collected already, as for a player who has been in the menu today.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/headless.h"
+#include "engine/platform/clock.h"
 #include "engine/services/ad_provider.h"
 #include "engine/services/tarnel_bridge.h"
 #include "engine/ui/ui_root.h"
@@ -20,6 +23,7 @@
 #include "game/gameplay/gameplay_scene.h"
 #include "game/menu/menu_scene.h"
 #include "game/menu/menu_ui_controller.h"
+#include "game/player/player_keys.h"
 #include "game/player/player_persistent_data.h"
 #include "game/startup/game_bootstrap.h"
 #include "game/startup/scene_flow.h"
@@ -29,10 +33,20 @@ namespace rf::testing {
 
 class MenuTest : public ::testing::Test {
  protected:
-  explicit MenuTest(NetworkOverride network = NetworkOverride::Online, const std::string& lang = "en")
+  explicit MenuTest(NetworkOverride network = NetworkOverride::Online, const std::string& lang = "en",
+                    bool todayCollected = true)
       : game(options(dir, network, lang)), flow(game, ui.root()) {
     ui.setWindowSize(720, 1280);
+    game.engine().emplace<Clock>(Clock::manual(kToday));
+    if (todayCollected) {
+      game.player().setDailyRewardRecord({kToday.year, kToday.month, kToday.day, 0});
+      game.player().set(keys::ZOR_DailyProcessed, "2024:6:10:0:2");
+    }
   }
+
+  /// The fixture's day: a Monday.
+  static constexpr LocalDateTime kToday{2024, 6, 10, 10, 0, 0, DayOfWeek::Monday};
+  Clock& clock() { return Clock::of(game.engine()); }
 
   static GameBootstrapOptions options(const TempDir& d, NetworkOverride network, const std::string& lang) {
     GameBootstrapOptions o;
