@@ -83,10 +83,10 @@ ui::Widget& rewardBox(ui::Widget& parent, const std::string& name) {
 
 // --- the daily calendar ----------------------------------------------------------------------
 
-void buildCalendar(DailyRewardUI& ui_, ui::Widget& root) {
+void buildCalendar(DailyRewardUI& ui_, ui::Widget& root, Engine& e) {
   ui::Widget* dim = nullptr;
   ui::Panel& card = dialog(root, "dailyPanel", {680, 900}, &dim);
-  title(card, "dailyTitle", "Daily reward");
+  title(card, "dailyTitle", daily::text(e, "ZOR_dailytitle"));
   Ref<DailyRewardUI> r(&ui_);
   auto& w = ui_.widgets;
   w.panel = dim;
@@ -126,10 +126,10 @@ void buildCalendar(DailyRewardUI& ui_, ui::Widget& root) {
 
 // --- the daily missions ----------------------------------------------------------------------
 
-void buildMissions(DailyMissionUI& m, ui::Widget& root) {
+void buildMissions(DailyMissionUI& m, ui::Widget& root, Engine& e) {
   ui::Widget* dim = nullptr;
-  ui::Panel& card = dialog(root, "missionsPanel", {680, 1100}, &dim);
-  title(card, "missionsTitle", "Daily missions");
+  ui::Panel& card = dialog(root, "missionsPanel", {680, 1000}, &dim);
+  title(card, "missionsTitle", daily::text(e, "ZOR_missionstitle"));
   Ref<DailyMissionUI> ref(&m);
   auto& w = m.widgets;
   w.panel = dim;
@@ -199,7 +199,8 @@ void buildMissions(DailyMissionUI& m, ui::Widget& root) {
   ui::Panel& offer = hud::card(card, "missionResetOffer", {560, 360}, hud::kCream);
   offer.place({0.5f, 0}, {0, 260}, {560, 360});
   offer.setVisible(false);
-  ui::Label& offerText = hud::label(offer, "missionResetText", "New missions?", 40, hud::kInk);
+  ui::Label& offerText = hud::label(offer, "missionResetText", daily::text(e, "ZOR_newmissions"), 40, hud::kInk);
+  offerText.style.wrap = true;
   offerText.place({0.5f, 0}, {0, 40}, {500, 120});
   ui::Button& watch = hud::button(offer, "missionResetWatch", "", {220, 100}, hud::kPurple, sprite(sprites::kVideo));
   watch.place({0.5f, 1}, {-120, -40}, {220, 100});
@@ -212,14 +213,15 @@ void buildMissions(DailyMissionUI& m, ui::Widget& root) {
 
 // --- the bank ---------------------------------------------------------------------------------
 
-BankDepositSlot::Widgets bankSlot(ui::Widget& card, int index) {
+BankDepositSlot::Widgets bankSlot(ui::Widget& card, int index, Engine& e) {
   const std::string n = std::to_string(index);
   ui::Panel& slot = card.add<ui::Panel>("bankSlot" + n);
   slot.place({0.5f, 0}, {0, 120 + index * 440.0f}, {630, 420});
   slot.setColor(hud::kCreamDark);
   slot.cornerRadius = 24;
   BankDepositSlot::Widgets w;
-  ui::Label& name = hud::label(slot, "bankSlotName" + n, index == 0 ? "Daily x2" : "Weekly x4", 36, hud::kOrange, true);
+  ui::Label& name = hud::label(slot, "bankSlotName" + n, daily::text(e, index == 0 ? "ZOR_bankdaily" : "ZOR_bankweekly"), 36,
+                              hud::kOrange, true);
   name.place({0, 0}, {20, 10}, {300, 54});
   name.style.hAlign = ui::HAlign::Left;
   ui::Label& day = hud::label(slot, "bankDay" + n, "", 30, hud::kInk);
@@ -245,10 +247,10 @@ BankDepositSlot::Widgets bankSlot(ui::Widget& card, int index) {
   w.chosen = &chosen;
   ui::Button& inc = hud::button(slot, "bankIncrease" + n, "+", {90, 90}, hud::kBlue);
   inc.place({0, 0}, {330, 200}, {90, 90});
-  ui::Button& send = hud::button(slot, "bankDeposit" + n, "Deposit", {280, 96}, hud::kGreen, sprite(sprites::kCoin),
+  ui::Button& send = hud::button(slot, "bankDeposit" + n, daily::text(e, "ZOR_deposit"), {280, 96}, hud::kGreen, sprite(sprites::kCoin),
                                  hud::IconLayout::Left);
   send.place({0, 1}, {20, -16}, {280, 96});
-  ui::Button& take = hud::button(slot, "bankTake" + n, "Take", {280, 96}, hud::kGrey, sprite(sprites::kCoin),
+  ui::Button& take = hud::button(slot, "bankTake" + n, daily::text(e, "ZOR_take"), {280, 96}, hud::kGrey, sprite(sprites::kCoin),
                                  hud::IconLayout::Left);
   take.place({1, 1}, {-20, -16}, {280, 96});
   w.increase = &inc;
@@ -260,24 +262,24 @@ BankDepositSlot::Widgets bankSlot(ui::Widget& card, int index) {
 
 // --- the wheel --------------------------------------------------------------------------------
 
-void buildWheel(LuckySpinUI& spin, ui::Widget& root) {
+void buildWheel(LuckySpinUI& spin, ui::Widget& root, Engine& e) {
   ui::Widget* dim = nullptr;
-  ui::Panel& card = dialog(root, "wheelPanel", {680, 1140}, &dim);
-  title(card, "wheelTitle", "Lucky wheel");
+  ui::Panel& card = dialog(root, "wheelPanel", {680, 1040}, &dim);
+  title(card, "wheelTitle", daily::text(e, "ZOR_wheeltitle"));
   Ref<LuckySpinUI> ref(&spin);
   auto& w = spin.widgets;
   w.panel = dim;
   const auto& prizes = dailyContent().prizes;
   const int n = static_cast<int>(prizes.size());
   ui::Widget& holder = card.add<ui::Widget>("wheelHolder");
-  holder.place({0.5f, 0}, {0, 110}, {560, 560});
+  holder.place({0.5f, 0}, {0, 130}, {520, 520});
   ui::Image& disc = holder.add<ui::Image>("wheel", "luckywheel");
   disc.stretch();
   w.wheel = &disc;
   for (int i = 0; i < n; ++i) {
     // The disc's picture has segment i centred i / n of a turn counter-clockwise from the top.
     const float a = 360.0f * static_cast<float>(i) / static_cast<float>(n) * kDeg2Rad;
-    const ui::Vec2 at{-std::sin(a) * 190.0f, -std::cos(a) * 190.0f};
+    const ui::Vec2 at{-std::sin(a) * 176.0f, -std::cos(a) * 176.0f};
     ui::Image& light = disc.add<ui::Image>("wheelLight" + std::to_string(i), sprite(sprites::kCircle));
     light.place({0.5f, 0.5f}, at, {120, 120});
     light.setColor({1, 1, 0.6f, 0.55f});
@@ -290,34 +292,34 @@ void buildWheel(LuckySpinUI& spin, ui::Widget& root) {
     label.setRotation(360.0f * static_cast<float>(i) / static_cast<float>(n));
   }
   ui::Image& pointerMark = holder.add<ui::Image>("wheelPointer", sprite(sprites::kArrow));
-  pointerMark.place({0.5f, 0}, {0, -40}, {80, 80});
+  pointerMark.place({0.5f, 0}, {0, -30}, {70, 70});
   pointerMark.setRotation(-90);
   ui::Label& spins = hud::label(card, "wheelSpinsLeft", "", 32, hud::kInk);
-  spins.place({0.5f, 0}, {0, 690}, {600, 50});
+  spins.place({0.5f, 0}, {0, 664}, {600, 50});
   w.spinsLeft = &spins;
   ui::Button& spinButton = hud::button(card, "wheelSpinButton", "", {300, 110}, hud::kGreen);
-  spinButton.place({0.5f, 0}, {-160, 750}, {300, 110});
+  spinButton.place({0.5f, 0}, {-160, 720}, {300, 110});
   onClick(spinButton, ref, &LuckySpinUI::SpinNormal);
   w.spinButton = &spinButton;
   ui::Button& free = hud::button(card, "wheelFreeSpinButton", "", {300, 110}, hud::kGrey);
-  free.place({0.5f, 0}, {160, 750}, {300, 110});
+  free.place({0.5f, 0}, {160, 720}, {300, 110});
   onClick(free, ref, &LuckySpinUI::FreeSpinNow);
   w.freeSpinButton = &free;
   ui::Label& ready = hud::label(card, "wheelFreeReady", "", 28, hud::kInk);
-  ready.place({0.5f, 0}, {160, 870}, {300, 40});
+  ready.place({0.5f, 0}, {160, 846}, {300, 40});
   w.readyLabel = &ready;
   ui::Label& time = hud::label(card, "wheelFreeTime", "", 28, hud::kInk);
-  time.place({0.5f, 0}, {160, 910}, {300, 40});
+  time.place({0.5f, 0}, {160, 890}, {300, 40});
   w.timeLabel = &time;
   ui::Button& video = hud::button(card, "wheelVideoButton", "", {300, 100}, hud::kPurple, sprite(sprites::kVideo),
                                   hud::IconLayout::Left);
-  video.place({0.5f, 0}, {-160, 880}, {300, 100});
+  video.place({0.5f, 0}, {-160, 850}, {300, 100});
   onClick(video, ref, &LuckySpinUI::WatchVideoFreeSpin);
   w.videoButton = &video;
   onClick(closeButton(card, "wheelCloseButton"), ref, &LuckySpinUI::HidePanel);
 
   ui::Panel& prize = hud::card(card, "wheelPrizePanel", {480, 380});
-  prize.place({0.5f, 0}, {0, 200}, {480, 380});
+  prize.place({0.5f, 1}, {0, -20}, {480, 380});
   prize.setVisible(false);
   ui::Tween& pop = prize.addTween(ui::TweenProperty::Scale);
   pop.setScales({0.6f, 0.6f}, {1, 1});
@@ -349,7 +351,7 @@ void buildWheel(LuckySpinUI& spin, ui::Widget& root) {
 
 // --- the online bonus ---------------------------------------------------------------------------
 
-void buildOnlineBonus(OnlineBonusUI& bonus, ui::Widget& root, ui::Button* button) {
+void buildOnlineBonus(OnlineBonusUI& bonus, ui::Widget& root, ui::Button* button, Engine& e) {
   Ref<OnlineBonusUI> ref(&bonus);
   auto& w = bonus.widgets;
   w.button = button;
@@ -367,7 +369,7 @@ void buildOnlineBonus(OnlineBonusUI& bonus, ui::Widget& root, ui::Button* button
   }
   ui::Widget* dim = nullptr;
   ui::Panel& card = dialog(root, "onlineBonusPanel", {560, 520}, &dim);
-  title(card, "onlineBonusTitle", "Online bonus");
+  title(card, "onlineBonusTitle", daily::text(e, "ZOR_onlinebonustitle"));
   w.bonusPanel = dim;
   w.box = &rewardBox(card, "onlineBonusBox");
   ui::Widget& reward = card.add<ui::Widget>("onlineBonusReward");
@@ -403,9 +405,9 @@ UserInfoItem::Widgets profileItem(ui::Widget& grid, int id, bool frame) {
   return {&b, &pic, &lock};
 }
 
-void buildProfile(UpdateUserInfo& p, DailyMenu& menu, ui::Widget& root) {
+void buildProfile(UpdateUserInfo& p, DailyMenu& menu, ui::Widget& root, Engine& e) {
   ui::Widget* dim = nullptr;
-  ui::Panel& card = dialog(root, "profilePanel", {680, 1160}, &dim);
+  ui::Panel& card = dialog(root, "profilePanel", {680, 1040}, &dim);
   Ref<UpdateUserInfo> ref(&p);
   Ref<DailyMenu> m(&menu);
   auto& w = p.widgets;
@@ -417,14 +419,14 @@ void buildProfile(UpdateUserInfo& p, DailyMenu& menu, ui::Widget& root) {
   frame.stretch(-14, -14, -14, -14);
   w.framePreview = &frame;
   ui::Label& name = hud::label(card, "profileName", "", 40, hud::kInk);
-  name.place({0, 0}, {230, 40}, {330, 60});
+  name.place({0, 0}, {230, 40}, {380, 60});
   name.style.hAlign = ui::HAlign::Left;
   w.nameLabel = &name;
   ui::Button& edit = hud::button(card, "nameEditButton", "✎", {80, 80}, hud::kBlue);
-  edit.place({0, 0}, {570, 30}, {80, 80});
+  edit.place({0, 0}, {540, 110}, {80, 80});
   onClick(edit, m, &DailyMenu::ShowEditNamePanel);
   ui::Label& mission = hud::label(card, "profileMission", "", 28, hud::kInk);
-  mission.place({0, 0}, {230, 110}, {420, 70});
+  mission.place({0, 0}, {230, 100}, {300, 80});
   mission.style.hAlign = ui::HAlign::Left;
   mission.style.wrap = true;
   w.missionText = &mission;
@@ -434,10 +436,10 @@ void buildProfile(UpdateUserInfo& p, DailyMenu& menu, ui::Widget& root) {
   ui::Label& rankLine = hud::label(card, "profileRankLine", "", 26, hud::kRed);
   rankLine.place({0, 0}, {280, 186}, {300, 36});
   w.rankLine = &rankLine;
-  ui::Button& avatarTab = hud::button(card, "profileAvatarTab", "Avatars", {300, 80}, hud::kOrange);
+  ui::Button& avatarTab = hud::button(card, "profileAvatarTab", daily::text(e, "ZOR_avatars"), {300, 80}, hud::kOrange);
   avatarTab.place({0, 0}, {30, 240}, {300, 80});
   onClick(avatarTab, ref, &UpdateUserInfo::OnAvatarButton);
-  ui::Button& frameTab = hud::button(card, "profileFrameTab", "Frames", {300, 80}, hud::kGrey);
+  ui::Button& frameTab = hud::button(card, "profileFrameTab", daily::text(e, "ZOR_frames"), {300, 80}, hud::kGrey);
   frameTab.place({1, 0}, {-30, 240}, {300, 80});
   onClick(frameTab, ref, &UpdateUserInfo::OnFrameButton);
   w.avatarTab = &avatarTab;
@@ -460,7 +462,7 @@ void buildProfile(UpdateUserInfo& p, DailyMenu& menu, ui::Widget& root) {
   collect.place({0, 1}, {30, -40}, {280, 100});
   onClick(collect, ref, &UpdateUserInfo::OnClaimButton);
   w.collectButton = &collect;
-  ui::Button& save = hud::button(card, "profileSaveButton", "Save", {280, 100}, hud::kGreen, sprite(sprites::kCheck),
+  ui::Button& save = hud::button(card, "profileSaveButton", daily::text(e, "ZOR_save"), {280, 100}, hud::kGreen, sprite(sprites::kCheck),
                                  hud::IconLayout::Left);
   save.place({1, 1}, {-30, -40}, {280, 100});
   onClick(save, ref, &UpdateUserInfo::OnSaveButton);
@@ -469,7 +471,7 @@ void buildProfile(UpdateUserInfo& p, DailyMenu& menu, ui::Widget& root) {
   ui::Panel& alert = hud::card(card, "profileBuyAlert", {520, 360});
   alert.place({0.5f, 0.5f}, {0, 0}, {520, 360});
   alert.setVisible(false);
-  ui::Label& question = hud::label(alert, "profileBuyText", "Buy?", 40, hud::kInk);
+  ui::Label& question = hud::label(alert, "profileBuyText", daily::text(e, "ZOR_buyavatar"), 40, hud::kInk);
   question.place({0.5f, 0}, {0, 30}, {480, 60});
   ui::Label& price = hud::label(alert, "profileBuyPrice", "", 50, hud::kOrange, true);
   price.place({0.5f, 0}, {0, 110}, {300, 70});
@@ -485,7 +487,7 @@ void buildProfile(UpdateUserInfo& p, DailyMenu& menu, ui::Widget& root) {
   // The name editor.
   ui::Widget* nameDim = nullptr;
   ui::Panel& nameCard = dialog(root, "namePanel", {600, 400}, &nameDim);
-  title(nameCard, "nameTitle", "Your name");
+  title(nameCard, "nameTitle", daily::text(e, "ZOR_nametitle"));
   ui::TextInput& input = nameCard.add<ui::TextInput>("nameInput", kMaxDisplayName);
   input.place({0.5f, 0}, {0, 120}, {520, 90});
   ui::Button& confirm = hud::button(nameCard, "nameConfirmButton", "OK", {240, 100}, hud::kGreen);
@@ -528,10 +530,14 @@ RankSlot::Widgets rankRow(ui::Widget& parent) {
   return w;
 }
 
-void buildRank(RankPanel& rank, ui::Widget& root) {
+void buildRank(RankPanel& rank, ui::Widget& root, Engine& e) {
   ui::Widget* dim = nullptr;
-  ui::Panel& card = dialog(root, "rankPanel", {680, 1160}, &dim);
-  title(card, "rankTitle", "Ranking");
+  ui::Panel& card = dialog(root, "rankPanel", {680, 1040}, &dim);
+  title(card, "rankTitle", daily::text(e, "ZOR_ranktitle"));
+  ui::Label& empty = hud::label(card, "rankEmpty", daily::text(e, "ZOR_rankempty"), 34, hud::kInk);
+  empty.place({0.5f, 0}, {0, 200}, {560, 120});
+  empty.style.wrap = true;
+  rank.widgets.emptyHint = &empty;
   Ref<RankPanel> ref(&rank);
   auto& w = rank.widgets;
   w.panel = dim;
@@ -557,10 +563,13 @@ void buildRank(RankPanel& rank, ui::Widget& root) {
   onClick(closeButton(card, "rankCloseButton"), ref, &RankPanel::Hide);
 }
 
-ui::Button& menuButton(ui::Widget& main, const char* name, const std::string& icon, Color face, ui::Vec2 at,
-                       bool left) {
-  ui::Button& b = hud::button(main, name, "", {110, 110}, face, icon);
-  b.place({left ? 0.0f : 1.0f, 0}, at, {110, 110});
+/// The row of the day's buttons between the title and the play button.
+constexpr float kRowButton = 100;
+ui::Vec2 rowSlot(int i) { return {30 + 108.0f * static_cast<float>(i), 396}; }
+
+ui::Button& menuButton(ui::Widget& main, const char* name, const std::string& icon, Color face, ui::Vec2 at) {
+  ui::Button& b = hud::button(main, name, "", {kRowButton, kRowButton}, face, icon);
+  b.place({0, 0}, at, {kRowButton, kRowButton});
   return b;
 }
 
@@ -642,10 +651,9 @@ DailyMenu& installDailyMenu(Scene& scene, ui::Widget& root, ui::Widget& main, st
   PlayerPersistentData* player = PlayerPersistentData::instance(scene.engine());
 
   // The buttons on the main menu: the day's systems on the left, the profile at the top.
-  const float col = 420;
-  ui::Button& dailyB = menuButton(main, kDailyButton, "gold", hud::kOrange, {40, col}, true);
-  ui::Button& missionsB = menuButton(main, kMissionsButton, sprite(sprites::kCheck), hud::kGreen, {40, col + 130}, true);
-  ui::Button& bankB = menuButton(main, kBankButton, sprite(sprites::kCoin), hud::kBlue, {40, col + 260}, true);
+  ui::Button& dailyB = menuButton(main, kDailyButton, "gold", hud::kOrange, rowSlot(0));
+  ui::Button& missionsB = menuButton(main, kMissionsButton, sprite(sprites::kCheck), hud::kGreen, rowSlot(1));
+  ui::Button& bankB = menuButton(main, kBankButton, sprite(sprites::kCoin), hud::kBlue, rowSlot(2));
   ui::Button& profileB = hud::button(main, kProfileButton, "", {120, 120}, hud::kCream);
   profileB.place({0, 0}, {30, 30}, {120, 120});
   ui::Image& profilePic = profileB.add<ui::Image>("profileButtonAvatar", "avatar0");
@@ -667,14 +675,18 @@ DailyMenu& installDailyMenu(Scene& scene, ui::Widget& root, ui::Widget& main, st
   // The wheel's and the bonus's buttons wait in the menu with their dots.
   ui::Button* wheelB = main.findAs<ui::Button>(kWheelButton);
   ui::Button* bonusB = main.findAs<ui::Button>("onlineBonusButton");
-  for (ui::Button* b : {wheelB, bonusB})
-    if (b) b->setVisible(true);
+  int slot = 3;
+  for (ui::Button* b : {wheelB, bonusB}) {
+    if (!b) continue;
+    b->setVisible(true);
+    b->place({0, 0}, rowSlot(slot++), {kRowButton, kRowButton});
+  }
 
   // Calendar.
   GameObject& rewardObj = scene.createObject("DailyReward");
   rewardObj.setActive(false);
   auto& reward = rewardObj.addComponent<DailyRewardUI>();
-  buildCalendar(reward, root);
+  buildCalendar(reward, root, scene.engine());
   menu.dailyReward = &reward;
   Ref<DailyRewardUI> rr(&reward);
   onClick(dailyB, rr, &DailyRewardUI::OpenGift);
@@ -683,7 +695,7 @@ DailyMenu& installDailyMenu(Scene& scene, ui::Widget& root, ui::Widget& main, st
   GameObject& missionObj = scene.createObject("DailyMission");
   missionObj.setActive(false);
   auto& missions = missionObj.addComponent<DailyMissionUI>();
-  buildMissions(missions, root);
+  buildMissions(missions, root, scene.engine());
   menu.missions = &missions;
   Ref<DailyMissionUI> mr(&missions);
   onClick(missionsB, mr, &DailyMissionUI::Show);
@@ -691,13 +703,13 @@ DailyMenu& installDailyMenu(Scene& scene, ui::Widget& root, ui::Widget& main, st
   // Bank.
   ui::Widget* bankDim = nullptr;
   ui::Panel& bankCard = dialog(root, "bankPanel", {680, 1040}, &bankDim);
-  title(bankCard, "bankTitle", "Coin bank");
+  title(bankCard, "bankTitle", daily::text(scene.engine(), "ZOR_banktitle"));
   menu.bankPanel = bankDim;
   onClick(closeButton(bankCard, "bankCloseButton"), m, &DailyMenu::HideBank);
   if (player) {
     for (int i = 0; i < 2; ++i) {
       menu.bank[i] = std::make_unique<BankDepositSlot>(i == 0 ? BankDepositSlot::Type::Daily : BankDepositSlot::Type::Week,
-                                                       bankSlot(bankCard, i), *player, scene.engine());
+                                                       bankSlot(bankCard, i, scene.engine()), *player, scene.engine());
       BankDepositSlot* slot = menu.bank[i].get();
       auto wire = [m, slot](const Ref<ui::Button>& b, void (BankDepositSlot::*op)()) {
         if (ui::Button* button = b.get()) button->onClick = [m, slot, op] {
@@ -717,7 +729,7 @@ DailyMenu& installDailyMenu(Scene& scene, ui::Widget& root, ui::Widget& main, st
   wheelObj.setActive(false);
   wheelObj.addComponent<AudioSource>();
   auto& wheel = wheelObj.addComponent<LuckySpinUI>();
-  buildWheel(wheel, root);
+  buildWheel(wheel, root, scene.engine());
   wheel.widgets.menuPanel = &main;
   wheel.notify = notify;
   // Far above the level, so the showcase never meets it.
@@ -730,7 +742,7 @@ DailyMenu& installDailyMenu(Scene& scene, ui::Widget& root, ui::Widget& main, st
   bonusObj.setActive(false);
   bonusObj.addComponent<AudioSource>();
   auto& bonus = bonusObj.addComponent<OnlineBonusUI>();
-  buildOnlineBonus(bonus, root, bonusB);
+  buildOnlineBonus(bonus, root, bonusB, scene.engine());
   bonus.widgets.menuPanel = &main;
   bonus.notify = notify;
   menu.onlineBonus = &bonus;
@@ -739,7 +751,7 @@ DailyMenu& installDailyMenu(Scene& scene, ui::Widget& root, ui::Widget& main, st
   GameObject& rankObj = scene.createObject("RankPanel");
   rankObj.setActive(false);
   auto& rank = rankObj.addComponent<RankPanel>();
-  buildRank(rank, root);
+  buildRank(rank, root, scene.engine());
   rank.widgets.menuPanel = &main;
   rank.widgets.nameLabel = &profileName;
   rank.widgets.avatarButtonPicture = &profilePic;
@@ -750,7 +762,7 @@ DailyMenu& installDailyMenu(Scene& scene, ui::Widget& root, ui::Widget& main, st
   GameObject& profileObj = scene.createObject("UpdateUserInfo");
   profileObj.setActive(false);
   auto& profile = profileObj.addComponent<UpdateUserInfo>();
-  buildProfile(profile, menu, root);
+  buildProfile(profile, menu, root, scene.engine());
   profile.widgets.menuPanel = &main;
   Ref<RankPanel> rankRef(&rank);
   profile.onSaved = [rankRef](int avatar, int frame) {

@@ -162,8 +162,13 @@ void DailyMissionUI::awake() {
     log::error("daily missions: no player record; the panel does nothing");
     return;
   }
-  for (int i = 0; i < kDailyMissionRows; ++i)
+  Ref<DailyMissionUI> self(this);
+  for (int i = 0; i < kDailyMissionRows; ++i) {
     items_.push_back(std::make_unique<DailyMissionItem>(widgets.rows[i], *player_));
+    if (ui::Button* b = widgets.rows[i].button.get()) b->onClick = [self, i] {
+      if (DailyMissionUI* ui = self.get()) ui->item(i)->OnCollectButton();
+    };
+  }
   chestChange_ = player_->OnDailyMissionChestProgressChange.subscribe([this] {
     DailyMissionChest();
     ResetDailyNow();

@@ -18,7 +18,6 @@
 #include "engine/ui/tween.h"
 #include "engine/ui/widgets.h"
 #include "game/base/instantiate_object.h"
-#include "game/base/layers.h"
 #include "game/daily/daily_common.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/ingame_ui/hud_style.h"
@@ -82,7 +81,6 @@ void LuckySpinUI::buildWheel(Scene& scene, Vec3 at) {
     markers_.emplace_back(&marker);
   }
   GameObject& pointer = scene.createObject("LuckyWheelPointer");
-  pointer.setLayer(layers::Trigger);
   pointer.transform().setPosition(at + Vec3{0, kPegRadius, 0});
   auto& volume = pointer.addComponent<BoxCollider>();
   // Wider than a step's travel at full speed, so no peg skips it.
@@ -138,8 +136,9 @@ void LuckySpinUI::refreshFreeSpin() {
   PlayerPersistentData* player = PlayerPersistentData::instance(engine());
   if (!player) return;
   const double now = Clock::of(engine()).runningSeconds();
+  // Whole seconds rounded up: "Now" shows exactly when the 600 s have passed.
   const double left = std::clamp(rewardDuration - std::fabs(now - player->LastTimeFreeSpin()), 0.0, rewardDuration);
-  timeLeft = static_cast<int>(left);
+  timeLeft = static_cast<int>(std::ceil(left));
   if (timeLeft <= 0) {
     daily::setText(widgets.readyLabel, "Free Spin is READY!");
     daily::setText(widgets.timeLabel, "Now");
@@ -152,7 +151,7 @@ void LuckySpinUI::refreshFreeSpin() {
   } else {
     daily::setText(widgets.readyLabel, daily::text(engine(), "ZOR_freespin"));
     daily::setText(widgets.timeLabel, daily::minutesSeconds(timeLeft));
-    daily::setButton(widgets.freeSpinButton, daily::minutesSeconds(timeLeft), hud::kGrey, false);
+    daily::setButton(widgets.freeSpinButton, daily::text(engine(), "ZOR_freespin"), hud::kGrey, false);
     isCounting = true;
   }
 }

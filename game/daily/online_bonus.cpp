@@ -33,8 +33,9 @@ bool OnlineBonusController::ready() const {
 }
 
 int OnlineBonusController::secondsLeft() const {
+  // Rounded up, so the timer shows 00:00 exactly when the bonus is ready.
   const double left = rewardDuration - (Clock::of(engine_).runningSeconds() - lastTimeGetReward);
-  return static_cast<int>(std::clamp(left, 0.0, rewardDuration));
+  return static_cast<int>(std::ceil(std::clamp(left, 0.0, rewardDuration)));
 }
 
 void OnlineBonusController::restart() {
@@ -54,7 +55,7 @@ void OnlineBonusUI::update() {
   if (!player) return;
   OnlineBonusController& bonus = OnlineBonusController::of(engine());
   const int left = bonus.secondsLeft();
-  if (left > 0 && !bonus.ready()) {
+  if (left > 0) {
     daily::show(widgets.timerPanel, true);
     daily::setText(widgets.timerLabel, daily::minutesSeconds(left));
     isCounting = true;

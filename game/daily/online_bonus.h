@@ -27,7 +27,7 @@ class OnlineBonusController {
   static OnlineBonusController& of(Engine& engine);
 
   bool ready() const;
-  /// Whole seconds until ready, 0 to 300.
+  /// Whole seconds until ready, rounded up: 0 exactly when ready.
   int secondsLeft() const;
   /// The timer starts again from now with a new amount.
   void restart();

@@ -125,6 +125,7 @@ void RankPanel::UpdateRankMainBoard() {
     rows_.push_back(std::move(slot));
   }
   if (auto* g = dynamic_cast<ui::Grid*>(list)) g->reposition();
+  daily::show(widgets.emptyHint, rows_.empty());
 }
 
 }  // namespace rf

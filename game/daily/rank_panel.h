@@ -47,7 +47,7 @@ class RankPanel : public Behaviour {
  public:
   struct Widgets {
     Ref<ui::Widget> panel, list, ownRowHolder, menuPanel;
-    Ref<ui::Label> nameLabel;
+    Ref<ui::Label> nameLabel, emptyHint;
     Ref<ui::Image> avatarButtonPicture, framePicture;
     /// Builds one row under `parent`.
     std::function<RankSlot::Widgets(ui::Widget& parent)> makeRow;

@@ -34,8 +34,8 @@ namespace rf::testing {
 class MenuTest : public ::testing::Test {
  protected:
   explicit MenuTest(NetworkOverride network = NetworkOverride::Online, const std::string& lang = "en",
-                    bool todayCollected = true)
-      : game(options(dir, network, lang)), flow(game, ui.root()) {
+                    bool todayCollected = true, const std::string& gameServices = "none")
+      : game(options(dir, network, lang, gameServices)), flow(game, ui.root()) {
     ui.setWindowSize(720, 1280);
     game.engine().emplace<Clock>(Clock::manual(kToday));
     if (todayCollected) {
@@ -48,11 +48,13 @@ class MenuTest : public ::testing::Test {
   static constexpr LocalDateTime kToday{2024, 6, 10, 10, 0, 0, DayOfWeek::Monday};
   Clock& clock() { return Clock::of(game.engine()); }
 
-  static GameBootstrapOptions options(const TempDir& d, NetworkOverride network, const std::string& lang) {
+  static GameBootstrapOptions options(const TempDir& d, NetworkOverride network, const std::string& lang,
+                                      const std::string& gameServices) {
     GameBootstrapOptions o;
     o.dataDir = d.path();
     o.lang = lang;
     o.network = network;
+    o.gameServicesProvider = gameServices;
     return o;
   }
 
