@@ -72,6 +72,20 @@ std::string minutesSeconds(int seconds) {
   return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
 }
 
+const std::vector<std::string>& dailyTextKeys() {
+  static const std::vector<std::string> keys = {
+      "today", "day", "ZOR_spinleft", "ZOR_freespin", "ZOR_spinbutton", "ZOR_watchvideo",
+      "ZOR_Am_dismount", "ZOR_Am_play", "Zor_Am_unlockhookstick", "ZOR_Am_completeachievement",
+      "ZOR_Am_earncoinwithragestick", "ZOR_Am_usespearstickpow", "ZOR_Am_coin", "ZOR_Am_watch",
+      "ZOR_Am_claimweekdeposit", "ZOR_Am_ownallmap", "ZOR_Am_dailylogin", "ZOR_Afm_dismount", "ZOR_Afm_ownedmap",
+      "ZOR_Afm_reachscore", "ZOR_Afm_owncoin", "ZOR_Afm_topscorereward", "ZOR_Afm_dailylogin", "ZOR_dailytitle",
+      "ZOR_missionstitle", "ZOR_banktitle", "ZOR_wheeltitle", "ZOR_onlinebonustitle", "ZOR_ranktitle",
+      "ZOR_nametitle", "ZOR_bankdaily", "ZOR_bankweekly", "ZOR_deposit", "ZOR_take", "ZOR_avatars", "ZOR_frames",
+      "ZOR_save", "ZOR_newmissions", "ZOR_buyavatar", "ZOR_rankempty", "ZOR_notify_spin_ready",
+      "ZOR_notify_reward_ready"};
+  return keys;
+}
+
 Color faceReady() { return hud::kGreen; }
 Color faceWaiting() { return hud::kGrey; }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/math.h"
@@ -38,6 +39,9 @@ std::string text(Engine& engine, const std::string& key);
 /// A language text with "{0}" filled in; a text whose braces do not make a format is shown
 /// as it is (logged) rather than failing.
 std::string formatText(const std::string& pattern, int value);
+
+/// Every language key the daily panels show.
+const std::vector<std::string>& dailyTextKeys();
 
 /// "mm:ss" of whole seconds (negative shows 00:00).
 std::string minutesSeconds(int seconds);

@@ -272,14 +272,14 @@ void buildWheel(LuckySpinUI& spin, ui::Widget& root, Engine& e) {
   const auto& prizes = dailyContent().prizes;
   const int n = static_cast<int>(prizes.size());
   ui::Widget& holder = card.add<ui::Widget>("wheelHolder");
-  holder.place({0.5f, 0}, {0, 130}, {520, 520});
+  holder.place({0.5f, 0}, {0, 150}, {500, 500});
   ui::Image& disc = holder.add<ui::Image>("wheel", "luckywheel");
   disc.stretch();
   w.wheel = &disc;
   for (int i = 0; i < n; ++i) {
     // The disc's picture has segment i centred i / n of a turn counter-clockwise from the top.
     const float a = 360.0f * static_cast<float>(i) / static_cast<float>(n) * kDeg2Rad;
-    const ui::Vec2 at{-std::sin(a) * 176.0f, -std::cos(a) * 176.0f};
+    const ui::Vec2 at{-std::sin(a) * 170.0f, -std::cos(a) * 170.0f};
     ui::Image& light = disc.add<ui::Image>("wheelLight" + std::to_string(i), sprite(sprites::kCircle));
     light.place({0.5f, 0.5f}, at, {120, 120});
     light.setColor({1, 1, 0.6f, 0.55f});
@@ -292,7 +292,7 @@ void buildWheel(LuckySpinUI& spin, ui::Widget& root, Engine& e) {
     label.setRotation(360.0f * static_cast<float>(i) / static_cast<float>(n));
   }
   ui::Image& pointerMark = holder.add<ui::Image>("wheelPointer", sprite(sprites::kArrow));
-  pointerMark.place({0.5f, 0}, {0, -30}, {70, 70});
+  pointerMark.place({0.5f, 0}, {0, -24}, {60, 60});
   pointerMark.setRotation(-90);
   ui::Label& spins = hud::label(card, "wheelSpinsLeft", "", 32, hud::kInk);
   spins.place({0.5f, 0}, {0, 664}, {600, 50});

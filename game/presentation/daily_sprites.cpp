@@ -62,7 +62,9 @@ void drawFrame(SpritePen& p, int id) {
   constexpr Color kMetals[] = {hex(0xb87333), hex(0x5dbb63), hex(0x4a90d9), hex(0xc0c6cf), hex(0xf2b632),
                                hex(0xffd55a), hex(0xd7dde5), hex(0xcd7f32), hex(0xe0533d)};
   const Color metal = kMetals[id % std::size(kMetals)];
-  p.shape(arcBand({64, 64}, 50, 62, 0, 360), metal, 4);
+  // Two halves: a band all the way round would close over the middle.
+  p.shape(arcBand({64, 64}, 50, 62, 0, 180), metal, 4);
+  p.shape(arcBand({64, 64}, 50, 62, 180, 360), metal, 4);
   const int studs = 4 + (id % 3) * 2;
   for (int i = 0; i < studs; ++i) {
     const float a = 360.0f * static_cast<float>(i) / static_cast<float>(studs) * kDeg2Rad;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/ui/text_input.h"
+#include "game/daily/daily_common.h"
+#include "game/gameplay/game_flow_data.h"
 #include "game/services/game_services_bridge.h"
 #include "game/services/local_boards.h"
 #include "tests/game/daily/daily_fixture.h"
@@ -209,6 +211,25 @@ TEST_F(RankTest, AnEmptyStoredNameGetsAGeneratedOne) {
   openMenu();
   EXPECT_FALSE(player().UserDisplayName().empty());
   EXPECT_EQ(text("profileButtonName"), player().UserDisplayName());
+}
+
+}  // namespace
+}  // namespace rf::testing
+
+namespace rf::testing {
+namespace {
+
+TEST_F(DailyTest, EveryTextOfTheDailyPanelsIsInAllSixPacksWithItsPlaceholder) {
+  const GameFlowData& c = game.catalogue();
+  const LanguagePack* packs[] = {&c.langEN, &c.langRUS, &c.langGER, &c.langSPN, &c.langITA, &c.langCN};
+  for (const std::string& key : daily::dailyTextKeys()) {
+    const bool formatted = c.langEN.text(key).find("{0}") != std::string::npos;
+    for (const LanguagePack* pack : packs) {
+      EXPECT_NE(pack->text(key), "") << key;
+      // A pack that drops the number would show the same text for every mission.
+      EXPECT_EQ(pack->text(key).find("{0}") != std::string::npos, formatted) << key << ": " << pack->text(key);
+    }
+  }
 }
 
 }  // namespace
