@@ -74,7 +74,7 @@ std::string minutesSeconds(int seconds) {
 
 const std::vector<std::string>& dailyTextKeys() {
   static const std::vector<std::string> keys = {
-      "today", "day", "ZOR_spinleft", "ZOR_freespin", "ZOR_spinbutton", "ZOR_watchvideo",
+      "today", "day", "ZOR_spinleft", "ZOR_dailylogingetfreespin", "ZOR_prizetitle", "ZOR_freespin", "ZOR_spinbutton", "ZOR_watchvideo",
       "ZOR_Am_dismount", "ZOR_Am_play", "Zor_Am_unlockhookstick", "ZOR_Am_completeachievement",
       "ZOR_Am_earncoinwithragestick", "ZOR_Am_usespearstickpow", "ZOR_Am_coin", "ZOR_Am_watch",
       "ZOR_Am_claimweekdeposit", "ZOR_Am_ownallmap", "ZOR_Am_dailylogin", "ZOR_Afm_dismount", "ZOR_Afm_ownedmap",

@@ -294,6 +294,8 @@ void buildWheel(LuckySpinUI& spin, ui::Widget& root, Engine& e) {
   ui::Image& pointerMark = holder.add<ui::Image>("wheelPointer", sprite(sprites::kArrow));
   pointerMark.place({0.5f, 0}, {0, -24}, {60, 60});
   pointerMark.setRotation(-90);
+  ui::Label& every = hud::label(card, "wheelEveryDay", daily::text(e, "ZOR_dailylogingetfreespin"), 24, hud::kInk);
+  every.place({0.5f, 1}, {0, -24}, {600, 40});
   ui::Label& spins = hud::label(card, "wheelSpinsLeft", "", 32, hud::kInk);
   spins.place({0.5f, 0}, {0, 664}, {600, 50});
   w.spinsLeft = &spins;
@@ -325,6 +327,8 @@ void buildWheel(LuckySpinUI& spin, ui::Widget& root, Engine& e) {
   pop.setScales({0.6f, 0.6f}, {1, 1});
   pop.duration = 0.4f;
   pop.realTime = true;
+  ui::Label& prizeTitle = hud::label(prize, "wheelPrizeTitle", daily::text(e, "ZOR_prizetitle"), 30, hud::kOrange, true);
+  prizeTitle.place({0.5f, 0}, {0, 6}, {440, 40});
   ui::Widget& coins = prize.add<ui::Widget>("wheelPrizeCoins");
   coins.stretch(0, 0, 0, 120);
   ui::Image& coinPic = coins.add<ui::Image>("wheelPrizeCoin", sprite(sprites::kCoin));
@@ -573,6 +577,16 @@ ui::Button& menuButton(ui::Widget& main, const char* name, const std::string& ic
   return b;
 }
 
+/// A red dot on a button's corner, hidden.
+ui::Widget& buttonDot(ui::Button& b, const std::string& name) {
+  ui::Image& dot = b.add<ui::Image>(name, sprite(sprites::kCircle));
+  dot.place({1, 0}, {4, -4}, {32, 32});
+  dot.setColor(hud::kRed);
+  dot.setRaycastTarget(false);
+  dot.setVisible(false);
+  return dot;
+}
+
 }  // namespace
 
 // --- the behaviour --------------------------------------------------------------------------------
@@ -580,6 +594,17 @@ ui::Button& menuButton(ui::Widget& main, const char* name, const std::string& ic
 void DailyMenu::onDestroy() {
   bank[0].reset();
   bank[1].reset();
+}
+
+void DailyMenu::update() {
+  PlayerPersistentData* player = PlayerPersistentData::instance(engine());
+  if (!player) return;
+  if (DailyRewardUI* r = dailyReward.get()) daily::show(dailyDot, r->pending());
+  bool missionReady = player->ZOR_DailyMissionChestProgressCount() >= kDailyMissionChestCount;
+  for (const DailyMission& m : dailyContent().dailyMissions)
+    missionReady |= player->ZOR_GetMissionDone(m.dmType) == kMissionReached;
+  daily::show(missionsDot, missionReady);
+  daily::show(bankDot, player->ZOR_DailyDepositCanTake() || player->ZOR_WeekDepositCanTake());
 }
 
 void DailyMenu::ShowBank() {
@@ -654,6 +679,9 @@ DailyMenu& installDailyMenu(Scene& scene, ui::Widget& root, ui::Widget& main, st
   ui::Button& dailyB = menuButton(main, kDailyButton, "gold", hud::kOrange, rowSlot(0));
   ui::Button& missionsB = menuButton(main, kMissionsButton, sprite(sprites::kCheck), hud::kGreen, rowSlot(1));
   ui::Button& bankB = menuButton(main, kBankButton, sprite(sprites::kCoin), hud::kBlue, rowSlot(2));
+  menu.dailyDot = &buttonDot(dailyB, "dailyDot");
+  menu.missionsDot = &buttonDot(missionsB, "missionsDot");
+  menu.bankDot = &buttonDot(bankB, "bankDot");
   ui::Button& profileB = hud::button(main, kProfileButton, "", {120, 120}, hud::kCream);
   profileB.place({0, 0}, {30, 30}, {120, 120});
   ui::Image& profilePic = profileB.add<ui::Image>("profileButtonAvatar", "avatar0");

@@ -32,6 +32,9 @@ class Widget;
 class DailyMenu : public Behaviour {
  public:
   void onDestroy() override;
+  /// The buttons' dots: the calendar's reward waits, a mission or the chest is ready, a
+  /// bank payout may be taken.
+  void update() override;
 
   Ref<DailyRewardUI> dailyReward;
   Ref<DailyMissionUI> missions;
@@ -42,6 +45,7 @@ class DailyMenu : public Behaviour {
   std::unique_ptr<BankDepositSlot> bank[2];
 
   Ref<ui::Widget> menuPanel, bankPanel, namePanel, videoIcon, avatarHint;
+  Ref<ui::Widget> dailyDot, missionsDot, bankDot;
   Ref<ui::TextInput> nameInput;
 
   void ShowBank();

@@ -147,24 +147,19 @@ void UpdateUserInfo::build() {
   ui::Widget* ag = widgets.avatarGrid.get();
   ui::Widget* fg = widgets.frameGrid.get();
   if (!ag || !fg) return;
-  for (int i = 0; i < static_cast<int>(missions.amList().size()); ++i) {
-    auto item = std::make_unique<UserInfoItem>(widgets.makeItem(*ag, i, false), *player_);
-    UserInfoItem* raw = item.get();
-    Ref<UpdateUserInfo> self(this);
-    if (ui::Button* b = item->widgets().button.get()) b->onClick = [self, raw] {
-      if (UpdateUserInfo* u = self.get()) u->OnSelectButton(*raw);
-    };
-    avatars_.push_back(std::move(item));
-  }
-  for (int i = 0; i < static_cast<int>(missions.afmList().size()); ++i) {
-    auto item = std::make_unique<UserInfoItem>(widgets.makeItem(*fg, i, true), *player_);
-    UserInfoItem* raw = item.get();
-    Ref<UpdateUserInfo> self(this);
-    if (ui::Button* b = item->widgets().button.get()) b->onClick = [self, raw] {
-      if (UpdateUserInfo* u = self.get()) u->OnSelectButton(*raw);
-    };
-    frames_.push_back(std::move(item));
-  }
+  Ref<UpdateUserInfo> self(this);
+  auto fill = [&](ui::Widget& grid, size_t count, bool frame, std::vector<std::unique_ptr<UserInfoItem>>& into) {
+    for (int i = 0; i < static_cast<int>(count); ++i) {
+      auto item = std::make_unique<UserInfoItem>(widgets.makeItem(grid, i, frame), *player_);
+      UserInfoItem* raw = item.get();
+      if (ui::Button* b = item->widgets().button.get()) b->onClick = [self, raw] {
+        if (UpdateUserInfo* u = self.get()) u->OnSelectButton(*raw);
+      };
+      into.push_back(std::move(item));
+    }
+  };
+  fill(*ag, missions.amList().size(), false, avatars_);
+  fill(*fg, missions.afmList().size(), true, frames_);
   if (auto* g = dynamic_cast<ui::Grid*>(ag)) g->reposition();
   if (auto* g = dynamic_cast<ui::Grid*>(fg)) g->reposition();
 }

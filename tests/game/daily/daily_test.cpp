@@ -195,6 +195,27 @@ TEST_F(DailyTest, AnItemRewardUnlocksTheItemAndOffersNoVideo) {
   EXPECT_EQ(player().DailyReward(), "2024:6:10:2");
 }
 
+TEST_F(DailyTest, TheButtonsDotsFollowWhatWaits) {
+  openMenu();
+  auto* dots = menu().gameObject().getComponent<MenuButtonAnimation>();
+  frames(2);
+  EXPECT_TRUE(shown("dailyDot")) << "the calendar's reward waits";
+  EXPECT_TRUE(dots->dotShown(1)) << "the day's spin";
+  ASSERT_TRUE(tap("dailyCollectButton"));
+  player().ZOR_SetMissionDone(DailyMissionType::EarnCoin, kMissionRunning);
+  player().setSpin(0);
+  frames(2);
+  EXPECT_FALSE(shown("dailyDot"));
+  EXPECT_FALSE(dots->dotShown(1)) << "no spin, the free spin not ready";
+  EXPECT_FALSE(shown("missionsDot"));
+  EXPECT_FALSE(shown("bankDot"));
+  player().ZOR_SetMissionDone(DailyMissionType::BreakBone, kMissionReached);
+  player().setZOR_WeekDepositCanTake(true);
+  frame();
+  EXPECT_TRUE(shown("missionsDot"));
+  EXPECT_TRUE(shown("bankDot"));
+}
+
 // --- the daily missions ---------------------------------------------------------------------------
 
 TEST_F(DailyTest, AMissionReachedPaysOnceThenShowsCompleted) {
