@@ -25,6 +25,7 @@
 #include "game/daily/rank_panel.h"
 #include "game/ingame_ui/hud_style.h"
 #include "game/player/player_persistent_data.h"
+#include "game/presentation/daily_sprite_names.h"
 #include "game/presentation/sprite_names.h"
 
 namespace rf {
@@ -128,7 +129,7 @@ void buildCalendar(DailyRewardUI& ui_, ui::Widget& root, Engine& e) {
 
 void buildMissions(DailyMissionUI& m, ui::Widget& root, Engine& e) {
   ui::Widget* dim = nullptr;
-  ui::Panel& card = dialog(root, "missionsPanel", {680, 1000}, &dim);
+  ui::Panel& card = dialog(root, "missionsPanel", {680, 1040}, &dim);
   title(card, "missionsTitle", daily::text(e, "ZOR_missionstitle"));
   Ref<DailyMissionUI> ref(&m);
   auto& w = m.widgets;
@@ -138,7 +139,7 @@ void buildMissions(DailyMissionUI& m, ui::Widget& root, Engine& e) {
   w.missionList = &list;
   for (int i = 0; i < kDailyMissionRows; ++i) {
     ui::Panel& row = list.add<ui::Panel>("missionRow" + std::to_string(i));
-    row.place({0.5f, 0}, {0, i * 136.0f}, {630, 124});
+    row.place({0.5f, 0}, {0, i * 124.0f}, {630, 116});
     row.setColor(hud::kCreamDark);
     row.cornerRadius = 20;
     ui::Image& icon = row.add<ui::Image>("missionIcon" + std::to_string(i));
@@ -158,7 +159,7 @@ void buildMissions(DailyMissionUI& m, ui::Widget& root, Engine& e) {
   }
   // The chest: progress towards 30 collected missions.
   ui::Image& barBack = card.add<ui::Image>("missionChestBarBack", sprite(sprites::kBarFrame));
-  barBack.place({0, 1}, {30, -200}, {440, 56});
+  barBack.place({0, 1}, {30, -180}, {440, 56});
   ui::Image& bar = barBack.add<ui::Image>("missionChestBar", sprite(sprites::kBarFill));
   bar.stretch(6, 6, 6, 6);
   bar.fillMethod = ui::FillMethod::Horizontal;
@@ -166,8 +167,8 @@ void buildMissions(DailyMissionUI& m, ui::Widget& root, Engine& e) {
   ui::Label& progress = hud::label(barBack, "missionChestProgress", "", 28, hud::kWhite, true);
   progress.stretch();
   w.chestProgress = &progress;
-  ui::Button& chest = hud::button(card, "missionChestButton", "", {150, 150}, hud::kGrey, sprite(sprites::kStar));
-  chest.place({1, 1}, {-30, -170}, {150, 150});
+  ui::Button& chest = hud::button(card, "missionChestButton", "", {130, 130}, hud::kGrey, sprite(sprites::kStar));
+  chest.place({1, 1}, {-30, -140}, {130, 130});
   onClick(chest, ref, &DailyMissionUI::OnOpenDailyMissionChestButton);
   w.chestButton = &chest;
   onClick(closeButton(card, "missionsCloseButton"), ref, &DailyMissionUI::Hide);
@@ -292,7 +293,11 @@ void buildWheel(LuckySpinUI& spin, ui::Widget& root, Engine& e) {
     label.setRotation(360.0f * static_cast<float>(i) / static_cast<float>(n));
   }
   ui::Image& pointerMark = holder.add<ui::Image>("wheelPointer", sprite(sprites::kArrow));
-  pointerMark.place({0.5f, 0}, {0, -24}, {60, 60});
+  // Turned about its middle so it stays over the top of the wheel.
+  pointerMark.setAnchor({0.5f, 0});
+  pointerMark.setPivot({0.5f, 0.5f});
+  pointerMark.setPosition({0, 4});
+  pointerMark.setSize({60, 60});
   pointerMark.setRotation(-90);
   ui::Label& every = hud::label(card, "wheelEveryDay", daily::text(e, "ZOR_dailylogingetfreespin"), 24, hud::kInk);
   every.place({0.5f, 1}, {0, -24}, {600, 40});
@@ -676,7 +681,7 @@ DailyMenu& installDailyMenu(Scene& scene, ui::Widget& root, ui::Widget& main, st
   PlayerPersistentData* player = PlayerPersistentData::instance(scene.engine());
 
   // The buttons on the main menu: the day's systems on the left, the profile at the top.
-  ui::Button& dailyB = menuButton(main, kDailyButton, "gold", hud::kOrange, rowSlot(0));
+  ui::Button& dailyB = menuButton(main, kDailyButton, sprite(sprites::kStar), hud::kOrange, rowSlot(0));
   ui::Button& missionsB = menuButton(main, kMissionsButton, sprite(sprites::kCheck), hud::kGreen, rowSlot(1));
   ui::Button& bankB = menuButton(main, kBankButton, sprite(sprites::kCoin), hud::kBlue, rowSlot(2));
   menu.dailyDot = &buttonDot(dailyB, "dailyDot");
@@ -708,6 +713,9 @@ DailyMenu& installDailyMenu(Scene& scene, ui::Widget& root, ui::Widget& main, st
     if (!b) continue;
     b->setVisible(true);
     b->place({0, 0}, rowSlot(slot++), {kRowButton, kRowButton});
+    // The wheel's disc and the bonus's clock on their buttons.
+    if (auto* icon = b->findAs<ui::Image>(b->name() + "_icon"))
+      icon->sprite = b == wheelB ? std::string(sprites::kLuckyWheel) : std::string("daily1");
   }
 
   // Calendar.
