@@ -15,6 +15,7 @@
 #include "game/daily/daily_content.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/menu/menu_presentation.h"
+#include "game/presentation/daily_sprite_names.h"
 #include "tests/game/daily/daily_fixture.h"
 
 namespace rf::testing {
@@ -31,6 +32,52 @@ std::vector<int> numbers(const std::string& text) {
     at = dash + 1;
   }
   return out;
+}
+
+// --- the content ----------------------------------------------------------------------------------
+
+TEST_F(DailyTest, TheContentHoldsWhatTheSystemsIndex) {
+  const DailyContent& c = dailyContent();
+  ASSERT_GE(c.dailyMissions.size(), 5u);
+  std::set<DailyMissionType> rolled;
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_GE(c.dailyMissions[i].rewardTypes.size(), 3u) << i;
+    rolled.insert(c.dailyMissions[i].dmType);
+    for (const RewardType& t : c.dailyMissions[i].rewardTypes) EXPECT_TRUE(t.require > 0 && t.reward > 0) << i;
+  }
+  EXPECT_EQ(rolled.size(), 5u) << "one mission per type: a type's progress is shared by its rows";
+  ASSERT_GE(c.drList.size(), 3u);
+  for (const DailyRewardList& week : c.drList)
+    for (const DailyReward& r : week.drRewards) {
+      const std::vector<Ref<InstantiateObject>>* pool = nullptr;
+      if (r.drType == DailyRewardType::Vehicle) pool = &game.catalogue().vehiclePool;
+      if (r.drType == DailyRewardType::Prop) pool = &game.catalogue().propPool;
+      if (r.drType == DailyRewardType::Doll) pool = &game.catalogue().dollPool;
+      if (pool) EXPECT_LT(r.value, static_cast<int>(pool->size())) << "a calendar item beyond its pool";
+      if (r.drType == DailyRewardType::Avatar) EXPECT_EQ(r.value, kAvatarDailyReward);
+      if (r.drType == DailyRewardType::Frame) EXPECT_EQ(r.value, kFrameDailyReward);
+    }
+  ASSERT_FALSE(c.prizes.empty());
+  EXPECT_EQ(c.prizes.front().seed, 0);
+  for (size_t i = 0; i < c.prizes.size(); ++i) {
+    if (i > 0) EXPECT_GT(c.prizes[i].seed, c.prizes[i - 1].seed) << i;
+    EXPECT_LT(c.prizes[i].seed, c.maxSeed) << i;
+    EXPECT_TRUE(c.prizes[i].amount > 0 || (c.prizes[i].amount >= kWheelKit && c.prizes[i].amount <= kWheelDoll)) << i;
+  }
+  EXPECT_EQ(static_cast<int>(c.prizes.size()), sprites::kLuckyWheelSegments) << "one painted segment per prize";
+  EXPECT_EQ(static_cast<int>(c.amList.size()), sprites::kAvatarPictures);
+  EXPECT_EQ(static_cast<int>(c.afmList.size()), sprites::kFramePictures);
+  EXPECT_EQ(c.amList[kAvatarDailyReward].amType, AvatarMissionType::DailyReward);
+  EXPECT_EQ(c.amList[kAvatarClaimWeekDeposit].amType, AvatarMissionType::ClaimWeekDeposit);
+  EXPECT_EQ(c.afmList[kFrameDailyReward].afmType, AvatarFrameMissionType::DailyReward);
+  for (int f : {kFrameTopScoreFirst, kFrameTopScoreSecond, kFrameTopScoreThird})
+    EXPECT_EQ(c.afmList[f].afmType, AvatarFrameMissionType::TopHighestScore) << f;
+}
+
+TEST(WheelDraw, EachDrawFallsToTheLastPrizeWhoseSeedItReaches) {
+  const std::vector<WheelPrize> prizes = {{0, 100}, {40, 200}, {90, -1}};
+  const int expected[][2] = {{0, 0}, {39, 0}, {40, 1}, {89, 1}, {90, 2}, {99, 2}};
+  for (const auto& e : expected) EXPECT_EQ(prizeForDraw(prizes, e[0]), e[1]) << e[0];
 }
 
 // --- the new day ---------------------------------------------------------------------------------
