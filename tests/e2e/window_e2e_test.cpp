@@ -72,12 +72,30 @@ struct RunResult {
   std::string output;
 };
 
+/// The real store of a run's data folder, opened before or after the run.
+struct StoreOf {
+  explicit StoreOf(const TempDir& dir)
+      : folder((std::filesystem::create_directories(dir.path() / "data"), dir.path() / "data")),
+        store(folder / GameBootstrap::kStoreFile) {}
+  fs::path folder;
+  KeyValueStore store;
+};
+
 /// Runs the binary with a script in its own data folder; silent sound, the virtual display.
 RunResult runScript(const TempDir& dir, const std::string& script) {
+  {
+    // A player who has been in the menu today: the login calendar does not cover the menu.
+    StoreOf s(dir);
+    if (s.store.getString("ZOR_DailyProcessed", "").empty()) {
+      s.store.setString("DailyReward", "2024:6:10:0");
+      s.store.setString("ZOR_DailyProcessed", "2024:6:10:0:2");
+    }
+  }
   const fs::path file = dir.path() / "e2e.script";
   std::ofstream(file) << script;
   const fs::path out = dir.path() / "output.txt";
-  const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + RAGFALL_BINARY + "' --window 720x1280 --data-dir '" +
+  const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + RAGFALL_BINARY +
+                          "' --window 720x1280 --clock 2024-06-10T09:30:00 --data-dir '" +
                           (dir.path() / "data").string() + "' --script '" + file.string() + "' > '" + out.string() +
                           "' 2>&1";
   RunResult r;
@@ -95,15 +113,6 @@ const std::string kToLevel0 =
     "wait-visible @level0 2\n"
     "tap @level0\n"
     "wait-scene gameplay 3\n";
-
-/// The real store of a run's data folder, opened before or after the run.
-struct StoreOf {
-  explicit StoreOf(const TempDir& dir)
-      : folder((std::filesystem::create_directories(dir.path() / "data"), dir.path() / "data")),
-        store(folder / GameBootstrap::kStoreFile) {}
-  fs::path folder;
-  KeyValueStore store;
-};
 
 int cx(ui::Vec2 v) { return static_cast<int>(v.x); }
 int cy(ui::Vec2 v) { return static_cast<int>(v.y); }
