@@ -457,6 +457,7 @@ TEST_F(DailyTest, TheFreeSpinIsReadyAtSixHundredSecondsAndTheWheelStopsOnThePriz
   EXPECT_EQ(wheel().timeLeft, 0);
   EXPECT_EQ(text("wheelFreeTime"), "Now");
   EXPECT_TRUE(player().ZOR_FreeSpin());
+  EXPECT_EQ(text("toastText"), game.catalogue().text("ZOR_notify_spin_ready")) << "the toast announces it";
 
   const int coins = player().Coin();
   ASSERT_TRUE(tap("wheelFreeSpinButton"));
