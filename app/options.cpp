@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/text.h"
 
@@ -50,17 +51,39 @@ bool parseNumber(const std::string& s, T& out) {
   }
 }
 
+/// "YYYY-MM-DDTHH:MM:SS" with every field two digits (the year four) and a date that
+/// exists: 2023-02-29 and 24:00:00 are refused rather than carried over.
+bool parseClock(const std::string& s, ClockStart& out) {
+  static constexpr char kShape[] = "dddd-dd-ddTdd:dd:dd";
+  if (s.size() != sizeof(kShape) - 1) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const bool digit = s[i] >= '0' && s[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : s[i] != kShape[i]) return false;
+  }
+  auto field = [&](size_t at, size_t n) { return std::stoi(s.substr(at, n)); };
+  ClockStart c{field(0, 4), field(5, 2), field(8, 2), field(11, 2), field(14, 2), field(17, 2)};
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (c.year < 1970 || c.month < 1 || c.month > 12 || c.day < 1) return false;
+  const bool leap = (c.year % 4 == 0 && c.year % 100 != 0) || c.year % 400 == 0;
+  if (c.day > kDays[c.month - 1] + (c.month == 2 && leap ? 1 : 0)) return false;
+  if (c.hour > 23 || c.minute > 59 || c.second > 59) return false;
+  out = c;
+  return true;
+}
+
 }  // namespace
 
 std::string usage() {
   return "usage: ragfall [--window WxH] [--script FILE] [--data-dir DIR] [--lang CODE] [--offline|--online]\n"
+         "               [--clock YYYY-MM-DDTHH:MM:SS]\n"
          "       ragfall --headless --scenario stairs [--seed N]\n"
          "       ragfall --headless --level ID --doll ID --power F [--seed N] [--data-dir DIR]\n"
          "               [--bonus decline|take] [--vehicle ID] [--kit ID] [--props SLOT=PROP,...]\n"
          "               [--eject-at T] [--use-kit-at T] [--power-at T] [--no-save]\n"
          "  A dismount keeps the results' books: it stores a new best score and pays its coins\n"
          "  into the data folder. --no-save reads the folder but writes nothing to it.\n"
-         "  --offline / --online answer the connectivity check instead of the system's network.\n";
+         "  --offline / --online answer the connectivity check instead of the system's network.\n"
+         "  --clock starts the game's calendar at that local time; it then runs at the real rate.\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -105,6 +128,11 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.noSave = true;
     } else if (a == "--offline" || a == "--online") {
       o.online = a == "--online";
+    } else if (a == "--clock") {
+      ClockStart c;
+      if (!value(v) || !parseClock(v, c))
+        return fail("--clock needs a local time YYYY-MM-DDTHH:MM:SS from 1970 on, got '" + echoable(v) + "'");
+      o.clock = c;
     } else if (a == "--lang") {
       if (!value(o.lang) || o.lang.empty()) return fail("--lang needs a language code");
     } else if (a == "--level") {

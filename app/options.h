@@ -9,6 +9,12 @@
 
 namespace rf {
 
+/// A local date and time as given on the command line, already checked to be a real one.
+struct ClockStart {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  bool operator==(const ClockStart&) const = default;
+};
+
 struct Options {
   bool headless = false;
   std::string scenario;        // --scenario NAME (headless)
@@ -17,6 +23,7 @@ struct Options {
   bool noSave = false;         // --no-save: the headless dismount leaves the data folder as it was
   std::string lang;            // --lang CODE; empty = the device language
   std::optional<bool> online;  // --offline / --online; unset = ask the system
+  std::optional<ClockStart> clock;  // --clock YYYY-MM-DDTHH:MM:SS; unset = the system clock
   // Headless dismount (filled in as the game lands).
   std::optional<int> level, doll, vehicle, kit;
   std::optional<float> power;

@@ -22,6 +22,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/sdl/window.h"
 #include "engine/render/sdl/sprite_factory.h"
@@ -156,6 +157,10 @@ GameBootstrapOptions bootstrapOptions(const Options& o) {
   b.dataDir = o.dataDir;
   b.lang = o.lang;
   if (o.online) b.network = *o.online ? NetworkOverride::Online : NetworkOverride::Offline;
+  if (o.clock) {
+    const ClockStart& c = *o.clock;
+    b.clockStart = LocalDateTime::make(c.year, c.month, c.day, c.hour, c.minute, c.second);
+  }
   // Someone is watching: ads are the overlay with its countdown unless the settings say otherwise.
   b.adProvider = "local";
   b.gameServicesProvider = "local";

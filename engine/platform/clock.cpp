@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 
+
 namespace rf {
 
 namespace {
@@ -73,8 +74,21 @@ Clock Clock::manual(LocalDateTime start, double monotonicStart) {
   return c;
 }
 
+Clock Clock::startingAt(LocalDateTime start) {
+  Clock c;
+  c.started_ = true;
+  c.startNow_ = LocalDateTime::make(start.year, start.month, start.day, start.hour, start.minute, start.second);
+  return c;
+}
+
+Clock& Clock::of(Engine& engine) {
+  if (Clock* c = engine.get<Clock>()) return *c;
+  return engine.emplace<Clock>(system());
+}
+
 LocalDateTime Clock::now() const {
   if (manual_) return manualNow_;
+  if (started_) return startNow_.plusSeconds(static_cast<int64_t>(std::floor(runningSeconds())));
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
@@ -102,10 +116,21 @@ void Clock::setNow(LocalDateTime t) {
   fraction_ = 0;
 }
 
+void Clock::update(float realDeltaSeconds) {
+  if (!(realDeltaSeconds > 0)) return;
+  running_ += realDeltaSeconds;
+  if (manual_) moveManual(realDeltaSeconds);
+}
+
 void Clock::advance(double seconds) {
   assert(manual_ && "advance on the system clock");
   assert(seconds >= 0 && "a clock only moves forward");
   if (!manual_ || !(seconds > 0)) return;
+  running_ += seconds;
+  moveManual(seconds);
+}
+
+void Clock::moveManual(double seconds) {
   manualMonotonic_ += seconds;
   fraction_ += seconds;
   double whole = std::floor(fraction_);

@@ -1,9 +1,12 @@
 #include "game/gameplay/game_flow_data.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/clock.h"
 #include "game/base/instantiate_object.h"
 #include "game/gameplay/game_achievement.h"
 #include "game/gameplay/level.h"
@@ -172,8 +175,15 @@ void GameFlowData::start() {
   }
   r->setAchievementUpdater([this](int id, int64_t amount) { UpdateAchievement(id, amount); });
   wiredRecord_ = r;
-  if (r->ZOR_GetMissionDone(DailyMissionType::Online) != 0) return;
-  onlineTimePlay = r->ZOR_OnlinePlayTime() * 60;
+  CheckOnlineTime();
+}
+
+void GameFlowData::CheckOnlineTime() {
+  auto* r = record();
+  if (!r || r->ZOR_GetMissionDone(DailyMissionType::Online) != 0) return;
+  engine_.sequencer().stop(onlineSeq_);
+  onlineTimePlay = std::max(0, r->ZOR_OnlinePlayTime()) * 60;
+  onlineDeadline_ = Clock::of(engine_).runningSeconds() + onlineTimePlay;
   r->ZOR_ResetDailyMission(DailyMissionType::Online);
   onlineSeq_ = engine_.sequencer().start({}, onlineCountdown());
 }
@@ -186,10 +196,12 @@ Sequence GameFlowData::firstFrame() {
 
 Sequence GameFlowData::onlineCountdown() {
   for (;;) {
-    co_await waitRealtime(1);
-    onlineTimePlay -= 1;
-    if (onlineTimePlay == 0) {
+    co_await nextFrame();
+    const double left = onlineDeadline_ - Clock::of(engine_).runningSeconds();
+    onlineTimePlay = left > 0 ? static_cast<int>(std::ceil(left)) : 0;
+    if (left <= 0) {
       if (auto* r = record()) r->ZOR_SetMissionDone(DailyMissionType::Online, 1);
+      co_return;
     }
   }
 }

@@ -7,7 +7,8 @@
 //   auto& data = engine.emplace<GameFlowData>(engine, DeviceLanguage::choose(langOption));
 //   loadContent(engine, data);   // content_loader.h
 //
-// It also counts down the online time of the daily mission Online, in real time.
+// It also counts down the online time of the daily mission Online, on the running time of
+// the engine's clock (monotonic: setting the calendar does not move it).
 
 #include <cstdint>
 #include <memory>
@@ -108,10 +109,14 @@ class GameFlowData {
 
   // --- online time --------------------------------------------------------------------------
 
-  /// Seconds of online time still needed for the daily mission Online.
+  /// Seconds of online time still needed for the daily mission Online; never below 0.
   int onlineTimePlay = 0;
   /// The countdown is running.
   bool onlineCountdownRunning() const;
+  /// Starts the online countdown from "ZOR_OnlinePlayTime" minutes, replacing one that
+  /// runs: there is only ever one. Nothing while the Online mission is reached or taken.
+  /// A target of 0 completes on the next frame.
+  void CheckOnlineTime();
 
   /// First frame after creation: the online countdown and the per-frame flag. Runs by itself
   /// on the first frame; calling it again does nothing.
@@ -133,6 +138,8 @@ class GameFlowData {
   PlayerPersistentData* flagRecord_ = nullptr;
   bool lastAchieFlag_ = false;
   SequenceHandle startSeq_, onlineSeq_, frameSeq_;
+  /// Running time of the clock at which the online mission completes.
+  double onlineDeadline_ = 0;
 };
 
 }  // namespace rf

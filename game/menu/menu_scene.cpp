@@ -12,6 +12,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/tween.h"
 #include "engine/ui/widgets.h"
+#include "game/daily/daily_menu.h"
 #include "game/gameplay/check_network.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/ingame_ui/hud_style.h"
@@ -195,7 +196,7 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   }
   // The meta-game's buttons wait for their panels; their dots already follow the record.
   auto& dots = obj.addComponent<MenuButtonAnimation>();
-  const char* metaButtons[] = {"achievementsButton", "spinButton", "onlineBonusButton"};
+  const char* metaButtons[] = {"achievementsButton", kWheelButton, "onlineBonusButton"};
   for (int i = 0; i < 3; ++i) {
     ui::Button& b = hud::button(main, metaButtons[i], "", {110, 110}, hud::kPurple, sprite(sprites::kStar));
     b.place({1, 0}, {-40, 420 + 130.0f * i}, {110, 110});
@@ -367,6 +368,12 @@ MenuScene installMenuScene(Scene& scene, ui::Widget& parent) {
   offClose.place({0.5f, 1}, {0, -40}, {200, 100});
   onClick(offClose, m, &MenuUIController::HideInternetPanel);
   w.noInternet = &offline;
+
+  // The daily systems show their buttons and open their own panels.
+  Ref<ZOR_Notification> toastRef(&notify);
+  installDailyMenu(scene, root, main, [toastRef](int id) {
+    if (ZOR_Notification* n = toastRef.get()) n->SetNotify(id);
+  });
 
   obj.setActive(true);
   return out;

@@ -58,7 +58,8 @@ inline constexpr BoolKey ZOR_OnlineBonus{"ZOR_OnlineBonus", false};
 inline constexpr BoolKey ZOR_Achie{"ZOR_Achie", false};
 inline constexpr IntKey ZOR_OnlinePlayTime{"ZOR_OnlinePlayTime", 0};
 inline constexpr StringKey DailyMissionID{"DailyMissionID", "0-1-2-3-4"};
-inline constexpr StringKey DailyMissionRewardID{"DailyMissionRewardID", "0-0-0"};
+/// One tier per mission row, five rows.
+inline constexpr StringKey DailyMissionRewardID{"DailyMissionRewardID", "0-0-0-0-0"};
 inline constexpr IntKey ZOR_DailyMissionChestProgressCount{"ZOR_DailyMissionChestProgressCount", 0};
 inline constexpr BoolKey ZOR_DailyMissionChestActive{"ZOR_DailyMissionChestActive", false};
 inline constexpr BoolKey ZOR_DailyMissionCanReset{"ZOR_DailyMissionCanReset", true};
@@ -70,6 +71,10 @@ inline constexpr IntKey ZOR_TotalCoinWeekDeposit{"ZOR_TotalCoinWeekDeposit", 0};
 inline constexpr IntKey ZOR_MaxCoinWeekDeposit{"ZOR_MaxCoinWeekDeposit", 15000};
 inline constexpr IntKey ZOR_WeekDepositDayCount{"ZOR_WeekDepositDayCount", 0};
 inline constexpr BoolKey ZOR_WeekDepositCanTake{"ZOR_WeekDepositCanTake", false};
+/// The day the new-day routine last ran, its calendar day and video multiplier
+/// ("year:month:day:order:rate"); empty before the first run. Written as the routine starts,
+/// so a day's spin, missions and bank day are granted once however often the menu opens.
+inline constexpr StringKey ZOR_DailyProcessed{"ZOR_DailyProcessed", ""};
 
 // Profile, avatars and ranking.
 inline constexpr StringKey UserDisplayName{"UserDisplayName", ""};

@@ -11,6 +11,8 @@ namespace rf::presentation {
 
 void registerSoundRecipes(ClipRecipes& recipes);
 void registerSpriteRecipes(SpriteFactory& factory);
+/// Avatars, frames, mission icons and the lucky wheel.
+void registerDailySprites(SpriteFactory& factory);
 void registerEffectLooks(EffectLooks& looks);
 
 }  // namespace rf::presentation

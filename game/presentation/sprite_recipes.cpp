@@ -176,6 +176,7 @@ constexpr NamedSprite kDrawings[] = {
 void registerSpriteRecipes(SpriteFactory& factory) {
   factory.setInk(kInk);
   for (const NamedSprite& s : kDrawings) factory.addRecipe(std::string(s.name), s.w, s.h, s.draw);
+  registerDailySprites(factory);
 }
 
 }  // namespace rf::presentation

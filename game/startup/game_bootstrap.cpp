@@ -82,6 +82,7 @@ GameBootstrap::GameBootstrap(const GameBootstrapOptions& options)
   if (!player_->registerInstance(*engine_)) log::error("start-up: another player record is registered already");
 
   Engine& e = *engine_;
+  e.emplace<Clock>(options.clockStart ? Clock::startingAt(*options.clockStart) : Clock::system());
   physics_ = &e.emplace<PhysicsWorld>(e);
   layers::setupGameLayers(*physics_);
 

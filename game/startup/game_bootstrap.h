@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/event.h"
 #include "engine/core/headless.h"
+#include "engine/platform/clock.h"
 #include "game/gameplay/check_network.h"
 #include "game/gameplay/content_loader.h"
 #include "game/gameplay/gameplay_scene.h"
@@ -56,6 +58,8 @@ struct GameBootstrapOptions {
   std::string adProvider = "instant";
   /// The game services provider when the settings file names none ("none", "local").
   std::string gameServicesProvider = "none";
+  /// The local time the game's clock starts at and runs on from; unset: the system clock.
+  std::optional<LocalDateTime> clockStart;
 };
 
 class GameBootstrap {

@@ -19,6 +19,7 @@
 #include "game/editor/editor_model.h"
 #include "game/editor_data/game_data_editor_mode.h"
 #include "game/startup/game_bootstrap.h"
+#include "tests/support/window_session.h"
 
 namespace rf::testing {
 namespace {
@@ -59,7 +60,9 @@ TEST(EditorE2E, AMapBuiltByTouchIsSavedPlayedAndOpenedAgain) {
   for (size_t at; (at = script.find("SHOTS/")) != std::string::npos;) script.replace(at, 6, shots.string() + "/");
   const fs::path file = dir.path() / "editor.script", out = dir.path() / "output.txt";
   std::ofstream(file) << script;
-  const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + RAGFALL_BINARY + "' --window 720x1280 --data-dir '" +
+  quietMenu(data);
+  const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + RAGFALL_BINARY + "' --window 720x1280 --clock " +
+                          kWindowClock + " --data-dir '" +
                           data.string() + "' --script '" + file.string() + "' > '" + out.string() + "' 2>&1";
   const int raw = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << readAll(out);

@@ -41,6 +41,8 @@ void PrintTo(const Bad& b, std::ostream* os) {
   for (auto& a : b.args) *os << echoable(a, 24) << ' ';
 }
 
+const std::string kClockError = "--clock needs a local time YYYY-MM-DDTHH:MM:SS from 1970 on, got ";
+
 class BadOptions : public ::testing::TestWithParam<Bad> {};
 
 TEST_P(BadOptions, AreRefusedWithAClearMessage) {
@@ -71,10 +73,38 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{{"--vehicle", "-5"}, "--vehicle needs an id >= 0, or -1 for none, got '-5'"},
                       Bad{{"--kit", "-2147483648"}, "--kit needs an id >= 0, or -1 for none, got '-2147483648'"},
                       Bad{{"--props", "0=1,0=2"}, "--props: slot 0 is given twice"},
+                      // A clock must be a real local time in exactly one spelling.
+                      Bad{{"--clock", "2024-02-30T10:00:00"}, kClockError + "'2024-02-30T10:00:00'"},
+                      Bad{{"--clock", "2023-02-29T10:00:00"}, kClockError + "'2023-02-29T10:00:00'"},
+                      Bad{{"--clock", "2024-01-01T24:00:00"}, kClockError + "'2024-01-01T24:00:00'"},
+                      Bad{{"--clock", "2024-13-01T10:00:00"}, kClockError + "'2024-13-01T10:00:00'"},
+                      Bad{{"--clock", "2024-1-01T10:00:00"}, kClockError + "'2024-1-01T10:00:00'"},
+                      Bad{{"--clock", "2024-01-01 10:00:00"}, kClockError + "'2024-01-01 10:00:00'"},
+                      Bad{{"--clock", "2024-01-01T10:00:00Z"}, kClockError + "'2024-01-01T10:00:00Z'"},
+                      Bad{{"--clock", "+024-01-01T10:00:00"}, kClockError + "'+024-01-01T10:00:00'"},
+                      Bad{{"--clock", "1969-12-31T23:59:59"}, kClockError + "'1969-12-31T23:59:59'"},
+                      Bad{{"--clock"}, kClockError + "''"},
                       // What is echoed back is cut short and shows raw bytes escaped.
                       Bad{{"--level", "\x1b[2J\xff"}, "--level needs an integer id, got '\\x1b[2J\\xff'"},
                       Bad{{"--level", std::string(5000, '7') + "x"},
                           "--level needs an integer id, got '" + std::string(80, '7') + "...'"}));
+
+TEST(Options, TheClockStartsAtARealLocalTime) {
+  EXPECT_FALSE(parseOptions({}).options.clock.has_value()) << "the system clock by default";
+  struct Case {
+    std::string text;
+    ClockStart expected;
+  };
+  for (const Case& c : {Case{"2024-02-29T23:59:59", {2024, 2, 29, 23, 59, 59}},
+                        Case{"2000-02-29T00:00:00", {2000, 2, 29, 0, 0, 0}},
+                        Case{"2017-12-19T08:05:01", {2017, 12, 19, 8, 5, 1}},
+                        Case{"1970-01-01T00:00:00", {1970, 1, 1, 0, 0, 0}}}) {
+    auto r = parseOptions({"--clock", c.text});
+    ASSERT_EQ(r.error, "") << c.text;
+    EXPECT_EQ(r.options.clock, c.expected) << c.text;
+  }
+  EXPECT_NE(parseOptions({"--clock", "1900-02-29T00:00:00"}).error, "") << "1900 is no leap year";
+}
 
 TEST(Options, TakesPlainDecimalsAndNoneIds) {
   struct Case {

@@ -21,6 +21,7 @@
 #include "game/startup/game_bootstrap.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_session.h"
 
 namespace rf::testing {
 namespace {
@@ -49,7 +50,9 @@ Outcome runIn(const fs::path& dir, const std::string& command, bool logs = true)
 
 /// The window with a scenario script on the data folder `dir`/data.
 Outcome playScript(const fs::path& dir, const std::string& script) {
-  return runIn(dir, std::string("'") + RAGFALL_BINARY + "' --window 720x1280 --data-dir '" + (dir / "data").string() +
+  quietMenu(dir / "data");
+  return runIn(dir, std::string("'") + RAGFALL_BINARY + "' --window 720x1280 --clock " + kWindowClock + " --data-dir '" +
+                        (dir / "data").string() +
                         "' --script '" + (kScenarios / script).string() + "'");
 }
 

@@ -38,6 +38,7 @@
 #include "game/menu/menu_scene.h"
 #include "game/startup/game_bootstrap.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_session.h"
 
 namespace rf::testing {
 namespace {
@@ -78,20 +79,26 @@ struct RunResult {
   std::string output;
 };
 
-/// Runs the binary with a script in its own data folder; silent sound, the virtual display.
-/// Without a settings file of the test's own, the start-up app-open ad finds no fill, so
-/// the menu is free to tap at once.
+/// The real store of a run's data folder, opened before or after the run.
+struct StoreOf {
+  explicit StoreOf(const TempDir& dir)
+      : folder((std::filesystem::create_directories(dir.path() / "data"), dir.path() / "data")),
+        store(folder / GameBootstrap::kStoreFile) {}
+  fs::path folder;
+  KeyValueStore store;
+};
+
+/// Runs the binary with a script in its own data folder; silent sound, the virtual display,
+/// the menu free to tap at once (no start-up ad unless the test wrote settings of its own,
+/// today's login reward taken unless the test stored a day of its own).
 /// The binary runs in the test's folder, so relative paths of the script land there.
 RunResult runScript(const TempDir& dir, const std::string& script) {
-  const fs::path settings = dir.path() / "data" / "settings.json";
-  if (!fs::exists(settings)) {
-    fs::create_directories(settings.parent_path());
-    std::ofstream(settings) << R"({"ads": {"appOpenFill": false}})";
-  }
+  quietMenu(dir.path() / "data");
   const fs::path file = dir.path() / "e2e.script";
   std::ofstream(file) << script;
   const fs::path out = dir.path() / "output.txt";
-  const std::string cmd = "cd '" + dir.path().string() + "' && ALSOFT_DRIVERS=null '" + RAGFALL_BINARY + "' --window 720x1280 --data-dir '" +
+  const std::string cmd = "cd '" + dir.path().string() + "' && ALSOFT_DRIVERS=null '" + RAGFALL_BINARY +
+                          "' --window 720x1280 --clock " + kWindowClock + " --data-dir '" +
                           (dir.path() / "data").string() + "' --script '" + file.string() + "' > '" + out.string() +
                           "' 2>&1";
   RunResult r;
@@ -109,15 +116,6 @@ const std::string kToLevel0 =
     "wait-visible @level0 2\n"
     "tap @level0\n"
     "wait-scene gameplay 3\n";
-
-/// The real store of a run's data folder, opened before or after the run.
-struct StoreOf {
-  explicit StoreOf(const TempDir& dir)
-      : folder((std::filesystem::create_directories(dir.path() / "data"), dir.path() / "data")),
-        store(folder / GameBootstrap::kStoreFile) {}
-  fs::path folder;
-  KeyValueStore store;
-};
 
 int cx(ui::Vec2 v) { return static_cast<int>(v.x); }
 int cy(ui::Vec2 v) { return static_cast<int>(v.y); }

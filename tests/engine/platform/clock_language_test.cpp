@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/device_language.h"
 #include "tests/support/log_capture.h"
@@ -77,6 +78,46 @@ TEST(ManualClock, AdvancesTheCalendarAndTheMonotonicSourceTogether) {
   clock.setNow(LocalDateTime::make(2030, 1, 1));
   EXPECT_EQ(clock.now().year, 2030);
   EXPECT_DOUBLE_EQ(clock.monotonicSeconds(), 145.5 + 1.5 + 366.0 * 86400);
+}
+
+TEST(ManualClock, SetBackMovesTheCalendarButNotTheRunningTime) {
+  Clock clock = Clock::manual(LocalDateTime::make(2024, 5, 10, 12, 0, 0), 40);
+  EXPECT_DOUBLE_EQ(clock.runningSeconds(), 0) << "running time counts from the clock's start";
+  clock.advance(300);
+  clock.setNow(LocalDateTime::make(2024, 5, 8, 9, 0, 0));
+  EXPECT_EQ(clock.now(), LocalDateTime::make(2024, 5, 8, 9, 0, 0));
+  EXPECT_DOUBLE_EQ(clock.runningSeconds(), 300);
+  clock.advance(1);
+  EXPECT_EQ(clock.now(), LocalDateTime::make(2024, 5, 8, 9, 0, 1));
+}
+
+TEST(StartedClock, ReadsTheGivenTimeAndRunsOnWithTheFrames) {
+  const LocalDateTime start = LocalDateTime::make(2019, 12, 31, 23, 59, 59);
+  Clock clock = Clock::startingAt(start);
+  EXPECT_FALSE(clock.isManual());
+  EXPECT_EQ(clock.now(), start);
+  clock.update(0.75f);
+  EXPECT_EQ(clock.now(), start) << "a second is shown once it has passed";
+  clock.update(0.75f);
+  EXPECT_EQ(clock.now(), LocalDateTime::make(2020, 1, 1, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(clock.runningSeconds(), 1.5);
+}
+
+TEST(EngineClock, IsTheSystemClockUntilOneIsPutThereAndRunsWithTheFrames) {
+  Engine engine;
+  EXPECT_FALSE(Clock::of(engine).isManual());
+  EXPECT_EQ(&Clock::of(engine), &Clock::of(engine)) << "one clock per engine";
+  engine.emplace<Clock>(Clock::manual(LocalDateTime::make(2021, 7, 1, 23, 59, 59)));
+  Clock& clock = Clock::of(engine);
+  EXPECT_TRUE(clock.isManual());
+  engine.frame(0.5f);
+  engine.frame(0.5f);
+  EXPECT_DOUBLE_EQ(clock.runningSeconds(), 1);
+  EXPECT_EQ(clock.now(), LocalDateTime::make(2021, 7, 2)) << "the frames carry the calendar into the next day";
+  clock.setNow(LocalDateTime::make(2021, 6, 30));
+  engine.frame(0.5f);
+  EXPECT_EQ(clock.now().day, 30) << "set back, it runs on from there";
+  EXPECT_DOUBLE_EQ(clock.runningSeconds(), 1.5) << "the running time never goes back";
 }
 
 TEST(SystemClock, ReadsTheLocalCalendar) {

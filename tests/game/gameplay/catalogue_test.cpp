@@ -150,7 +150,31 @@ TEST_F(CatalogueTest, OnlineTimeCountsDownInRealTimeThroughPauseAndSceneChanges)
   EXPECT_EQ(r.ZOR_GetMissionDone(DailyMissionType::Online), 1);
   EXPECT_EQ(data.onlineTimePlay, 0);
   loop.advance(3);
-  EXPECT_EQ(data.onlineTimePlay, -3) << "it keeps counting; nothing reads it any more";
+  EXPECT_EQ(data.onlineTimePlay, 0) << "what is left never shows below 0";
+  EXPECT_FALSE(data.onlineCountdownRunning()) << "a reached mission needs no countdown";
+}
+
+TEST_F(CatalogueTest, ANewOnlineTargetReplacesTheRunningCountdown) {
+  auto& r = record();
+  auto& data = engine.emplace<GameFlowData>(engine);
+  loop.setFrameSeconds(0.25f);
+  loop.frame();
+  EXPECT_EQ(r.ZOR_GetMissionDone(DailyMissionType::Online), 0) << "the first frame starts it";
+  loop.frame();
+  EXPECT_EQ(r.ZOR_GetMissionDone(DailyMissionType::Online), 1) << "a first install's target of 0 minutes completes";
+
+  // The day's missions are rolled: a new target and a fresh state, the countdown again.
+  r.ZOR_SetMissionDone(DailyMissionType::Online, 0);
+  r.setZOR_OnlinePlayTime(2);
+  data.CheckOnlineTime();
+  loop.advance(60);
+  r.setZOR_OnlinePlayTime(3);
+  data.CheckOnlineTime();  // rolled again: only the newest countdown runs
+  EXPECT_EQ(data.onlineTimePlay, 180);
+  loop.advance(179.5);
+  EXPECT_EQ(r.ZOR_GetMissionDone(DailyMissionType::Online), 0) << "the first countdown's end (at 60 s) is gone";
+  loop.advance(0.5);
+  EXPECT_EQ(r.ZOR_GetMissionDone(DailyMissionType::Online), 1);
 }
 
 TEST_F(CatalogueTest, NoOnlineCountdownWhenTheMissionIsAlreadyDone) {

@@ -1,7 +1,9 @@
 #pragma once
 // The game as the window runs it, without the window: the real content and a real store
 // in a temporary folder, the scene flow over a 720x1280 interface root, frames of 1/60 s.
-// Presses go through the interface root's pointer entry.
+// Presses go through the interface root's pointer entry. The clock is a manual one on a
+// fixed day that the frames move on; unless a test asks for a new day, today's login reward
+// is collected already, as for a player who has been in the menu today.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/headless.h"
+#include "engine/platform/clock.h"
 #include "engine/services/ad_provider.h"
 #include "engine/services/tarnel_bridge.h"
 #include "engine/ui/ui_root.h"
@@ -21,6 +24,7 @@
 #include "game/gameplay/gameplay_scene.h"
 #include "game/menu/menu_scene.h"
 #include "game/menu/menu_ui_controller.h"
+#include "game/player/player_keys.h"
 #include "game/player/player_persistent_data.h"
 #include "game/startup/game_bootstrap.h"
 #include "game/startup/scene_flow.h"
@@ -33,18 +37,29 @@ class MenuTest : public ::testing::Test {
  protected:
   /// `settings`: the text of the data folder's "settings.json" (none when empty).
   explicit MenuTest(NetworkOverride network = NetworkOverride::Online, const std::string& lang = "en",
-                    const std::string& settings = {})
-      : game(options(dir, network, lang, settings)), flow(game, ui.root()) {
+                    const std::string& settings = {}, bool todayCollected = true,
+                    const std::string& gameServices = "none")
+      : game(options(dir, network, lang, settings, gameServices)), flow(game, ui.root()) {
     ui.setWindowSize(720, 1280);
+    game.engine().emplace<Clock>(Clock::manual(kToday));
+    if (todayCollected) {
+      game.player().setDailyRewardRecord({kToday.year, kToday.month, kToday.day, 0});
+      game.player().set(keys::ZOR_DailyProcessed, "2024:6:10:0:2");
+    }
   }
 
+  /// The fixture's day: a Monday.
+  static constexpr LocalDateTime kToday{2024, 6, 10, 10, 0, 0, DayOfWeek::Monday};
+  Clock& clock() { return Clock::of(game.engine()); }
+
   static GameBootstrapOptions options(const TempDir& d, NetworkOverride network, const std::string& lang,
-                                      const std::string& settings) {
+                                      const std::string& settings, const std::string& gameServices) {
     if (!settings.empty()) std::ofstream(d.path() / "settings.json") << settings;
     GameBootstrapOptions o;
     o.dataDir = d.path();
     o.lang = lang;
     o.network = network;
+    o.gameServicesProvider = gameServices;
     return o;
   }
 

@@ -128,7 +128,7 @@ TEST_F(PlayerFixture, TextAndFloatPropertiesUseTheirKeysAndDefaults) {
   const StringRow rows[] = {
       STRING_ROW("DailyReward", "2017:12:20:-1", DailyReward),
       STRING_ROW("DailyMissionID", "0-1-2-3-4", DailyMissionID),
-      STRING_ROW("DailyMissionRewardID", "0-0-0", DailyMissionRewardID),
+      STRING_ROW("DailyMissionRewardID", "0-0-0-0-0", DailyMissionRewardID),
       STRING_ROW("UserDisplayName", "", UserDisplayName),
       STRING_ROW("CountryCode", "", CountryCode),
   };

@@ -27,6 +27,7 @@
 #include "game/gameplay/content_loader.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
+#include "game/presentation/daily_sprite_names.h"
 #include "game/presentation/presentation.h"
 #include "game/presentation/sprite_names.h"
 #include "game/startup/catalogue_icons.h"
@@ -108,6 +109,20 @@ class Sprites : public ::testing::Test {
   static inline SpriteRegistry* registry = nullptr;
   static inline int namedFailures = -1, iconFailures = -1;
 };
+
+TEST_F(Sprites, TheDailyPicturesAreDrawnOnePerAvatarFrameAndMissionIcon) {
+  std::vector<std::string> names = {std::string(sprites::kLuckyWheel)};
+  for (int i = 0; i < sprites::kAvatarPictures; ++i) names.push_back("avatar" + std::to_string(i));
+  for (int i = 0; i < sprites::kFramePictures; ++i) names.push_back("frame" + std::to_string(i));
+  for (int i = 0; i < sprites::kDailyMissionIcons; ++i) names.push_back("daily" + std::to_string(i));
+  for (const std::string& name : names) {
+    ASSERT_TRUE(resolves(name)) << name;
+    const double c = coverage(renderer, library->sprite(name)->texture);
+    EXPECT_GT(c, 0.05) << name << " is (nearly) empty";
+    // A frame is a ring: the middle stays clear for the avatar it goes round.
+    if (name.rfind("frame", 0) == 0) EXPECT_LT(c, 0.6) << name << " covers its avatar";
+  }
+}
 
 TEST_F(Sprites, EveryNamedSpriteIsDrawn) {
   ASSERT_NE(renderer, nullptr);
