@@ -9,6 +9,9 @@
 
 namespace rf {
 
+/// The most threads a batch runs on: each holds a whole game.
+inline constexpr int kMaxJobs = 256;
+
 struct Options {
   bool headless = false;
   std::string scenario;        // --scenario NAME (headless)
@@ -23,9 +26,13 @@ struct Options {
   std::string bonus = "decline";  // decline | take
   std::map<int, int> props;       // slot -> prop id
   std::optional<float> ejectAt, useKitAt, powerAt;
+  // Batch: one dismount a line, each in the syntax above.
+  std::string batch;          // --batch FILE, or "-" for standard input
+  std::optional<int> jobs;    // --jobs N; unset = one per core
   // Window.
   int windowWidth = 540, windowHeight = 960;
   std::string script;  // --script FILE
+  std::string renderer;  // --renderer NAME (software, opengl, ...); empty = chosen for the machine
   bool help = false;
 };
 
