@@ -1,5 +1,7 @@
 #include "app/batch_run.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -29,6 +31,16 @@ Answer errorAnswer(size_t number, const std::string& message) {
   return {j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), false};
 }
 
+/// Memory-backed storage where the system has it, else empty (the temporary folder). A
+/// run's copy of the data folder is thrown away, so syncing it to a disk only costs time:
+/// the store syncs every write, and on a disk that wait was most of a short run's.
+std::filesystem::path memoryFolder() {
+  std::error_code ec;
+  const std::filesystem::path shm = "/dev/shm";
+  return std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK | X_OK) == 0 ? shm
+                                                                                             : std::filesystem::path();
+}
+
 /// What only a whole process can be asked for; on a line it would be ignored or
 /// misunderstood, so it is refused.
 std::string processOnlyOption(const Options& o) {
@@ -40,7 +52,8 @@ std::string processOnlyOption(const Options& o) {
   return {};
 }
 
-Answer answer(std::string_view line, size_t number, const std::filesystem::path& dataDir) {
+Answer answer(std::string_view line, size_t number, const std::filesystem::path& dataDir,
+              const std::filesystem::path& scratchRoot) {
   std::vector<std::string> words;
   std::string error;
   if (!splitWords(line, words, error)) return errorAnswer(number, error);
@@ -56,6 +69,7 @@ Answer answer(std::string_view line, size_t number, const std::filesystem::path&
   // The run reads the folder as it stands and writes to a throw-away copy, so every line
   // starts from the same record whatever ran before it.
   request.save = false;
+  request.scratchRoot = scratchRoot;
   try {
     DismountError failure;
     auto result = runHeadlessDismount(request, failure);
@@ -142,7 +156,7 @@ bool splitWords(std::string_view line, std::vector<std::string>& words, std::str
 }
 
 std::string answerBatchLine(std::string_view line, size_t number, const std::filesystem::path& dataDir) {
-  return answer(line, number, dataDir).text;
+  return answer(line, number, dataDir, memoryFolder()).text;
 }
 
 size_t runBatch(const std::vector<std::string>& lines, const BatchSettings& settings,
@@ -152,9 +166,10 @@ size_t runBatch(const std::vector<std::string>& lines, const BatchSettings& sett
   std::mutex lock;  // guards `answers`, `handedOut`, `errors` and the calls to `out`
   size_t handedOut = 0, errors = 0;
   std::atomic<size_t> next{0};
+  const std::filesystem::path scratchRoot = memoryFolder();
   auto work = [&] {
     for (size_t i; (i = next.fetch_add(1)) < total;) {
-      Answer a = answer(lines[i], i + 1, settings.dataDir);
+      Answer a = answer(lines[i], i + 1, settings.dataDir, scratchRoot);
       std::lock_guard<std::mutex> held(lock);
       answers[i] = std::move(a);
       while (handedOut < total && answers[handedOut]) {

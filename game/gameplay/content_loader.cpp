@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -41,7 +42,8 @@ std::vector<fs::path> jsonFiles(const fs::path& dir) {
 /// otherwise pass for the id of the pool's first item.
 bool rootNamesAnId(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object() || !j.contains("components") || !j["components"].is_array()) return false;
   for (const auto& c : j["components"])
     if (c.is_object() && c.contains("id")) return true;
