@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -68,9 +69,44 @@ SDL_Keycode keyFromScriptName(std::string_view name) {
   return SDL_GetKeyFromName(n.c_str());
 }
 
+/// How long frames take, from present to present, told in the log: the first frame's time
+/// since start-up once, the median and 99th percentile when the window closes.
+class FrameTimes {
+ public:
+  void add(double seconds, std::chrono::steady_clock::time_point startedAt) {
+    if (frames_++ == 0) {
+      const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+      log::info("window: first frame shown {:.0f} ms after start-up", since * 1000);
+      return;  // its time is the start-up's, not a frame's
+    }
+    const auto bin = static_cast<size_t>(std::clamp(seconds / kBinSeconds, 0.0, double(kBins - 1)));
+    ++bins_[bin];
+  }
+  void report() const {
+    const uint64_t n = frames_ > 1 ? frames_ - 1 : 0;
+    if (n == 0) return;
+    log::info("window: {} frames, median {:.1f} ms, 99% {:.1f} ms", frames_, quantile(n, 0.5) * 1000,
+              quantile(n, 0.99) * 1000);
+  }
+
+ private:
+  static constexpr double kBinSeconds = 0.0001;
+  static constexpr size_t kBins = 2000;  // up to 0.2 s; longer frames count as that
+  double quantile(uint64_t n, double q) const {
+    const auto want = static_cast<uint64_t>(q * static_cast<double>(n - 1));
+    uint64_t seen = 0;
+    for (size_t i = 0; i < kBins; ++i)
+      if ((seen += bins_[i]) > want) return (static_cast<double>(i) + 0.5) * kBinSeconds;
+    return kBins * kBinSeconds;
+  }
+  std::vector<uint64_t> bins_ = std::vector<uint64_t>(kBins, 0);
+  uint64_t frames_ = 0;
+};
+
 class WindowGame final : public ui::InputSink, public script::Host {
  public:
-  WindowGame(const Options& o, std::unique_ptr<Window> window, bool scripted);
+  WindowGame(const Options& o, std::unique_ptr<Window> window, bool scripted,
+             std::chrono::steady_clock::time_point startedAt);
   ~WindowGame() override;
 
   int run(script::Runner* runner);
@@ -136,6 +172,8 @@ class WindowGame final : public ui::InputSink, public script::Host {
   std::string pendingShot_;
   bool pendingShare_ = false;
   std::string shotError_;
+  std::chrono::steady_clock::time_point startedAt_;
+  FrameTimes frameTimes_;
 };
 
 GameBootstrapOptions bootstrapOptions(const Options& o) {
@@ -150,7 +188,8 @@ GameBootstrapOptions bootstrapOptions(const Options& o) {
   return b;
 }
 
-WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool scripted)
+WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool scripted,
+                       std::chrono::steady_clock::time_point startedAt)
     : window_(std::move(window)),
       scripted_(scripted),
       game_(bootstrapOptions(o)),
@@ -169,13 +208,15 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
   if (failed) log::error("window: {} sprites could not be made", failed);
   world_.setTargetSize(kMiniMapTarget, kMiniMapWidth, kMiniMapHeight);
 
-  // Sound: every clip the content names, synthesised, played through OpenAL.
+  // Sound: every clip the content names, played through OpenAL. The clips are made on
+  // worker threads while the first frames are drawn (their lengths are known already);
+  // each is heard from the frame it is ready.
   Engine& engine = game_.engine();
   AudioClipLibrary& clips = AudioClipLibrary::of(engine);
   std::vector<std::string> names;
   for (const auto& [name, clip] : clips.all()) names.push_back(name);
   ClipBank& bank = ClipBank::of(engine);
-  bank.synthesiseAll(clips, names);
+  bank.synthesiseInBackground(clips, names);
   audio_ = &engine.emplace<OpenAlAudio>(engine, bank);
   audio_->setMasterEnabled(game_.player().Sound());
   if (LocalAdNetwork* network = game_.startedAds().network)
@@ -187,6 +228,7 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
 
   flow_.start();
   sceneBuilt();
+  startedAt_ = startedAt;
 }
 
 WindowGame::~WindowGame() = default;
@@ -445,7 +487,9 @@ void WindowGame::shareScreenshot() {
 
 int WindowGame::run(script::Runner* runner) {
   double dt = 1.0 / 60.0;
+  ClipBank& bank = ClipBank::of(game_.engine());
   while (!quit_) {
+    bank.collectMade();
     if (runner) {
       const script::Runner::Status s = runner->beforeFrame();
       if (s == script::Runner::Status::Failed) {
@@ -479,13 +523,16 @@ int WindowGame::run(script::Runner* runner) {
       return 1;
     }
     dt = window_->present();
+    frameTimes_.add(dt, startedAt_);
   }
+  frameTimes_.report();
   return 0;
 }
 
 }  // namespace
 
 int runWindowGame(const Options& o) {
+  const auto startedAt = std::chrono::steady_clock::now();
   std::vector<script::Command> commands;
   const bool scripted = !o.script.empty();
   if (scripted) {
@@ -505,6 +552,7 @@ int runWindowGame(const Options& o) {
   WindowConfig config;
   config.width = o.windowWidth;
   config.height = o.windowHeight;
+  config.renderDriver = o.renderer;
   if (scripted) {
     // A script plays frame by frame as fast as it can draw.
     config.vsync = false;
@@ -526,7 +574,7 @@ int runWindowGame(const Options& o) {
   }
   int status = 0;
   {
-    WindowGame game(o, std::move(window), scripted);
+    WindowGame game(o, std::move(window), scripted, startedAt);
     if (scripted) {
       script::Runner runner(std::move(commands), game);
       status = game.run(&runner);

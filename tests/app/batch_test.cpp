@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,32 +16,15 @@
 
 #include "app/batch_run.h"
 #include "engine/core/log.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf {
 namespace {
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
-/// Every file under `root` with its bytes, by path relative to `root`.
-std::map<std::string, std::string> snapshot(const std::filesystem::path& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
-    if (e.is_regular_file()) files[std::filesystem::relative(e.path(), root).string()] = slurp(e.path());
-  return files;
-}
+using testing::fileBytes;
+using testing::folderBytes;
+using testing::textLines;
 
 struct Outcome {
   int status = -1;
@@ -76,8 +57,8 @@ class Batch : public ::testing::Test {
     Outcome r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(out);
-    r.err = slurp(err);
+    r.out = fileBytes(out);
+    r.err = fileBytes(err);
     return r;
   }
 
@@ -104,7 +85,7 @@ class Batch : public ::testing::Test {
     if (l.options.find("--data-dir") == std::string::npos) args += " --data-dir " + quoted(folder);
     const Outcome r = run(args + " --no-save");
     EXPECT_EQ(r.status, 0) << args << ": " << r.err;
-    return r.out.empty() ? std::string() : lines(r.out).front();
+    return r.out.empty() ? std::string() : textLines(r.out).front();
   }
 
   void expectAnswers(const std::vector<std::string>& got, const std::vector<Line>& table,
@@ -148,11 +129,11 @@ const std::vector<Line> kTable = {
 
 TEST_F(Batch, EveryLineIsWhatASeparateRunPrints) {
   const auto folder = savedFolder();
-  const auto before = snapshot(folder);
+  const auto before = folderBytes(folder);
   ASSERT_FALSE(before.empty());
   std::vector<std::string> separate;
   for (const Line& l : kTable) separate.push_back(l.error.empty() ? separateLine(l, folder) : "");
-  EXPECT_EQ(snapshot(folder), before) << "the reference runs are --no-save";
+  EXPECT_EQ(folderBytes(folder), before) << "the reference runs are --no-save";
 
   const auto file = write("lines.txt", kTable);
   for (int jobs : {1, 3}) {
@@ -160,9 +141,9 @@ TEST_F(Batch, EveryLineIsWhatASeparateRunPrints) {
     const Outcome r =
         run("--headless --batch " + quoted(file) + " --jobs " + std::to_string(jobs) + " --data-dir " + quoted(folder));
     EXPECT_EQ(r.status, 1) << "a batch with bad lines exits 1";
-    expectAnswers(lines(r.out), kTable, separate);
+    expectAnswers(textLines(r.out), kTable, separate);
     EXPECT_EQ(r.err, "") << "stderr is no terminal: no progress, and the runs log no errors";
-    EXPECT_EQ(snapshot(folder), before);
+    EXPECT_EQ(folderBytes(folder), before);
   }
 
   // The same in this process, the way the sanitizer builds see the threads.
@@ -182,7 +163,7 @@ TEST_F(Batch, EveryLineIsWhatASeparateRunPrints) {
   expectAnswers(got, kTable, separate);
   ASSERT_EQ(progress.size(), kTable.size());
   for (size_t i = 0; i < progress.size(); ++i) EXPECT_EQ(progress[i], i + 1);
-  EXPECT_EQ(snapshot(folder), before);
+  EXPECT_EQ(folderBytes(folder), before);
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
@@ -194,9 +175,9 @@ TEST_F(Batch, ReadsStandardInputAndCreatesNoFolder) {
   for (const Line& l : table) separate.push_back(separateLine(l, absent));
   const Outcome r = run("--headless --batch - --data-dir " + quoted(absent), write("stdin.txt", table).string());
   EXPECT_EQ(r.status, 0) << r.err;
-  expectAnswers(lines(r.out), table, separate);
+  expectAnswers(textLines(r.out), table, separate);
   EXPECT_FALSE(std::filesystem::exists(absent));
-  const auto first = nlohmann::json::parse(lines(r.out).front());
+  const auto first = nlohmann::json::parse(textLines(r.out).front());
   EXPECT_TRUE(first["isBest"].get<bool>()) << "a folder with no record has no best to beat";
 }
 
