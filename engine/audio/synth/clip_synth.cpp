@@ -1,5 +1,10 @@
 #include "engine/audio/synth/clip_synth.h"
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
@@ -203,6 +208,11 @@ std::vector<std::string> ClipBank::synthesiseInBackground(AudioClipLibrary& libr
   bg->made.resize(bg->todo.size());
   Background* b = bg.get();
   auto work = [this, b] {
+#ifdef __linux__
+    // Below the caller's threads: on a busy machine the first frames matter more than an
+    // early clip.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
     for (size_t i; !b->stop && (i = b->next.fetch_add(1)) < b->todo.size();) {
       std::optional<SynthClip> clip = recipes_.synthesise(b->todo[i]);
       std::lock_guard<std::mutex> held(b->lock);
