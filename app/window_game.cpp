@@ -63,6 +63,8 @@ namespace {
 constexpr float kScriptFrameSeconds = 1.0f / 60.0f;
 /// The longest frame a slow machine may hand the game at once.
 constexpr double kLongestFrame = 0.1;
+/// Time a loading-scene frame may spend rendering icons after it is shown.
+constexpr double kIconSecondsPerFrame = 0.004;
 
 SDL_Keycode keyFromScriptName(std::string_view name) {
   std::string n(name);
@@ -147,6 +149,8 @@ class WindowGame final : public ui::InputSink, public script::Host {
   void togglePause();
   void notify(const std::string& text);
   void afterFrame();
+  /// Renders pending icons for about `budgetSeconds` (at least one).
+  void drawSomeIcons(double budgetSeconds);
   void draw();
   void takeScreenshot();
   void shareScreenshot();
@@ -159,6 +163,10 @@ class WindowGame final : public ui::InputSink, public script::Host {
   ui::TextureLibrary sprites_;
   SpriteRegistry registry_;
   SdlWorldRenderer world_;
+  std::unique_ptr<SpriteFactory> factory_;
+  std::vector<SpriteFactory::Icon> iconsToDraw_;
+  size_t nextIcon_ = 0;
+  int spritesFailed_ = 0;
   ui::SdlPainter painter_;
   ui::UiRoot ui_;
   SceneFlow flow_;
@@ -200,12 +208,13 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
       flow_(game_, ui_.root()) {
   ui_.setWindowSize(window_->pixelWidth(), window_->pixelHeight());
 
-  // Every sprite the game names, and an icon of every item and level. The clip recipes
-  // came with the bootstrap.
-  SpriteFactory factory(window_->renderer(), sprites_, registry_);
-  registerPresentation({nullptr, &factory, &world_.effectLooks()});
-  const int failed = factory.generateNamed() + factory.generateIcons(catalogueIcons(game_.catalogue()));
-  if (failed) log::error("window: {} sprites could not be made", failed);
+  // Every sprite the game names now; the icons of the items and levels, which only the
+  // menu and later screens show, a few a frame while the loading scene runs (see
+  // drawSomeIcons). The clip recipes came with the bootstrap.
+  factory_ = std::make_unique<SpriteFactory>(window_->renderer(), sprites_, registry_);
+  registerPresentation({nullptr, factory_.get(), &world_.effectLooks()});
+  spritesFailed_ = factory_->generateNamed();
+  iconsToDraw_ = catalogueIcons(game_.catalogue());
   world_.setTargetSize(kMiniMapTarget, kMiniMapWidth, kMiniMapHeight);
 
   // Sound: every clip the content names, played through OpenAL. The clips are made on
@@ -442,7 +451,22 @@ void WindowGame::pushMouse(ui::Vec2 reference, bool down) {
 
 void WindowGame::afterFrame() {
   if (flow_.afterFrame()) sceneBuilt();
+  // Past the loading scene every icon may be on screen.
+  if (flow_.sceneName() != "loading") drawSomeIcons(std::numeric_limits<double>::infinity());
   window_->setTextInput(ui_.wantsTextInput());
+}
+
+void WindowGame::drawSomeIcons(double budgetSeconds) {
+  if (nextIcon_ >= iconsToDraw_.size()) return;
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    if (!factory_->renderIcon(iconsToDraw_[nextIcon_++])) ++spritesFailed_;
+  } while (nextIcon_ < iconsToDraw_.size() &&
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds);
+  if (nextIcon_ < iconsToDraw_.size()) return;
+  if (spritesFailed_) log::error("window: {} sprites could not be made", spritesFailed_);
+  iconsToDraw_.clear();
+  nextIcon_ = 0;
 }
 
 void WindowGame::draw() {
@@ -524,6 +548,7 @@ int WindowGame::run(script::Runner* runner) {
     }
     dt = window_->present();
     frameTimes_.add(dt, startedAt_);
+    drawSomeIcons(kIconSecondsPerFrame);
   }
   frameTimes_.report();
   return 0;
