@@ -17,6 +17,7 @@
 #include "app/window_game.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 #include "scenarios/stairs.h"
 
 namespace {
@@ -56,11 +57,11 @@ int runBatchFile(const rf::Options& o) {
     const bool fromStdin = o.batch == "-";
     if (!fromStdin) {
       file.open(o.batch);
-      if (!file) return fail("--batch: cannot read " + o.batch);
+      if (!file) return fail("--batch: cannot read " + rf::echoable(o.batch));
     }
     std::istream& in = fromStdin ? std::cin : file;
     for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
-    if (in.bad()) return fail("--batch: reading " + o.batch + " failed");
+    if (in.bad()) return fail("--batch: reading " + rf::echoable(o.batch) + " failed");
   }
   rf::BatchSettings settings;
   settings.jobs = o.jobs.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
