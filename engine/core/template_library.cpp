@@ -152,7 +152,7 @@ TemplateLibrary::TemplateLibrary(Engine& engine)
 
 TemplateLibrary::~TemplateLibrary() = default;
 
-TemplateResult TemplateLibrary::loadFile(const std::filesystem::path& file) {
+TemplateResult TemplateLibrary::loadFile(const std::filesystem::path& file, nlohmann::json* document) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     TemplateResult r;
@@ -170,7 +170,9 @@ TemplateResult TemplateLibrary::loadFile(const std::filesystem::path& file) {
     log::error("{}", r.error);
     return r;
   }
-  return load(j, file.string());
+  TemplateResult r = load(j, file.string());
+  if (document) *document = std::move(j);
+  return r;
 }
 
 TemplateResult TemplateLibrary::load(const nlohmann::json& j, const std::string& source) {
