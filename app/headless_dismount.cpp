@@ -73,11 +73,12 @@ class ScratchDataFolder {
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
   }
 
-  /// Copies `source` (when it exists) into a fresh temporary folder; false with the reason
-  /// in `error` when that cannot be done.
-  bool copyFrom(const std::filesystem::path& source, DismountError& error) {
+  /// Copies `source` (when it exists) into a fresh folder under `root` (empty: the system's
+  /// temporary folder); false with the reason in `error` when that cannot be done.
+  bool copyFrom(const std::filesystem::path& source, const std::filesystem::path& root, DismountError& error) {
     std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "ragfall-no-save-XXXXXX").string();
+    std::string pattern =
+        ((root.empty() ? std::filesystem::temp_directory_path(ec) : root) / "ragfall-no-save-XXXXXX").string();
     if (ec || !::mkdtemp(pattern.data())) {
       error.message =
           fmt::format("--no-save: no temporary folder for the run ({})", ec ? ec.message() : std::strerror(errno));
@@ -139,7 +140,8 @@ std::optional<DismountResult> runHeadlessDismount(const DismountRequest& request
   options.dataDir = request.dataDir;
   ScratchDataFolder scratch;  // outlives the game, whose store sits in it
   if (!request.save) {
-    if (!scratch.copyFrom(request.dataDir.empty() ? DataFolder::defaultRoot() : request.dataDir, error))
+    if (!scratch.copyFrom(request.dataDir.empty() ? DataFolder::defaultRoot() : request.dataDir, request.scratchRoot,
+                          error))
       return std::nullopt;
     options.dataDir = scratch.path();
   }

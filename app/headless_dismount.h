@@ -25,6 +25,9 @@ struct DismountRequest {
   /// False: the run reads the data folder but writes nothing to it (and creates it not).
   /// Only the overload that puts the game together itself honours it.
   bool save = true;
+  /// Where an unsaved run keeps its throw-away copy of the data folder; empty: the
+  /// system's temporary folder.
+  std::filesystem::path scratchRoot;
   /// Take the lightning bonus (answered by the local ad provider) instead of declining it.
   bool takeBonus = false;
   std::optional<int> vehicle;

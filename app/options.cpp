@@ -74,14 +74,19 @@ bool parseClock(const std::string& s, ClockStart& out) {
 }  // namespace
 
 std::string usage() {
-  return "usage: ragfall [--window WxH] [--script FILE] [--data-dir DIR] [--lang CODE] [--offline|--online]\n"
-         "               [--clock YYYY-MM-DDTHH:MM:SS]\n"
+  return "usage: ragfall [--window WxH] [--script FILE] [--renderer NAME] [--data-dir DIR] [--lang CODE]\n"
+         "               [--offline|--online] [--clock YYYY-MM-DDTHH:MM:SS]\n"
          "       ragfall --headless --scenario stairs [--seed N]\n"
          "       ragfall --headless --level ID --doll ID --power F [--seed N] [--data-dir DIR]\n"
          "               [--bonus decline|take] [--vehicle ID] [--kit ID] [--props SLOT=PROP,...]\n"
          "               [--eject-at T] [--use-kit-at T] [--power-at T] [--no-save]\n"
+         "       ragfall --headless --batch FILE|- [--jobs N] [--data-dir DIR]\n"
          "  A dismount keeps the results' books: it stores a new best score and pays its coins\n"
          "  into the data folder. --no-save reads the folder but writes nothing to it.\n"
+         "  --batch runs one dismount a line (the options above, --data-dir defaulting to the\n"
+         "  batch's) on N threads (default: one per core) and prints one JSON line per input line,\n"
+         "  in order; a bad line prints {\"line\":N,\"error\":...}. A batch writes nothing to any\n"
+         "  data folder.\n"
          "  --offline / --online answer the connectivity check instead of the system's network.\n"
          "  --clock starts the game's calendar at that local time; it then runs at the real rate.\n";
 }
@@ -177,6 +182,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--power-at") {
       if (!needFloat(o.powerAt) || *o.powerAt < 0)
         return fail("--power-at needs seconds >= 0, got '" + echoable(v) + "'");
+    } else if (a == "--batch") {
+      if (!value(o.batch) || o.batch.empty()) return fail("--batch needs a file, or - for standard input");
+    } else if (a == "--jobs") {
+      if (!needInt(o.jobs) || *o.jobs < 1 || *o.jobs > kMaxJobs)
+        return fail("--jobs needs a number of threads from 1 to " + std::to_string(kMaxJobs) + ", got '" +
+                    echoable(v) + "'");
     } else if (a == "--window") {
       if (!value(v)) return fail("--window needs WxH");
       size_t x = v.find('x');
@@ -184,6 +195,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
           !parseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 100 || o.windowHeight < 100 ||
           o.windowWidth > 8192 || o.windowHeight > 8192)
         return fail("--window needs WxH with sides from 100 to 8192, got '" + echoable(v) + "'");
+    } else if (a == "--renderer") {
+      if (!value(o.renderer) || o.renderer.empty()) return fail("--renderer needs a render driver's name");
     } else if (a == "--script") {
       if (!value(o.script) || o.script.empty()) return fail("--script needs a file");
     } else {

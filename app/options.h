@@ -14,6 +14,8 @@ struct ClockStart {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   bool operator==(const ClockStart&) const = default;
 };
+/// The most threads a batch runs on: each holds a whole game.
+inline constexpr int kMaxJobs = 256;
 
 struct Options {
   bool headless = false;
@@ -30,9 +32,13 @@ struct Options {
   std::string bonus = "decline";  // decline | take
   std::map<int, int> props;       // slot -> prop id
   std::optional<float> ejectAt, useKitAt, powerAt;
+  // Batch: one dismount a line, each in the syntax above.
+  std::string batch;          // --batch FILE, or "-" for standard input
+  std::optional<int> jobs;    // --jobs N; unset = one per core
   // Window.
   int windowWidth = 540, windowHeight = 960;
   std::string script;  // --script FILE
+  std::string renderer;  // --renderer NAME (software, opengl, ...); empty = chosen for the machine
   bool help = false;
 };
 

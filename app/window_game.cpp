@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -68,15 +69,52 @@ namespace {
 constexpr float kScriptFrameSeconds = 1.0f / 60.0f;
 /// The longest frame a slow machine may hand the game at once.
 constexpr double kLongestFrame = 0.1;
+/// Time a loading-scene frame may spend rendering icons after it is shown.
+constexpr double kIconSecondsPerFrame = 0.004;
 
 SDL_Keycode keyFromScriptName(std::string_view name) {
   std::string n(name);
   return SDL_GetKeyFromName(n.c_str());
 }
 
+/// How long frames take, from present to present, told in the log: the first frame's time
+/// since start-up once, the median and 99th percentile when the window closes.
+class FrameTimes {
+ public:
+  void add(double seconds, std::chrono::steady_clock::time_point startedAt) {
+    if (frames_++ == 0) {
+      const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+      log::info("window: first frame shown {:.0f} ms after start-up", since * 1000);
+      return;  // its time is the start-up's, not a frame's
+    }
+    const auto bin = static_cast<size_t>(std::clamp(seconds / kBinSeconds, 0.0, double(kBins - 1)));
+    ++bins_[bin];
+  }
+  void report() const {
+    const uint64_t n = frames_ > 1 ? frames_ - 1 : 0;
+    if (n == 0) return;
+    log::info("window: {} frames, median {:.1f} ms, 99% {:.1f} ms", frames_, quantile(n, 0.5) * 1000,
+              quantile(n, 0.99) * 1000);
+  }
+
+ private:
+  static constexpr double kBinSeconds = 0.0001;
+  static constexpr size_t kBins = 2000;  // up to 0.2 s; longer frames count as that
+  double quantile(uint64_t n, double q) const {
+    const auto want = static_cast<uint64_t>(q * static_cast<double>(n - 1));
+    uint64_t seen = 0;
+    for (size_t i = 0; i < kBins; ++i)
+      if ((seen += bins_[i]) > want) return (static_cast<double>(i) + 0.5) * kBinSeconds;
+    return kBins * kBinSeconds;
+  }
+  std::vector<uint64_t> bins_ = std::vector<uint64_t>(kBins, 0);
+  uint64_t frames_ = 0;
+};
+
 class WindowGame final : public ui::InputSink, public script::Host {
  public:
-  WindowGame(const Options& o, std::unique_ptr<Window> window, bool scripted);
+  WindowGame(const Options& o, std::unique_ptr<Window> window, bool scripted,
+             std::chrono::steady_clock::time_point startedAt);
   ~WindowGame() override;
 
   int run(script::Runner* runner);
@@ -121,6 +159,8 @@ class WindowGame final : public ui::InputSink, public script::Host {
   void afterFrame();
   /// Makes the cross-promotion's downloaded picture a sprite, once it has arrived.
   void uploadPromotion();
+  /// Renders pending icons for about `budgetSeconds` (at least one).
+  void drawSomeIcons(double budgetSeconds);
   void draw();
   void takeScreenshot();
   void shareScreenshot();
@@ -134,6 +174,10 @@ class WindowGame final : public ui::InputSink, public script::Host {
   ui::RuntimeUploader pictures_;
   SpriteRegistry registry_;
   SdlWorldRenderer world_;
+  std::unique_ptr<SpriteFactory> factory_;
+  std::vector<SpriteFactory::Icon> iconsToDraw_;
+  size_t nextIcon_ = 0;
+  int spritesFailed_ = 0;
   ui::SdlPainter painter_;
   ui::UiRoot ui_;
   SceneFlow flow_;
@@ -149,6 +193,8 @@ class WindowGame final : public ui::InputSink, public script::Host {
   bool pendingShare_ = false;
   bool promotionUploaded_ = false;
   std::string shotError_;
+  std::chrono::steady_clock::time_point startedAt_;
+  FrameTimes frameTimes_;
 };
 
 GameBootstrapOptions bootstrapOptions(const Options& o) {
@@ -167,7 +213,8 @@ GameBootstrapOptions bootstrapOptions(const Options& o) {
   return b;
 }
 
-WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool scripted)
+WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool scripted,
+                       std::chrono::steady_clock::time_point startedAt)
     : window_(std::move(window)),
       scripted_(scripted),
       game_(bootstrapOptions(o)),
@@ -178,21 +225,24 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
       flow_(game_, ui_.root()) {
   ui_.setWindowSize(window_->pixelWidth(), window_->pixelHeight());
 
-  // Every sprite the game names, and an icon of every item and level. The clip recipes
-  // came with the bootstrap.
-  SpriteFactory factory(window_->renderer(), sprites_, registry_);
-  registerPresentation({nullptr, &factory, &world_.effectLooks()});
-  const int failed = factory.generateNamed() + factory.generateIcons(catalogueIcons(game_.catalogue()));
-  if (failed) log::error("window: {} sprites could not be made", failed);
+  // Every sprite the game names now; the icons of the items and levels, which only the
+  // menu and later screens show, a few a frame while the loading scene runs (see
+  // drawSomeIcons). The clip recipes came with the bootstrap.
+  factory_ = std::make_unique<SpriteFactory>(window_->renderer(), sprites_, registry_);
+  registerPresentation({nullptr, factory_.get(), &world_.effectLooks()});
+  spritesFailed_ = factory_->generateNamed();
+  iconsToDraw_ = catalogueIcons(game_.catalogue());
   world_.setTargetSize(kMiniMapTarget, kMiniMapWidth, kMiniMapHeight);
 
-  // Sound: every clip the content names, synthesised, played through OpenAL.
+  // Sound: every clip the content names, played through OpenAL. The clips are made on
+  // worker threads while the first frames are drawn (their lengths are known already);
+  // each is heard from the frame it is ready.
   Engine& engine = game_.engine();
   AudioClipLibrary& clips = AudioClipLibrary::of(engine);
   std::vector<std::string> names;
   for (const auto& [name, clip] : clips.all()) names.push_back(name);
   ClipBank& bank = ClipBank::of(engine);
-  bank.synthesiseAll(clips, names);
+  bank.synthesiseInBackground(clips, names);
   audio_ = &engine.emplace<OpenAlAudio>(engine, bank);
   audio_->setMasterEnabled(game_.player().Sound());
   if (LocalAdNetwork* network = game_.startedAds().network)
@@ -205,6 +255,7 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
 
   flow_.start();
   sceneBuilt();
+  startedAt_ = startedAt;
 }
 
 WindowGame::~WindowGame() = default;
@@ -454,6 +505,8 @@ void WindowGame::pushMouse(ui::Vec2 reference, bool down) {
 void WindowGame::afterFrame() {
   if (flow_.afterFrame()) sceneBuilt();
   uploadPromotion();
+  // Past the loading scene every icon may be on screen.
+  if (flow_.sceneName() != "loading") drawSomeIcons(std::numeric_limits<double>::infinity());
   window_->setTextInput(ui_.wantsTextInput());
 }
 
@@ -472,6 +525,19 @@ void WindowGame::uploadPromotion() {
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   sprites_.add(kPromotionSprite, tex);
+}
+
+void WindowGame::drawSomeIcons(double budgetSeconds) {
+  if (nextIcon_ >= iconsToDraw_.size()) return;
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    if (!factory_->renderIcon(iconsToDraw_[nextIcon_++])) ++spritesFailed_;
+  } while (nextIcon_ < iconsToDraw_.size() &&
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds);
+  if (nextIcon_ < iconsToDraw_.size()) return;
+  if (spritesFailed_) log::error("window: {} sprites could not be made", spritesFailed_);
+  iconsToDraw_.clear();
+  nextIcon_ = 0;
 }
 
 void WindowGame::draw() {
@@ -517,7 +583,9 @@ void WindowGame::shareScreenshot() {
 
 int WindowGame::run(script::Runner* runner) {
   double dt = 1.0 / 60.0;
+  ClipBank& bank = ClipBank::of(game_.engine());
   while (!quit_) {
+    bank.collectMade();
     if (runner) {
       const script::Runner::Status s = runner->beforeFrame();
       if (s == script::Runner::Status::Failed) {
@@ -552,13 +620,17 @@ int WindowGame::run(script::Runner* runner) {
       return 1;
     }
     dt = window_->present();
+    frameTimes_.add(dt, startedAt_);
+    drawSomeIcons(kIconSecondsPerFrame);
   }
+  frameTimes_.report();
   return 0;
 }
 
 }  // namespace
 
 int runWindowGame(const Options& o) {
+  const auto startedAt = std::chrono::steady_clock::now();
   std::vector<script::Command> commands;
   const bool scripted = !o.script.empty();
   if (scripted) {
@@ -578,6 +650,7 @@ int runWindowGame(const Options& o) {
   WindowConfig config;
   config.width = o.windowWidth;
   config.height = o.windowHeight;
+  config.renderDriver = o.renderer;
   if (scripted) {
     // A script plays frame by frame as fast as it can draw.
     config.vsync = false;
@@ -599,7 +672,7 @@ int runWindowGame(const Options& o) {
   }
   int status = 0;
   {
-    WindowGame game(o, std::move(window), scripted);
+    WindowGame game(o, std::move(window), scripted, startedAt);
     if (scripted) {
       script::Runner runner(std::move(commands), game);
       status = game.run(&runner);

@@ -1,22 +1,21 @@
 #!/usr/bin/env python3
 """Random headless dismounts over levels, dolls, vehicles, kits, props, powers, button
-press times and the lightning bonus, run as separate `ragfall --headless` processes (at
-most --jobs at once). Prints a summary and the runs that ended by the 90-second cap or flew
-longer than --max-air seconds; every result line goes to --out when given.
+press times and the lightning bonus, run as one `ragfall --headless --batch` on --jobs
+threads. Prints a summary and the runs that ended by the 90-second cap or flew longer than
+--max-air seconds; every result line goes to --out when given.
 
   scripts/dismount_sweep.py --binary build/ragfall --runs 2000 --jobs 4 --seed 1
 
 Exits 1 when a run failed, ended by the cap or flew too long.
 """
 import argparse
-import concurrent.futures
 import json
 import os
 import random
 import shlex
-import subprocess
 import sys
-import tempfile
+
+from ragfall_batch import run_batch
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
 
@@ -75,17 +74,6 @@ def draw(rng, slots, dolls, vehicles, kits, props):
     return args
 
 
-def run(binary, args, data_dir):
-    cmd = [binary, '--headless'] + args + ['--data-dir', data_dir, '--no-save']
-    p = subprocess.run(cmd, capture_output=True, text=True, timeout=600)
-    line = p.stdout.strip().splitlines()[-1] if p.stdout.strip() else ''
-    try:
-        result = json.loads(line) if p.returncode == 0 else None
-    except json.JSONDecodeError:
-        result = None
-    return args, result, p.returncode, p.stderr.strip()[-300:]
-
-
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument('--binary', default=os.path.join(ROOT, 'build', 'ragfall'))
@@ -95,21 +83,19 @@ def main():
     ap.add_argument('--max-air', type=float, default=20.0)
     ap.add_argument('--out', help='file for every result line')
     a = ap.parse_args()
-    if a.jobs < 1 or a.jobs > 4:
-        sys.exit('--jobs must be 1 to 4')
+    if a.jobs < 1 or a.jobs > 256:
+        sys.exit('--jobs must be 1 to 256')
 
     rng = random.Random(a.seed)
     slots = level_slots()
     requests = [draw(rng, slots, item_ids('dolls'), item_ids('vehicles'), item_ids('kits'), item_ids('props'))
                 for _ in range(a.runs)]
     results, failed = [], []
-    with tempfile.TemporaryDirectory() as data_dir, \
-            concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
-        for args, result, rc, err in pool.map(lambda r: run(a.binary, r, data_dir), requests):
-            if result is None:
-                failed.append((args, rc, err))
-            else:
-                results.append((args, result))
+    for args, result, err in run_batch(a.binary, requests, jobs=a.jobs):
+        if result is None:
+            failed.append((args, err))
+        else:
+            results.append((args, result))
     if a.out:
         with open(a.out, 'w') as f:
             for _, r in results:
@@ -140,8 +126,8 @@ def main():
     print(f'ended by the cap: {len(capped)}; air time over {a.max_air} s: {len(long_air)}')
     for args, r in (capped + long_air)[:20]:
         print(f'  {cmdline(args)}  -> {r["endedBy"]} {r["gameSeconds"]} s, air {r["airTime"]} s, {r["totalScore"]}')
-    for args, rc, err in failed[:20]:
-        print(f'  FAILED rc {rc}: {cmdline(args)}: {err}')
+    for args, err in failed[:20]:
+        print(f'  FAILED: {cmdline(args)}: {err}')
     return 1 if failed or capped or long_air else 0
 
 

@@ -1,33 +1,23 @@
 #!/usr/bin/env python3
-"""Runs headless dismounts over every level, three powers, on foot and on every vehicle,
-and prints how much of each flight kept the doll in frame (the `dollInView` member),
-lowest first.
+"""Runs headless dismounts over every level, three powers, on foot and on every vehicle, in
+one `ragfall --headless --batch`, and prints how much of each flight kept the doll in frame
+(the `dollInView` member), lowest first.
 
 usage: scripts/view_sweep.py [path/to/ragfall] [--jobs N] [--show N]
 """
 import argparse
-import json
-import subprocess
 import sys
-import tempfile
-from concurrent.futures import ThreadPoolExecutor
+
+from ragfall_batch import run_batch
 
 LEVELS = range(5)
 POWERS = (0.2, 0.6, 1.0)
 VEHICLES = [None] + list(range(18))
 
 
-def run(binary, level, power, vehicle):
-    with tempfile.TemporaryDirectory() as data:
-        cmd = [binary, "--headless", "--level", str(level), "--doll", "0", "--power", str(power),
-               "--seed", "1", "--data-dir", data]
-        if vehicle is not None:
-            cmd += ["--vehicle", str(vehicle)]
-        out = subprocess.run(cmd, capture_output=True, text=True)
-        if out.returncode != 0:
-            return (level, power, vehicle, None, out.stderr.strip())
-        line = json.loads(out.stdout.strip().splitlines()[-1])
-        return (level, power, vehicle, line["dollInView"], line["endedBy"])
+def request(level, power, vehicle):
+    args = ["--level", str(level), "--doll", "0", "--power", str(power), "--seed", "1"]
+    return args + (["--vehicle", str(vehicle)] if vehicle is not None else [])
 
 
 def main():
@@ -37,8 +27,9 @@ def main():
     ap.add_argument("--show", type=int, default=10)
     args = ap.parse_args()
     cases = [(l, p, v) for l in LEVELS for p in POWERS for v in VEHICLES]
-    with ThreadPoolExecutor(args.jobs) as pool:
-        results = list(pool.map(lambda c: run(args.binary, *c), cases))
+    results = []
+    for case, (_, line, error) in zip(cases, run_batch(args.binary, [request(*c) for c in cases], jobs=args.jobs)):
+        results.append((*case, line["dollInView"] if line else None, line["endedBy"] if line else error))
     failed = [r for r in results if r[3] is None]
     done = sorted((r for r in results if r[3] is not None), key=lambda r: r[3])
     for level, power, vehicle, view, ended in done[:args.show]:

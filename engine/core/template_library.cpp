@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
@@ -150,22 +152,27 @@ TemplateLibrary::TemplateLibrary(Engine& engine)
 
 TemplateLibrary::~TemplateLibrary() = default;
 
-TemplateResult TemplateLibrary::loadFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
+TemplateResult TemplateLibrary::loadFile(const std::filesystem::path& file, nlohmann::json* document) {
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     TemplateResult r;
     r.error = file.string() + ": cannot open";
     log::error("{}", r.error);
     return r;
   }
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  // Read whole and parsed from memory: the parser's stream reading goes a character at a
+  // time through the stream buffer, which made it the larger part of loading the content.
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded()) {
     TemplateResult r;
     r.error = file.string() + ": not valid JSON";
     log::error("{}", r.error);
     return r;
   }
-  return load(j, file.string());
+  TemplateResult r = load(j, file.string());
+  if (document) *document = std::move(j);
+  return r;
 }
 
 TemplateResult TemplateLibrary::load(const nlohmann::json& j, const std::string& source) {

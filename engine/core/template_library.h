@@ -36,8 +36,9 @@ class TemplateLibrary {
   explicit TemplateLibrary(Engine& engine);
   ~TemplateLibrary();
 
-  /// Loads one template file; its root is registered under its "name".
-  TemplateResult loadFile(const std::filesystem::path& file);
+  /// Loads one template file; its root is registered under its "name". With `document`,
+  /// the parsed file is handed back there too (for callers that read more of it).
+  TemplateResult loadFile(const std::filesystem::path& file, nlohmann::json* document = nullptr);
   /// Loads a template from parsed JSON; `source` names it in errors.
   TemplateResult load(const nlohmann::json& j, const std::string& source);
   /// A loaded template by name, or nullptr.

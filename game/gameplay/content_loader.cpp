@@ -40,9 +40,7 @@ std::vector<fs::path> jsonFiles(const fs::path& dir) {
 
 /// Whether one of the root's components names an item id: the id's default (0) would
 /// otherwise pass for the id of the pool's first item.
-bool rootNamesAnId(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+bool rootNamesAnId(const nlohmann::json& j) {
   if (!j.is_object() || !j.contains("components") || !j["components"].is_array()) return false;
   for (const auto& c : j["components"])
     if (c.is_object() && c.contains("id")) return true;
@@ -51,7 +49,8 @@ bool rootNamesAnId(const fs::path& file) {
 
 void loadPool(Engine& engine, const fs::path& dir, std::vector<Ref<InstantiateObject>>& pool, ContentLoadReport& r) {
   for (auto& file : jsonFiles(dir)) {
-    TemplateResult t = engine.templates().loadFile(file);
+    nlohmann::json document;
+    TemplateResult t = engine.templates().loadFile(file, &document);
     if (!t) {
       report(r, t.error, /*alreadyLogged=*/true);
       continue;
@@ -61,7 +60,7 @@ void loadPool(Engine& engine, const fs::path& dir, std::vector<Ref<InstantiateOb
       report(r, file.string() + ": /components: the root carries no item identity (id, price, itemName)");
       continue;
     }
-    if (!rootNamesAnId(file)) {
+    if (!rootNamesAnId(document)) {
       report(r, file.string() + ": /components: the item has no \"id\"");
       continue;
     }

@@ -25,6 +25,16 @@ TEST(Options, ParsesAHeadlessDismount) {
   EXPECT_FALSE(parseOptions({"--headless", "--level", "3"}).options.noSave) << "saving is the default";
 }
 
+TEST(Options, ParsesABatchAndARenderer) {
+  auto r = parseOptions({"--headless", "--batch", "-", "--jobs", "3", "--data-dir", "d"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.batch, "-");
+  EXPECT_EQ(r.options.jobs, 3);
+  EXPECT_FALSE(parseOptions({"--headless", "--batch", "f"}).options.jobs.has_value()) << "one job per core by default";
+  EXPECT_EQ(parseOptions({"--renderer", "software"}).options.renderer, "software");
+  EXPECT_EQ(parseOptions({}).options.renderer, "") << "chosen for the machine by default";
+}
+
 TEST(Options, TheNetworkSwitchesOverrideTheSystem) {
   EXPECT_FALSE(parseOptions({}).options.online.has_value()) << "the system answers by default";
   EXPECT_EQ(parseOptions({"--offline"}).options.online, false);
@@ -84,6 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{{"--clock", "+024-01-01T10:00:00"}, kClockError + "'+024-01-01T10:00:00'"},
                       Bad{{"--clock", "1969-12-31T23:59:59"}, kClockError + "'1969-12-31T23:59:59'"},
                       Bad{{"--clock"}, kClockError + "''"},
+                      Bad{{"--batch"}, "--batch needs a file, or - for standard input"},
+                      Bad{{"--jobs", "0"}, "--jobs needs a number of threads from 1 to 256, got '0'"},
+                      Bad{{"--jobs", "257"}, "--jobs needs a number of threads from 1 to 256, got '257'"},
+                      Bad{{"--jobs", "two"}, "--jobs needs a number of threads from 1 to 256, got 'two'"},
+                      Bad{{"--renderer"}, "--renderer needs a render driver's name"},
                       // What is echoed back is cut short and shows raw bytes escaped.
                       Bad{{"--level", "\x1b[2J\xff"}, "--level needs an integer id, got '\\x1b[2J\\xff'"},
                       Bad{{"--level", std::string(5000, '7') + "x"},

@@ -108,10 +108,11 @@ struct OpenAlAudio::Impl {
     if (alcGetCurrentContext() != context) alcMakeContextCurrent(context);
   }
 
-  /// The clip's buffer, uploaded on first use; 0 when the clip has no samples.
+  /// The clip's buffer, uploaded on first use; 0 when the clip has no samples (yet).
   ALuint buffer(const std::string& clipName) {
     if (auto it = buffers.find(clipName); it != buffers.end()) return it->second;
     const SynthClip* clip = clips.find(clipName);
+    if (!clip && clips.pending(clipName)) return 0;  // still being made: asked again next frame
     if (!clip || clip->samples.empty()) {
       if (unplayable.insert(clipName).second) log::error("sound: clip '{}' has no samples; it stays silent", clipName);
       return 0;

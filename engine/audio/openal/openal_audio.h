@@ -28,8 +28,10 @@ struct OpenAlOptions {
 
 class OpenAlAudio : public System {
  public:
-  /// Opens the device and uploads every clip of `clips` (which must outlive this). When no
-  /// device opens: one log line, and every call after that does nothing.
+  /// Opens the device and uploads every clip of `clips` (which must outlive this). A clip
+  /// the bank is still making is uploaded once it is there, and a voice of it starts then,
+  /// at its current position. When no device opens: one log line, and every call after
+  /// that does nothing.
   OpenAlAudio(Engine& engine, const ClipBank& clips, OpenAlOptions options = {});
   ~OpenAlAudio() override;
   OpenAlAudio(const OpenAlAudio&) = delete;

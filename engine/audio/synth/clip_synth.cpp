@@ -1,9 +1,15 @@
 #include "engine/audio/synth/clip_synth.h"
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -94,6 +100,33 @@ std::optional<float> ClipRecipes::length(std::string_view name) const {
   return static_cast<float>(synth::samplesFor(r->seconds)) / kSynthSampleRate;
 }
 
+/// The clips of one synthesiseInBackground call and the threads making them. Each clip is
+/// written by one worker and read by the collecting thread only once it is listed `done`.
+struct ClipBank::Background {
+  std::vector<std::string> todo;
+  std::vector<std::optional<SynthClip>> made;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::mutex lock;
+  std::vector<size_t> done;  // under `lock`
+  std::vector<std::thread> pool;
+
+  void join() {
+    for (auto& t : pool)
+      if (t.joinable()) t.join();
+    pool.clear();
+  }
+};
+
+ClipBank::ClipBank() = default;
+
+ClipBank::~ClipBank() {
+  if (background_) {
+    background_->stop = true;
+    background_->join();
+  }
+}
+
 ClipBank& ClipBank::of(Engine& engine) {
   if (auto* bank = engine.get<ClipBank>()) return *bank;
   return engine.emplace<ClipBank>();
@@ -113,12 +146,18 @@ void ClipBank::reportMissing(const std::string& name) {
 
 std::vector<std::string> ClipBank::registerLengths(AudioClipLibrary& library,
                                                    const std::vector<std::string>& moreNames) {
+  return registerLengths(library, moreNames, nullptr);
+}
+
+std::vector<std::string> ClipBank::registerLengths(AudioClipLibrary& library, const std::vector<std::string>& moreNames,
+                                                   std::vector<std::string>* notMade) {
   std::vector<std::string> missing;
   for (const std::string& name : namesWanted(moreNames)) {
     if (const SynthClip* made = find(name)) {
       library.add(name, made->duration());
     } else if (auto len = recipes_.length(name)) {
       library.add(name, *len);
+      if (notMade) notMade->push_back(name);
     } else {
       reportMissing(name);
       missing.push_back(name);
@@ -158,6 +197,59 @@ std::vector<std::string> ClipBank::synthesiseAll(AudioClipLibrary& library, cons
     clips_.emplace(todo[i], std::move(*made[i]));
   }
   return missing;
+}
+
+std::vector<std::string> ClipBank::synthesiseInBackground(AudioClipLibrary& library,
+                                                          const std::vector<std::string>& moreNames) {
+  finishBackground();
+  auto bg = std::make_unique<Background>();
+  std::vector<std::string> missing = registerLengths(library, moreNames, &bg->todo);
+  pending_.insert(bg->todo.begin(), bg->todo.end());
+  bg->made.resize(bg->todo.size());
+  Background* b = bg.get();
+  auto work = [this, b] {
+#ifdef __linux__
+    // Below the caller's threads: on a busy machine the first frames matter more than an
+    // early clip.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+    for (size_t i; !b->stop && (i = b->next.fetch_add(1)) < b->todo.size();) {
+      std::optional<SynthClip> clip = recipes_.synthesise(b->todo[i]);
+      std::lock_guard<std::mutex> held(b->lock);
+      b->made[i] = std::move(clip);
+      b->done.push_back(i);
+    }
+  };
+  // One core stays with the caller, which is drawing its first frames meanwhile.
+  const size_t cores = std::max(2u, std::thread::hardware_concurrency());
+  const size_t threads = std::min({cores - 1, size_t{8}, b->todo.size()});
+  for (size_t t = 0; t < threads; ++t) b->pool.emplace_back(work);
+  background_ = std::move(bg);
+  return missing;
+}
+
+size_t ClipBank::collectMade() {
+  if (!background_) return 0;
+  Background& b = *background_;
+  std::vector<size_t> done;
+  {
+    std::lock_guard<std::mutex> held(b.lock);
+    done.swap(b.done);
+  }
+  for (size_t i : done) {
+    pending_.erase(b.todo[i]);
+    if (b.made[i]) clips_.insert_or_assign(b.todo[i], std::move(*b.made[i]));
+  }
+  return done.size();
+}
+
+bool ClipBank::pending(std::string_view name) const { return pending_.find(name) != pending_.end(); }
+
+void ClipBank::finishBackground() {
+  if (!background_) return;
+  background_->join();
+  collectMade();
+  background_.reset();
 }
 
 void ClipBank::add(std::string name, SynthClip clip) { clips_[std::move(name)] = std::move(clip); }

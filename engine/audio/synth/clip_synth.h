@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -71,6 +72,12 @@ class ClipRecipes {
 /// The recipes and synthesised clips of one engine, by name.
 class ClipBank {
  public:
+  ClipBank();
+  /// Waits for clips still being made in the background.
+  ~ClipBank();
+  ClipBank(const ClipBank&) = delete;
+  ClipBank& operator=(const ClipBank&) = delete;
+
   /// The engine's bank, created empty on first use.
   static ClipBank& of(Engine& engine);
 
@@ -84,6 +91,18 @@ class ClipBank {
   /// runs, whose sources then end exactly when the heard ones would. Answers the names
   /// without a recipe, each logged once.
   std::vector<std::string> registerLengths(AudioClipLibrary& library, const std::vector<std::string>& moreNames = {});
+  /// The same clips as synthesiseAll, made on worker threads while the caller goes on: the
+  /// names and lengths are registered now, each clip joins the bank when collectMade() finds
+  /// it done, and until then pending() answers true for it. Answers the names without a recipe.
+  std::vector<std::string> synthesiseInBackground(AudioClipLibrary& library,
+                                                  const std::vector<std::string>& moreNames = {});
+  /// Moves the clips finished since the last call into the bank; answers how many. Called
+  /// by the thread that reads the bank, never while a reader holds a clip of it.
+  size_t collectMade();
+  /// The clip of `name` is being made and will join the bank.
+  bool pending(std::string_view name) const;
+  /// Waits for every clip being made and collects them all.
+  void finishBackground();
 
   /// Adds or replaces a clip (tests bring their own).
   void add(std::string name, SynthClip clip);
@@ -93,11 +112,18 @@ class ClipBank {
 
  private:
   std::vector<std::string> namesWanted(const std::vector<std::string>& moreNames) const;
+  /// registerLengths, listing in `notMade` the names with a recipe and no clip yet.
+  std::vector<std::string> registerLengths(AudioClipLibrary& library, const std::vector<std::string>& moreNames,
+                                           std::vector<std::string>* notMade);
   void reportMissing(const std::string& name);
 
   ClipRecipes recipes_;
   std::map<std::string, SynthClip, std::less<>> clips_;
   std::set<std::string, std::less<>> reported_;
+  struct Background;
+  std::unique_ptr<Background> background_;
+  /// Names handed to the background and not yet collected.
+  std::set<std::string, std::less<>> pending_;
 };
 
 }  // namespace rf

@@ -31,6 +31,14 @@ double FramePacer::wait() {
   return dt;
 }
 
+std::string chooseRenderDriver(const std::filesystem::path& dri, const char* hint) {
+  if (hint && *hint) return {};
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dri, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind("renderD", 0) == 0) return {};
+  return "software";
+}
+
 std::unique_ptr<Window> Window::open(const WindowConfig& config) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log::error("window: no video: {}", SDL_GetError());
@@ -50,16 +58,25 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config) {
     return nullptr;  // the destructor gives the video subsystem back
   }
   int index = -1;
-  if (!config.renderDriver.empty()) {
+  const std::string driver =
+      config.renderDriver.empty() ? chooseRenderDriver("/dev/dri", SDL_GetHint(SDL_HINT_RENDER_DRIVER)) : config.renderDriver;
+  if (!driver.empty()) {
     for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
       SDL_RendererInfo info;
-      if (SDL_GetRenderDriverInfo(i, &info) == 0 && config.renderDriver == info.name) index = i;
+      if (SDL_GetRenderDriverInfo(i, &info) == 0 && driver == info.name) index = i;
     }
-    if (index < 0) log::error("window: no render driver '{}', letting SDL choose", config.renderDriver);
+    if (index < 0) log::error("window: no render driver '{}', letting SDL choose", driver);
   }
+  // The software renderer draws into the window's own surface. Left to itself SDL backs
+  // that surface with a GL texture, which loads the whole GL stack and copies every frame
+  // through it; the X server's shared memory image is the direct road.
+  if (driver == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   w->renderer_ = SDL_CreateRenderer(w->window_, index, rflags);
-  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->renderer_) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!w->renderer_) {
     log::error("window: no renderer: {}", SDL_GetError());
     return nullptr;  // the destructor closes the window

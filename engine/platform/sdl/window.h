@@ -3,6 +3,7 @@
 // that feeds the interface's input, and frame pacing.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,10 +23,16 @@ struct WindowConfig {
   bool vsync = true;
   /// Frames per second the loop is held to, vsync or not (0: no limit).
   int targetFps = 60;
-  /// "" lets SDL choose; otherwise a render driver such as "software" or "opengl".
+  /// A render driver such as "software" or "opengl"; "" chooses (see chooseRenderDriver).
   std::string renderDriver;
   bool hidden = false;
 };
+
+/// The render driver a window gets when none is asked for: SDL's own choice when the
+/// SDL_RENDER_DRIVER hint names one or a GPU render node sits under `dri`, otherwise
+/// "software". Without a GPU every GL driver draws on the CPU too, only slower and with a
+/// compiler stack loaded beside it. "" means SDL chooses.
+std::string chooseRenderDriver(const std::filesystem::path& dri = "/dev/dri", const char* hint = nullptr);
 
 /// Holds a loop to a frame rate: sleeps out what is left of each frame.
 class FramePacer {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/ui/convex_spans.h"
+
 namespace rf {
 namespace {
 
@@ -135,30 +137,10 @@ void GeometryBatch::spanFillConvex(const std::vector<Vec2>& p, Color c) {
   SDL_Color col = toSdlColor(c);
   if (!spans_.empty() && std::memcmp(&col, &spanColor_, sizeof col) != 0) flushSpans();
   spanColor_ = col;
-  float ymin = p[0].y, ymax = p[0].y;
-  for (Vec2 q : p) {
-    ymin = std::min(ymin, q.y);
-    ymax = std::max(ymax, q.y);
-  }
-  // A row is filled where its pixel centres lie inside: rows whose centre y+0.5 is in
-  // [ymin, ymax), and in a row the pixels x with xl <= x+0.5 < xr. Shapes sharing an
-  // edge then cover every pixel exactly once.
-  float y0 = std::max(std::ceil(ymin - 0.5f), rowTop_), y1 = std::min(std::ceil(ymax - 0.5f), rowBottom_);
+  ui::convexSpans(p, rowTop_, rowBottom_, [this](float x0, float y, float x1) {
+    spans_.push_back(SDL_FRect{x0, y, x1 - x0, 1});
+  });
   const size_t n = p.size();
-  for (float y = y0; y < y1; ++y) {
-    const float yc = y + 0.5f;
-    float xl = 1e30f, xr = -1e30f;
-    for (size_t i = 0; i < n; ++i) {
-      Vec2 a = p[i], b = p[(i + 1) % n];
-      if ((a.y <= yc) == (b.y <= yc)) continue;
-      float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
-      xl = std::min(xl, x);
-      xr = std::max(xr, x);
-    }
-    if (xr <= xl) continue;
-    float x0 = std::ceil(xl - 0.5f), x1 = std::ceil(xr - 0.5f);
-    if (x1 > x0) spans_.push_back(SDL_FRect{x0, y, x1 - x0, 1});
-  }
   triangles_ += n - 2;
   vertices_ += n;
 }

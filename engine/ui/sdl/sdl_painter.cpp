@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/core/log.h"
+#include "engine/ui/convex_spans.h"
 #include "engine/ui/sdl/text_renderer.h"
 #include "engine/ui/sdl/texture_provider.h"
 #include "engine/ui/text.h"
@@ -113,7 +114,10 @@ void appendFeather(const std::vector<Vec2>& poly, float direction, SDL_Color c, 
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, TextRenderer& text, TextureProvider* sprites)
-    : renderer_(renderer), text_(text), sprites_(sprites) {}
+    : renderer_(renderer), text_(text), sprites_(sprites) {
+  SDL_RendererInfo info;
+  fillsBySpans_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 void SdlPainter::begin(const ScreenFit& fit) {
   fit_ = fit;
@@ -157,6 +161,15 @@ void SdlPainter::fillConvexPixels(const std::vector<Vec2>& raw, Color c) {
   std::vector<SDL_Vertex> v;
   std::vector<int> idx;
   v.reserve(px.size() * 3);
+  if (fillsBySpans_) {
+    // Rows of pixels, each covered once so a translucent fill blends evenly. The soft edge
+    // is left out: the software rasteriser gives every blended triangle a scratch surface
+    // of its own, and a rounded panel's edge is hundreds of them.
+    std::vector<SDL_FRect> rows;
+    convexSpans(px, 0, 1e9f, [&rows](float x0, float y, float x1) { rows.push_back(SDL_FRect{x0, y, x1 - x0, 1}); });
+    fillRows(rows, k);
+    return;
+  }
   for (Vec2 p : px) v.push_back(SDL_Vertex{{p.x, p.y}, k, {0, 0}});
   for (int i = 1; i + 1 < static_cast<int>(px.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
   appendFeather(px, 1.0f, k, v, idx);
@@ -164,9 +177,44 @@ void SdlPainter::fillConvexPixels(const std::vector<Vec2>& raw, Color c) {
                      static_cast<int>(idx.size()));
 }
 
+void SdlPainter::fillRows(const std::vector<SDL_FRect>& rows, SDL_Color k) {
+  if (rows.empty()) return;
+  SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
+  // An opaque colour blends to itself; unblended, the rows are plain stores.
+  if (k.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRectsF(renderer_, rows.data(), static_cast<int>(rows.size()));
+  if (k.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
 void SdlPainter::ringPixels(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color c) {
   if (outer.size() != inner.size() || outer.size() < 3 || c.a <= 0) return;
   SDL_Color k = toSdl(c);
+  if (fillsBySpans_) {
+    // Each row of the outer contour less the inner one's: at most two pieces a row.
+    std::vector<SDL_FRect> out, in, rows;
+    auto collect = [](std::vector<SDL_FRect>& to) {
+      return [&to](float x0, float y, float x1) { to.push_back(SDL_FRect{x0, y, x1 - x0, 1}); };
+    };
+    convexSpans(dedup(outer), 0, 1e9f, collect(out));
+    convexSpans(dedup(inner), 0, 1e9f, collect(in));
+    size_t j = 0;
+    for (const SDL_FRect& o : out) {
+      while (j < in.size() && in[j].y < o.y) ++j;
+      if (j == in.size() || in[j].y != o.y) {
+        rows.push_back(o);
+        continue;
+      }
+      const float ix0 = std::max(in[j].x, o.x), ix1 = std::min(in[j].x + in[j].w, o.x + o.w);
+      if (ix1 <= ix0) {
+        rows.push_back(o);
+        continue;
+      }
+      if (ix0 > o.x) rows.push_back(SDL_FRect{o.x, o.y, ix0 - o.x, 1});
+      if (o.x + o.w > ix1) rows.push_back(SDL_FRect{ix1, o.y, o.x + o.w - ix1, 1});
+    }
+    fillRows(rows, k);
+    return;
+  }
   std::vector<SDL_Vertex> v;
   std::vector<int> idx;
   int n = static_cast<int>(outer.size());

@@ -12,6 +12,8 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_FRect;
+struct SDL_Color;
 
 namespace rf::ui {
 
@@ -55,6 +57,7 @@ class SdlPainter : public Painter {
   Affine toPixels() const { return fit_.referenceToWindow() * transform_; }
   void fillConvexPixels(const std::vector<Vec2>& px, Color c);
   void ringPixels(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color c);
+  void fillRows(const std::vector<SDL_FRect>& rows, SDL_Color c);
   /// Draws the texture region `src` onto the local rectangle, tinted.
   void drawTexture(SDL_Texture* tex, const SDL_Rect* src, const Rect& local, Color c);
   void applyClip();
@@ -64,6 +67,8 @@ class SdlPainter : public Painter {
   TextureProvider* sprites_;
   ScreenFit fit_;
   std::vector<Rect> clips_;  // pixel rectangles
+  /// The renderer rasterises on the CPU: solid insides go as rows of pixels.
+  bool fillsBySpans_ = false;
   std::set<std::string, std::less<>> missing_;
 };
 

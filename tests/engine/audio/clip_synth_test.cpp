@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -167,6 +170,77 @@ TEST(ClipBank, EachEngineHasItsOwnRecipesEvenOnTwoThreads) {
   EXPECT_TRUE(cb->loop);
   EXPECT_FLOAT_EQ(AudioClipLibrary::of(a).find("tone")->duration, 0.3f);
   EXPECT_FLOAT_EQ(AudioClipLibrary::of(b).find("tone")->duration, 0.6f);
+}
+
+TEST(ClipBank, ClipsMadeInTheBackgroundMatchThoseMadeAtOnce) {
+  ClipBank atOnce;
+  atOnce.recipes() = smallRecipes();
+  AudioClipLibrary atOnceLibrary;
+  atOnce.synthesiseAll(atOnceLibrary);
+
+  ClipBank bank;
+  bank.recipes() = smallRecipes();
+  AudioClipLibrary library;
+  testing::LogCapture log;
+  const auto missing = bank.synthesiseInBackground(library, {"qwertz", "hum"});
+  EXPECT_EQ(missing, std::vector<std::string>{"qwertz"});
+  EXPECT_EQ(log.errors(), 1) << log.text();
+  // The lengths are there at once, before any sample: the game times its sounds by them.
+  ASSERT_EQ(library.size(), 3u);
+  for (const auto& [name, clip] : atOnce.all()) {
+    ASSERT_NE(library.find(name), nullptr) << name;
+    EXPECT_EQ(library.find(name)->duration, clip.duration()) << name;
+  }
+  // Nothing joins the bank until it is collected; what is not there yet is pending.
+  for (const auto& [name, clip] : atOnce.all()) EXPECT_TRUE(bank.find(name) || bank.pending(name)) << name;
+  EXPECT_FALSE(bank.pending("qwertz")) << "a name without a recipe is never made";
+
+  bank.finishBackground();
+  EXPECT_EQ(bank.size(), 3u);
+  for (const auto& [name, clip] : atOnce.all()) {
+    EXPECT_FALSE(bank.pending(name)) << name;
+    const SynthClip* made = bank.find(name);
+    ASSERT_NE(made, nullptr) << name;
+    EXPECT_EQ(made->samples, clip.samples) << name << " differs from the one made at once";
+    EXPECT_EQ(made->loop, clip.loop) << name;
+  }
+  EXPECT_EQ(bank.collectMade(), 0u) << "everything was collected once";
+}
+
+TEST(ClipBank, CollectingAsClipsFinishEndsWithEveryClip) {
+  // Collected frame by frame, as the window does, until nothing is pending.
+  ClipBank bank;
+  bank.recipes() = smallRecipes();
+  for (int i = 0; i < 12; ++i) bank.recipes().add("tone" + std::to_string(i), toneRecipe(200.0f + 50 * i, 0.4f, false));
+  AudioClipLibrary library;
+  EXPECT_TRUE(bank.synthesiseInBackground(library).empty());
+  size_t collected = 0;
+  for (int frame = 0; frame < 10000 && collected < 15; ++frame) {
+    collected += bank.collectMade();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(collected, 15u);
+  EXPECT_EQ(bank.size(), 15u);
+  for (const std::string& name : bank.recipes().names()) EXPECT_FALSE(bank.pending(name)) << name;
+}
+
+TEST(ClipBank, ABankGoneWhileClipsAreMadeWaitsForItsWorkers) {
+  // The workers read the bank's recipes, so the bank waits for them as it goes; and it
+  // stops them, so no clip is begun after it is gone.
+  auto begun = std::make_shared<std::atomic<int>>(0);
+  auto bank = std::make_unique<ClipBank>();
+  const ClipRecipe slow = toneRecipe(100, 2.0f, false);
+  for (int i = 0; i < 32; ++i)
+    bank->recipes().add("long" + std::to_string(i), ClipRecipe{false, 2.0f, 0.8f, [begun, slow](synth::Rng& r) {
+                                                                 ++*begun;
+                                                                 return slow.make(r);
+                                                               }});
+  AudioClipLibrary library;
+  bank->synthesiseInBackground(library);
+  bank.reset();
+  const int atReset = begun->load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(begun->load(), atReset) << "a worker went on after its bank was gone";
 }
 
 TEST(ClipSynth, WavFileHoldsTheClipSampleForSample) {

@@ -100,6 +100,39 @@ TEST_F(SoftwareDraw, PanelsFillRoundTheirCornersAndOutlineInside) {
   EXPECT_TRUE(near(px.at(247, 197), kBackground)) << hex(px.at(247, 197));
 }
 
+TEST_F(SoftwareDraw, TranslucentPanelsAndOutlinesBlendEveryPixelOnce) {
+  // A pixel covered twice by a fill (or missed between pieces of it) comes out in a
+  // colour of its own; a translucent panel shows it.
+  open(360, 640);
+  auto& p = ui.add<Panel>("p");
+  p.place({0, 0}, {100, 100}, {400, 300});  // pixels (50,50)..(250,200)
+  p.setColor(hexColor(0xFFFFFF80));
+  p.cornerRadius = 40;
+  p.outlineWidth = 8;
+  p.outlineColor = hexColor(0x00000080);
+  Pixels px = draw();
+  auto channel = [](uint32_t v, int shift) { return static_cast<int>((v >> shift) & 0xFF); };
+  const uint32_t inside = px.at(150, 125), ring = px.at(51, 125), outside = px.at(10, 10);
+  ASSERT_NE(inside, ring);
+  ASSERT_NE(inside, outside);
+  int stray = 0, insideCount = 0, ringCount = 0;
+  for (int y = 40; y < 210; ++y)
+    for (int x = 40; x < 260; ++x) {
+      const uint32_t v = px.at(x, y);
+      auto same = [&](uint32_t c) {
+        for (int shift : {24, 16, 8})
+          if (std::abs(channel(v, shift) - channel(c, shift)) > 2) return false;
+        return true;
+      };
+      insideCount += same(inside);
+      ringCount += same(ring);
+      if (!same(inside) && !same(ring) && !same(outside)) ++stray;
+    }
+  EXPECT_EQ(stray, 0) << "pixels blended more or less than once";
+  EXPECT_GT(insideCount, 190 * 140);  // the inside less the 4-pixel outline and the corners
+  EXPECT_GT(ringCount, 2000);  // about 4 pixels round a 200x150 outline
+}
+
 TEST_F(SoftwareDraw, RotatedPanelsAreDrawnTurned) {
   open(720, 1280);
   auto& bar = ui.add<Panel>("bar");

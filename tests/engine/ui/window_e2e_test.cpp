@@ -4,7 +4,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/platform/sdl/window.h"
 #include "engine/ui/button.h"
@@ -93,6 +97,35 @@ TEST(Window, ARequestedRenderDriverIsUsed) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->rendererName(), "software");
   EXPECT_EQ(window->pixelWidth(), 360);
+}
+
+/// The GL libraries this process has loaded, by file name.
+std::vector<std::string> glLibraries() {
+  std::ifstream maps("/proc/self/maps");
+  std::vector<std::string> found;
+  for (std::string line; std::getline(maps, line);)
+    for (const char* lib : {"libGL", "libEGL", "libLLVM", "_dri.so", "libgallium"})
+      if (line.find(lib) != std::string::npos && std::find(found.begin(), found.end(), lib) == found.end())
+        found.push_back(lib);
+  return found;
+}
+
+TEST(Window, TheSoftwareRendererLoadsNoGlStack) {
+  if (!glLibraries().empty()) GTEST_SKIP() << "an earlier window of this process loaded GL already";
+  WindowConfig cfg;
+  cfg.renderDriver = "software";
+  cfg.width = 360;
+  cfg.height = 640;
+  cfg.vsync = false;
+  cfg.targetFps = 0;
+  auto window = Window::open(cfg);
+  ASSERT_NE(window, nullptr);
+  SDL_SetRenderDrawColor(window->renderer(), 200, 30, 30, 255);
+  SDL_RenderClear(window->renderer());
+  window->present();
+  window->present();
+  const std::vector<std::string> loaded = glLibraries();
+  EXPECT_TRUE(loaded.empty()) << "loaded: " << loaded.front();
 }
 
 }  // namespace
