@@ -705,15 +705,18 @@ DailyMenu& installDailyMenu(Scene& scene, ui::Widget& root, ui::Widget& main, st
   profileName.style.hAlign = ui::HAlign::Left;
   ui::Button& rankB = hud::button(main, kRankButton, "", {90, 90}, hud::kPurple, sprite(sprites::kStar));
   rankB.place({0, 0}, {160, 90}, {90, 90});
-  // The wheel's and the bonus's buttons wait in the menu with their dots.
+  // The wheel's, the bonus's and the achievements' buttons wait in the menu with their dots;
+  // they join the row.
   ui::Button* wheelB = main.findAs<ui::Button>(kWheelButton);
   ui::Button* bonusB = main.findAs<ui::Button>("onlineBonusButton");
+  ui::Button* achievementsB = main.findAs<ui::Button>("achievementsButton");
   int slot = 3;
-  for (ui::Button* b : {wheelB, bonusB}) {
+  for (ui::Button* b : {wheelB, bonusB, achievementsB}) {
     if (!b) continue;
     b->setVisible(true);
     b->place({0, 0}, rowSlot(slot++), {kRowButton, kRowButton});
     // The wheel's disc and the bonus's clock on their buttons.
+    if (b == achievementsB) continue;
     if (auto* icon = b->findAs<ui::Image>(b->name() + "_icon"))
       icon->sprite = b == wheelB ? std::string(sprites::kLuckyWheel) : std::string("daily1");
   }

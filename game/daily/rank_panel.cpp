@@ -11,6 +11,7 @@
 #include "game/daily/profile.h"
 #include "game/player/player_persistent_data.h"
 #include "game/services/game_services_bridge.h"
+#include "game/services/help.h"
 #include "game/services/local_boards.h"
 
 namespace rf {
@@ -51,8 +52,12 @@ void RankSlot::SetRankSlot(int position_, const std::string& /*country*/, const 
 void RankPanel::start() {
   PlayerPersistentData* player = PlayerPersistentData::instance(engine());
   if (!player) return;
-  if (player->UserDisplayName().empty())
-    player->setUserDisplayName(GiveAName(engine().random().rangeInclusive(1, 3), engine().random()));
+  if (player->UserDisplayName().empty()) {
+    // The game's own name lists when they loaded, the built-in ones otherwise.
+    Help* help = Help::instance(engine());
+    const int type = engine().random().rangeInclusive(1, 3);
+    player->setUserDisplayName(help ? help->GiveAName(type) : GiveAName(type, engine().random()));
+  }
   UpdateAvatar(player->AvatarId(), player->AvatarFrameId());
   UpdatePlayerName(player->UserDisplayName());
 }

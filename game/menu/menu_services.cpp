@@ -22,8 +22,8 @@ void MenuServiceButtons::refresh() {
   const ConsentFlow* consent = e.get<ConsentFlow>();
   const bool required = consent && consent->isHaveGDPR();
   if (ui::Button* b = privacy.get()) b->setVisible(required);
-  // Sharing takes the corner when there is no privacy button.
-  if (ui::Button* b = share.get()) b->setPosition({required ? 230.0f : 20.0f, 20});
+  // Sharing takes the privacy button's place when there is none.
+  if (ui::Button* b = share.get()) b->place({1, 0}, {required ? -224.0f : -20.0f, 104}, {196, 76});
   if (ui::Image* mark = privacyState.get()) {
     const PlayerPersistentData* player = PlayerPersistentData::instance(e);
     const int answer = required && player ? player->get(keys::ConsentAnswer) : -1;
@@ -46,10 +46,11 @@ void MenuServiceButtons::refresh() {
 MenuServiceButtons& installMenuServiceButtons(GameObject& obj, ui::Widget& main, ui::Widget& root,
                                               MenuMultilang& lang, Ref<MenuUIController> menu) {
   auto& out = obj.addComponent<MenuServiceButtons>();
-  // Side by side in the top-left corner, clear of the title and the coin counter.
+  // In a row under the coin counter, above the title; the player's profile holds the
+  // top-left corner.
   ui::Button& privacy = hud::button(main, "privacyButton", "", {196, 76}, hud::kBlue, std::string(sprites::kLock),
                                     hud::IconLayout::Left);
-  privacy.place({0, 0}, {20, 20}, {196, 76});
+  privacy.place({1, 0}, {-20, 104}, {196, 76});
   lang.moreCaptions.emplace_back(&privacy.label(), "privacy");
   privacy.setVisible(false);
   ui::Image& mark = privacy.add<ui::Image>("privacyState", std::string(sprites::kCheck));
@@ -63,7 +64,7 @@ MenuServiceButtons& installMenuServiceButtons(GameObject& obj, ui::Widget& main,
 
   ui::Button& share = hud::button(main, "shareButton", "", {196, 76}, hud::kOrange, std::string(sprites::kArrow),
                                   hud::IconLayout::Left);
-  share.place({0, 0}, {20, 20}, {196, 76});
+  share.place({1, 0}, {-20, 104}, {196, 76});
   lang.moreCaptions.emplace_back(&share.label(), "share");
   Engine* engine = &obj.engine();
   share.onClick = [engine] {

@@ -522,11 +522,11 @@ TEST(WindowE2E, ThePrivacyButtonFollowsTheAnswerAndTheMiniMapFramesTheWholeLevel
   StoreOf s(dir);
   EXPECT_EQ(s.store.getInt("ConsentAnswer", -1), 0);
 
-  // The privacy button (blue, top left) carries a green tick, then a red cross (the
+  // The privacy button (blue, under the coins) carries a green tick, then a red cross (the
   // sprites' drawn shades of the palette's green and red).
   const Color tick{0.13f, 0.54f, 0.15f, 1}, cross{0.77f, 0.11f, 0.06f, 1};
-  auto button = [](const Image& i) { return i.share(110, 24, 180, 40, hud::kBlue); };
-  auto mark = [](const Image& i, Color c) { return i.share(186, 16, 218, 50, c, 0.12f); };
+  auto button = [](const Image& i) { return i.share(594, 108, 664, 124, hud::kBlue); };
+  auto mark = [](const Image& i, Color c) { return i.share(670, 100, 702, 134, c, 0.12f); };
   Image consent = Image::load(shots / "consent.png"), accepted = Image::load(shots / "accepted.png");
   Image declined = Image::load(shots / "declined.png"), map = Image::load(shots / "minimap.png");
   ASSERT_TRUE(consent && accepted && declined && map);
