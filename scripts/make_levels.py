@@ -507,7 +507,7 @@ def trap_door(lv):
     drop the doll into a cellar with saws and a jet."""
     lv.start()
     for i, x in enumerate((6, 11, 16, 21, 26)):
-        lv.piston(x, -3.8, amount=3.5, time=0.25, delay=0.3 + 0.15 * i, width=4.8)
+        lv.piston(x, -3.8, amount=4.5, time=0.25, delay=0.3 + 0.15 * i, width=4.8)
     lv.box('HallEnd', 44.25, -1, 31.5, 2)
     lv.floor(3, 30, -26, 4)
     lv.wall(3.5, -28, -6, 1.0)
@@ -926,7 +926,7 @@ SLOT_PATH = {
     36: {0: (27.4, -3.7), 1: None},
     37: {1: (44.9, -20.1)},
     38: {0: (27.6, -9.6), 1: (33.6, -14.7)},
-    40: {2: (97.4, -50.1)},
+    40: {2: None},
 }
 
 
