@@ -52,15 +52,25 @@ def wheel_down(clicks):
     x11.XCloseDisplay(d)
 
 
+# The day the runs live on; with today's login reward taken and no start-up ad, nothing
+# covers the menu.
+CLOCK = '2024-06-10T09:30:00'
+
+
 def own_everything(binary, data):
     """Starts the game once so the store exists, then owns every level in it."""
+    with open(os.path.join(data, 'settings.json'), 'w') as f:
+        json.dump({'ads': {'appOpenFill': False}}, f)
     with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as s:
         s.write('wait-scene menu 20\nquit\n')
-    subprocess.run([binary, '--script', s.name, '--data-dir', data], capture_output=True, timeout=120)
+    subprocess.run([binary, '--script', s.name, '--data-dir', data, '--clock', CLOCK], capture_output=True,
+                   timeout=120)
     os.unlink(s.name)
     owned = '-'.join([f'LEVEL{i}' for i in list_order()] + ['VEHICLE0'])
     db = sqlite3.connect(os.path.join(data, 'prefs.db'))
     db.execute("insert or replace into kv values ('ShopItemOwned', 'string', ?)", (owned,))
+    db.execute("insert or replace into kv values ('DailyReward', 'string', '2024:6:10:0')")
+    db.execute("insert or replace into kv values ('ZOR_DailyProcessed', 'string', '2024:6:10:0:2')")
     db.commit()
     db.close()
 
@@ -76,7 +86,7 @@ def shoot(binary, data, out, level, index, hold):
     with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as s:
         s.write(script)
     env = dict(os.environ, ALSOFT_DRIVERS='null')
-    p = subprocess.Popen([binary, '--script', s.name, '--data-dir', data], env=env,
+    p = subprocess.Popen([binary, '--script', s.name, '--data-dir', data, '--clock', CLOCK], env=env,
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     deadline = time.time() + 60
     while not os.path.exists(ready) and p.poll() is None and time.time() < deadline:

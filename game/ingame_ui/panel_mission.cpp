@@ -42,6 +42,11 @@ void PanelMission::onState(GAMESTATE state) {
     if (GameController* gc = gameController.get(); gc && gc->currentLevel)
       if (ShowMission(*gc->currentLevel)) TweenBack();
   }
+  // In flight the strip would sit over the doll's way: a launch sends it out at once.
+  if (state == GAMESTATE::SIMULATING && slideOutPending()) {
+    stopSequence(pending_);
+    realTween();
+  }
   if (state != GAMESTATE::PAUSE) last_ = state;
 }
 

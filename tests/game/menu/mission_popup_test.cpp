@@ -126,5 +126,18 @@ TEST_F(MissionStrip, ItSlidesInOnAFreshSetUpAndOutFiveSecondsAfterTheLastAsk) {
   EXPECT_EQ(strip().tweener()->factor(), 0);
 }
 
+TEST_F(MissionStrip, ALaunchSendsItOutAtOnce) {
+  openMenu();
+  menu().LoadLevel(game.catalogue().findLevel(0), false);
+  ASSERT_TRUE(runUntil([&] { return game.controller() && game.controller()->State() == GAMESTATE::PREGAME_READY; }, 5));
+  frames(30);
+  ASSERT_TRUE(stripOut());
+  game.controller()->startSimulate(1);
+  ASSERT_EQ(game.controller()->State(), GAMESTATE::SIMULATING);
+  EXPECT_FALSE(strip().slideOutPending());
+  frames(30);  // the slide's 0.4 s
+  EXPECT_EQ(strip().tweener()->factor(), 0) << "still over the flight";
+}
+
 }  // namespace
 }  // namespace rf::testing
