@@ -119,6 +119,11 @@ std::optional<Command> parseLine(std::string_view raw, int lineNumber, std::stri
   } else if (verb == "press" || verb == "release" || verb == "tap") {
     c.op = verb == "press" ? Op::Press : verb == "release" ? Op::Release : Op::Tap;
     if (!point(w, i, c.point, error)) return std::nullopt;
+  } else if (verb == "tap-if-visible") {
+    c.op = Op::TapIfVisible;
+    if (w.size() < 2 || w[1].size() < 2 || w[1][0] != '@') return fail("tap-if-visible needs @NAME");
+    c.point.widget = w[1].substr(1);
+    i = 2;
   } else if (verb == "hold") {
     c.op = Op::Hold;
     if (!point(w, i, c.point, error)) return std::nullopt;
@@ -291,6 +296,12 @@ Runner::Status Runner::beforeFrame() {
         next();
         return status_;
       }
+      case Op::TapIfVisible:
+        if (phase_ == 0 && !host_.widgetCentre(c.point.widget)) {
+          next();
+          continue;
+        }
+        [[fallthrough]];
       case Op::Tap:
       case Op::Hold:
         if (phase_ == 0) {
@@ -298,7 +309,7 @@ Runner::Status Runner::beforeFrame() {
           if (!at) return status_;
           held_ = *at;
           host_.pointerDown(held_);
-          framesLeft_ = c.op == Op::Tap ? 0 : framesFor(c.seconds);
+          framesLeft_ = c.op == Op::Hold ? framesFor(c.seconds) : 0;
           phase_ = 1;
           return status_;
         }

@@ -38,6 +38,8 @@ enum class Op {
   Press,
   Release,
   Tap,
+  /// A tap on the named widget when it is shown at that moment; otherwise nothing.
+  TapIfVisible,
   Hold,
   Drag,
   Type,

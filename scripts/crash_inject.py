@@ -9,7 +9,8 @@ window session (under a virtual X server) that plays dismounts one after another
 game is killed after a random delay. Then:
   - the store passes PRAGMA integrity_check;
   - no stored counter went back (every int key is at least what it was before, except
-    the rate prompt's count, which starts over by design, and the last chosen items);
+    the rate prompt's count, which starts over by design, the last chosen items, and the
+    daily missions' counters on a run that processed a new day);
   - the counters of one dismount moved together: the launch counters all by the same
     step, and the play counters all by the same step;
   - every JSON file of the folder parses, or was moved aside as .corrupt-<time>.
@@ -34,10 +35,17 @@ PLAYED = ["ZORzPlay%d" % i for i in (3, 6, 7, 8, 9, 10, 11, 15)]
 # Not counters: the rate prompt's count starts again from 0 once the prompt is shown, and
 # the last doll, vehicle and kit are choices.
 NOT_COUNTERS = {"PlayCountForRate", "ZOR_LastDoll", "ZOR_LastVehicle", "ZOR_LastKit"}
+# The daily missions' progress and states start again from 0 when the menu processes a new
+# day (the processed day is stored as "ZOR_DailyProcessed").
+_MISSIONS = ("EarnCoin", "Online", "Dismount", "UseKit", "DoFlip", "BreakBone")
+DAILY = {"ZOR" + n for n in _MISSIONS} | {n + "Done" for n in _MISSIONS}
 
-WINDOW_SCRIPT = "".join(
+# The window opens on the menu; the script goes to level 0 and plays dismounts there.
+WINDOW_SCRIPT = "wait-scene menu 20\ntap @playButton\nwait-visible @level0 3\ntap @level0\nwait-scene gameplay 5\n" + "".join(
     "wait-state PREGAME_READY 10\nhold @dismount 0.4\nwait-visible @noThanksButton 80\n"
-    "tap @noThanksButton\nwait-state POSTGAME 20\nwait-visible @replayButton 5\nwait 0.5\ntap @replayButton\n"
+    "tap @noThanksButton\nwait-state POSTGAME 20\nwait-visible @replayButton 5\nwait 0.5\n"
+    # A mission finished by earlier rounds is announced over the results until collected.
+    "tap-if-visible @closeMissionButton\nwait 0.5\ntap @replayButton\n"
     for _ in range(3)) + "quit\n"
 
 
@@ -93,6 +101,26 @@ def start_xvfb():
     return proc, ":" + number.decode().strip()
 
 
+# The window sessions live on this day, with its login reward already taken and no
+# start-up ad, so nothing covers the menu the script taps.
+CLOCK = "2024-06-10T09:30:00"
+
+
+def quiet_menu(data):
+    os.makedirs(data, exist_ok=True)
+    with open(os.path.join(data, "settings.json"), "w") as f:
+        json.dump({"ads": {"appOpenFill": False}}, f)
+    con = sqlite3.connect(os.path.join(data, "prefs.db"))
+    con.execute("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, "
+                "type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')), value) WITHOUT ROWID")
+    con.executemany("INSERT OR REPLACE INTO kv VALUES (?, 'string', ?)",
+                    [("DailyReward", "2024:6:10:0"), ("ZOR_DailyProcessed", "2024:6:10:0:2")])
+    # No interstitial over the results either: the script would not expect it.
+    con.execute("INSERT OR REPLACE INTO kv VALUES ('CanShowAd', 'int', 0)")
+    con.commit()
+    con.close()
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--kills", type=int, default=200)
@@ -108,6 +136,7 @@ def main():
     script = os.path.join(work, "session.script")
     with open(script, "w") as f:
         f.write(WINDOW_SCRIPT)
+    quiet_menu(data)
     xvfb, display = (None, None)
     if args.window_every:
         xvfb, display = start_xvfb()
@@ -125,8 +154,8 @@ def main():
         for i in range(args.kills):
             window = bool(display) and args.window_every and i % args.window_every == args.window_every - 1
             if window:
-                cmd = [args.binary, "--window", "360x640", "--data-dir", data, "--script", script]
-                delay = rng.uniform(0.0, 8.0)
+                cmd = [args.binary, "--window", "360x640", "--clock", CLOCK, "--data-dir", data, "--script", script]
+                delay = rng.uniform(0.0, 20.0)
             else:
                 cmd = [args.binary, "--headless", "--level", str(rng.randrange(5)), "--doll", str(rng.randrange(7)),
                        "--power", "%.3f" % rng.random(), "--seed", str(rng.randrange(1 << 30)), "--data-dir", data]
@@ -151,12 +180,15 @@ def main():
             if check != "ok":
                 failures.append("%s: integrity_check says %s" % (where, check))
             old, new = ints(before), ints(after)
+            new_day = (before or {}).get("ZOR_DailyProcessed") != (after or {}).get("ZOR_DailyProcessed")
             for k, v in old.items():
-                if k in NOT_COUNTERS:
+                if k in NOT_COUNTERS or (new_day and k in DAILY):
                     continue
                 if k not in new or new[k] < v:
                     failures.append("%s: %s went back from %d to %s" % (where, k, v, new.get(k)))
             for group in (LAUNCH, PLAYED):
+                if new_day:
+                    group = [k for k in group if k not in DAILY]
                 steps = {new.get(k, 0) - old.get(k, 0) for k in group}
                 if len(steps) > 1:
                     counts["torn"] += 1

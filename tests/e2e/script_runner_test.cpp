@@ -35,6 +35,8 @@ TEST(ScriptParse, GoodLinesGiveTheirCommands) {
       {"tap 0 0", Op::Tap, {"", {0, 0}}, 0, "", GAMESTATE::JUST_LOADED},
       {"tap 720 1280", Op::Tap, {"", {720, 1280}}, 0, "", GAMESTATE::JUST_LOADED},
       {"tap @replayButton", Op::Tap, {"replayButton", {}}, 0, "", GAMESTATE::JUST_LOADED},
+      {"tap-if-visible @closeMissionButton", Op::TapIfVisible, {"closeMissionButton", {}}, 0, "",
+       GAMESTATE::JUST_LOADED},
       {"hold @dismount 0.4", Op::Hold, {"dismount", {}}, 0.4, "", GAMESTATE::JUST_LOADED},
       {"hold 100.5 200 2", Op::Hold, {"", {100.5f, 200}}, 2, "", GAMESTATE::JUST_LOADED},
       {"key escape", Op::Key, {}, 0, "escape", GAMESTATE::JUST_LOADED},
@@ -108,6 +110,9 @@ TEST(ScriptParse, BadLinesSayWhatIsWrong) {
       {"wait-state POSTGAME", "needs a state name and seconds"},
       {"wait-state POSTGAME x", "not a number of seconds"},
       {"wait-visible dismount 2", "needs @NAME and seconds"},
+      {"tap-if-visible", "tap-if-visible needs @NAME"},
+      {"tap-if-visible 10 10", "tap-if-visible needs @NAME"},
+      {"tap-if-visible @a @b", "unexpected '@b'"},
       {"quit now", "unexpected 'now'"},
       {"\fjump\v", "unknown command 'jump'"},
       {"tap\x1b[2J 10", "unknown command 'tap\\x1b[2J'"},
@@ -264,6 +269,15 @@ TEST(ScriptRunner, NamedPointsNeedAShownWidget) {
   Runner late(parsed("wait-visible @panel 0.5"), never);
   EXPECT_EQ(runFrames(late, never, 30), Runner::Status::Failed);
   EXPECT_NE(late.failure().find("line 1: widget 'panel' was not shown"), std::string::npos);
+}
+
+TEST(ScriptRunner, TapIfVisibleTapsAShownWidgetAndOtherwiseGoesOn) {
+  RecordingHost host;
+  host.widgets["prompt"] = {50, 60};
+  Runner r(parsed("tap-if-visible @prompt\ntap-if-visible @gone\ntap 1 1"), host);
+  EXPECT_EQ(runFrames(r, host, 10), Runner::Status::Done);
+  // A missing widget costs no frame: the next tap follows the first one's release.
+  EXPECT_EQ(host.log, (std::vector<std::string>{"f0 down 50,60", "f1 up 50,60", "f2 down 1,1", "f3 up 1,1"}));
 }
 
 TEST(ScriptRunner, SceneWaitsAndChecksFollowTheActiveScene) {
