@@ -9,8 +9,13 @@ CMAKE_FLAGS ?=
 deps:
 	@bash scripts/install-deps.sh
 
+# Line tables only (-g1): backtraces keep their files and lines, and the build with its
+# hundred test programs compiles and links about a third faster than with full -g.
+RELWITHDEBINFO_FLAGS ?= -O2 -g1 -DNDEBUG
+
 build: deps
-	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$(RELWITHDEBINFO_FLAGS)" \
+		$(CMAKE_FLAGS) >/dev/null
 	@cmake --build build -j $(JOBS)
 
 # One clang build with AddressSanitizer and UndefinedBehaviorSanitizer serves the sanitized
@@ -36,9 +41,13 @@ test: test-plain test-asan test-fuzz test-crash
 test-plain: build
 	@cd build && ctest --output-on-failure -j $(JOBS)
 
+# The window runs are left to the plain build, and so are the two sweeps over the shipped
+# courses (every prop slot within reach, every course ending in time): they check the
+# content, not memory, and random dismounts under the sanitizers are scripts/soak.py's.
+ASAN_SKIP ?= ^(ShippedLevels/PropSlotReach|Shipped/EveryCourse)\.
 test-asan: build-san
 	@cd build-san && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS) -LE e2e
+		ctest --output-on-failure -j $(JOBS) -LE e2e -E '$(ASAN_SKIP)'
 
 # Every fuzz target for a short while, JOBS at once; found inputs are kept in
 # build-san/artifacts. scripts/fuzz.sh TARGET SECONDS runs one for long.

@@ -26,9 +26,10 @@ if [ $# -eq 0 ]; then
 fi
 
 # -O1 with asserts kept: fast enough to fuzz, and the tests of the same build still check.
+# Line tables are all the sanitizers' reports need for their files and lines.
 configure() {
   if [ ! -f "$1/build.ninja" ]; then
-    CC=clang CXX=clang++ cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-O1 -g" \
+    CC=clang CXX=clang++ cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only" \
       -DRAGFALL_SANITIZE=ON -DRAGFALL_FUZZ=ON -DRAGFALL_BENCH=OFF >/dev/null
   fi
 }
