@@ -25,10 +25,10 @@ class TakeScreenShot {
     std::string file;
     /// When set, the camera is put here (keeping its z) with this orthographic size for
     /// the shot only.
-    std::optional<float> centreX, centreY;
+    std::optional<float> centreX = std::nullopt, centreY = std::nullopt;
     float orthographicSize = 0;
     /// Told whether the file was written.
-    std::function<void(bool)> done;
+    std::function<void(bool)> done = nullptr;
   };
 
   explicit TakeScreenShot(DataFolder& folder) : folder_(folder) {}

@@ -59,7 +59,7 @@ struct GameBootstrapOptions {
   /// The game services provider when the settings file names none ("none", "local").
   std::string gameServicesProvider = "none";
   /// The local time the game's clock starts at and runs on from; unset: the system clock.
-  std::optional<LocalDateTime> clockStart;
+  std::optional<LocalDateTime> clockStart = std::nullopt;
 };
 
 class GameBootstrap {

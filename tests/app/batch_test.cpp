@@ -51,8 +51,8 @@ class Batch : public ::testing::Test {
     const auto out = dir.path() / ("out" + std::to_string(runs_));
     const auto err = dir.path() / ("err" + std::to_string(runs_));
     ++runs_;
-    std::string cmd = std::string("'") + RAGFALL_BINARY + "' " + args + " >'" + out.string() + "' 2>'" +
-                      err.string() + "'";
+    std::string cmd =
+        std::string("'") + RAGFALL_BINARY + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     if (!stdinFile.empty()) cmd += " <'" + stdinFile + "'";
     Outcome r;
     const int raw = std::system(cmd.c_str());
@@ -158,8 +158,8 @@ TEST_F(Batch, EveryLineIsWhatASeparateRunPrints) {
     progress.push_back(done);
   };
   const size_t errors = runBatch(raw, settings, [&](const std::string& answer) { got.push_back(answer); });
-  EXPECT_EQ(errors, static_cast<size_t>(std::count_if(kTable.begin(), kTable.end(),
-                                                     [](const Line& l) { return !l.error.empty(); })));
+  EXPECT_EQ(errors, static_cast<size_t>(
+                        std::count_if(kTable.begin(), kTable.end(), [](const Line& l) { return !l.error.empty(); })));
   expectAnswers(got, kTable, separate);
   ASSERT_EQ(progress.size(), kTable.size());
   for (size_t i = 0; i < progress.size(); ++i) EXPECT_EQ(progress[i], i + 1);
@@ -226,7 +226,9 @@ TEST(BatchWords, SplitAsAShellSplitsPlainWords) {
     const bool ok = splitWords(c.line, words, error);
     EXPECT_EQ(ok, c.error.empty()) << c.line;
     EXPECT_EQ(error, c.error) << c.line;
-    if (ok) EXPECT_EQ(words, c.words) << c.line;
+    if (ok) {
+      EXPECT_EQ(words, c.words) << c.line;
+    }
   }
 }
 

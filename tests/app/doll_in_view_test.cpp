@@ -41,7 +41,8 @@ DismountResult run(int level, float power, std::optional<int> vehicle, const Fra
 /// The level ids of the shipped content, read from the files so every new level is run.
 std::vector<int> shippedLevelIds() {
   std::vector<int> ids;
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(RAGFALL_SOURCE_DIR) / "content" / "levels")) {
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(RAGFALL_SOURCE_DIR) / "content" / "levels")) {
     const std::string stem = e.path().stem().string();
     if (e.path().extension() == ".json" && stem.rfind("level", 0) == 0) ids.push_back(std::stoi(stem.substr(5)));
   }
@@ -127,7 +128,9 @@ TEST_F(OnTheLevel, ThePropsViewShowsEverySlotOfEveryLevel) {
     ASSERT_EQ(gc().State(), GAMESTATE::PREGAME_PROPS);
     game->loop().advance(1);
     for (const auto& slot : l->placers)
-      if (slot) EXPECT_TRUE(inView(slot->transform().position(), 1)) << slot->gameObject().name();
+      if (slot) {
+        EXPECT_TRUE(inView(slot->transform().position(), 1)) << slot->gameObject().name();
+      }
   }
   EXPECT_GT(levelsWithSlots, 0);
 }
@@ -171,7 +174,9 @@ TEST_P(EveryCourse, AFullLaunchAndAHalfPowerRideEachSettleInAMinuteScoredAndFram
     const DismountResult r = run(GetParam(), c.power, c.vehicle);
     EXPECT_EQ(r.endedBy, "countdown");
     EXPECT_LE(r.gameSeconds, 60);
-    if (c.power == 1) EXPECT_GT(r.totalScore, 0);
+    if (c.power == 1) {
+      EXPECT_GT(r.totalScore, 0);
+    }
     EXPECT_GE(r.dollInView, 0.97);
   }
 }

@@ -165,7 +165,9 @@ TEST_F(TemplateTest, DeepNestingIsRefusedWithoutExhaustingTheStack) {
   for (const Case& c : {Case{nestedChildren(20'000), false}, Case{deepField, false}, Case{nestedChildren(20), true}}) {
     auto r = engine.templates().load(nlohmann::json::parse(c.json), "content/deep.json");
     EXPECT_EQ(bool(r), c.loads) << r.error;
-    if (!c.loads) EXPECT_EQ(r.error, "content/deep.json: /: nests deeper than 64 levels");
+    if (!c.loads) {
+      EXPECT_EQ(r.error, "content/deep.json: /: nests deeper than 64 levels");
+    }
   }
 }
 

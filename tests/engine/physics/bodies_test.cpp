@@ -373,7 +373,9 @@ TEST_F(PhysicsTest, ABodyThatTurnsNonFiniteIsTakenOutOnceAndSpreadsNothing) {
       EXPECT_TRUE(std::isfinite(o->transform().rotation())) << o->name();
     }
     EXPECT_GT(beside.transform().position().y, 0.3f) << "still resting on the ground";
-    if (std::string(c.name) != "position") EXPECT_EQ(bad.transform().position(), lastGood);
+    if (std::string(c.name) != "position") {
+      EXPECT_EQ(bad.transform().position(), lastGood);
+    }
   }
 }
 

@@ -48,7 +48,9 @@ TEST_P(StaysAwake, WhileItMovesFasterThanItsThreshold) {
   body(o).setVelocity(c.velocity);
   steps(90);
   EXPECT_EQ(body(o).isSleeping(), c.sleeps);
-  if (!c.sleeps) EXPECT_NEAR(o.transform().position().x, c.velocity.x * 1.5f, 0.01f) << "still drifting";
+  if (!c.sleeps) {
+    EXPECT_NEAR(o.transform().position().x, c.velocity.x * 1.5f, 0.01f) << "still drifting";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,53 +94,76 @@ bool fell(GameObject& b) { return b.transform().position().y < 0.45f; }
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, Wakes,
-    ::testing::Values(
-        WakeCase{"Force", [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) { Wakes::body(b).addForce({0, 400, 0}); }, risen},
-        WakeCase{"Impulse",
-                 [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) { Wakes::body(b).addForce({3, 0, 0}, ForceMode::Impulse); }, slid},
-        WakeCase{"ForceAtAPoint",
-                 [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) {
-                   Wakes::body(b).addForceAtPosition({0, 6, 0}, {0.5f, 0.5f, 0}, ForceMode::Impulse);
-                 },
-                 risen},
-        WakeCase{"Torque",
-                 [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) { Wakes::body(b).addTorque(3, ForceMode::Impulse); }, turned},
-        WakeCase{"Velocity", [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) { Wakes::body(b).setVelocity({0, 4, 0}); }, risen},
-        WakeCase{"AngularVelocity",
-                 [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) { Wakes::body(b).setAngularVelocity(6); }, turned},
-        WakeCase{"TeleportInTheAir",
-                 [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) { Wakes::body(b).setPosition({0, 3, 0}); },
-                 [](GameObject& b) { return b.transform().position().y < 2.99f; }},
-        WakeCase{"TransformMovedByHand",
-                 [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) {
-                   b.transform().setPosition({0, 3, 0});
-                   (void)Wakes::body(b).position();  // the world takes the move over here
-                 },
-                 [](GameObject& b) { return b.transform().position().y < 2.99f; }},
-        WakeCase{"GroundRemoved",
-                 [](PhysicsTest&, GameObject&, GameObject& g, PhysicsWorld& w) {
-                   g.getComponent<BoxCollider>()->setEnabled(false);
-                   w.raycast({0, 9, 0}, {0, -1, 0});  // the world applies the change here
-                 },
-                 fell},
-        WakeCase{"GroundSlidAway",
-                 [](PhysicsTest&, GameObject&, GameObject& g, PhysicsWorld& w) {
-                   g.transform().setPosition({50, -0.5f, 0});
-                   w.raycast({0, 9, 0}, {0, -1, 0});
-                 },
-                 fell},
-        WakeCase{"CollisionWithTheGroundIgnored",
-                 [](PhysicsTest&, GameObject& b, GameObject& g, PhysicsWorld& w) { w.ignoreCollision(Wakes::collider(b), Wakes::collider(g)); },
-                 fell},
-        WakeCase{"GravityTurned",
-                 [](PhysicsTest&, GameObject&, GameObject&, PhysicsWorld& w) { w.setGravity({9.81f, 0, 0}); }, slid},
-        WakeCase{"MassChanged",
-                 [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) {
-                   Wakes::body(b).setMass(2);
-                   Wakes::body(b).setUseGravity(false);
-                   Wakes::body(b).setVelocity({0, 3, 0});
-                 },
-                 risen}),
+    ::testing::Values(WakeCase{"Force",
+                               [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) {
+                                 Wakes::body(b).addForce({0, 400, 0});
+                               },
+                               risen},
+                      WakeCase{"Impulse",
+                               [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) {
+                                 Wakes::body(b).addForce({3, 0, 0}, ForceMode::Impulse);
+                               },
+                               slid},
+                      WakeCase{"ForceAtAPoint",
+                               [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) {
+                                 Wakes::body(b).addForceAtPosition({0, 6, 0}, {0.5f, 0.5f, 0}, ForceMode::Impulse);
+                               },
+                               risen},
+                      WakeCase{"Torque",
+                               [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) {
+                                 Wakes::body(b).addTorque(3, ForceMode::Impulse);
+                               },
+                               turned},
+                      WakeCase{"Velocity",
+                               [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) {
+                                 Wakes::body(b).setVelocity({0, 4, 0});
+                               },
+                               risen},
+                      WakeCase{"AngularVelocity",
+                               [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) {
+                                 Wakes::body(b).setAngularVelocity(6);
+                               },
+                               turned},
+                      WakeCase{"TeleportInTheAir",
+                               [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) {
+                                 Wakes::body(b).setPosition({0, 3, 0});
+                               },
+                               [](GameObject& b) { return b.transform().position().y < 2.99f; }},
+                      WakeCase{"TransformMovedByHand",
+                               [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) {
+                                 b.transform().setPosition({0, 3, 0});
+                                 (void)Wakes::body(b).position();  // the world takes the move over here
+                               },
+                               [](GameObject& b) { return b.transform().position().y < 2.99f; }},
+                      WakeCase{"GroundRemoved",
+                               [](PhysicsTest&, GameObject&, GameObject& g, PhysicsWorld& w) {
+                                 g.getComponent<BoxCollider>()->setEnabled(false);
+                                 w.raycast({0, 9, 0}, {0, -1, 0});  // the world applies the change here
+                               },
+                               fell},
+                      WakeCase{"GroundSlidAway",
+                               [](PhysicsTest&, GameObject&, GameObject& g, PhysicsWorld& w) {
+                                 g.transform().setPosition({50, -0.5f, 0});
+                                 w.raycast({0, 9, 0}, {0, -1, 0});
+                               },
+                               fell},
+                      WakeCase{"CollisionWithTheGroundIgnored",
+                               [](PhysicsTest&, GameObject& b, GameObject& g, PhysicsWorld& w) {
+                                 w.ignoreCollision(Wakes::collider(b), Wakes::collider(g));
+                               },
+                               fell},
+                      WakeCase{"GravityTurned",
+                               [](PhysicsTest&, GameObject&, GameObject&, PhysicsWorld& w) {
+                                 w.setGravity({9.81f, 0, 0});
+                               },
+                               slid},
+                      WakeCase{"MassChanged",
+                               [](PhysicsTest&, GameObject& b, GameObject&, PhysicsWorld&) {
+                                 Wakes::body(b).setMass(2);
+                                 Wakes::body(b).setUseGravity(false);
+                                 Wakes::body(b).setVelocity({0, 3, 0});
+                               },
+                               risen}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, AFallingBodyWakesTheStackItLandsOn) {

@@ -208,7 +208,9 @@ TEST_F(MediationTest, ComingBackFromTheBackgroundFollowsTheAppOpenRules) {
     b.applicationPause(false);
     EXPECT_EQ(net.showing().has_value(), c.shown) << c.name;
     EXPECT_EQ(net.shows(AdFormat::AppOpen), c.shown ? 1 : 0) << c.name;
-    if (!c.allowed) EXPECT_GE(net.loadRequests(AdFormat::AppOpen), loads + 1) << c.name << ": only reloads";
+    if (!c.allowed) {
+      EXPECT_GE(net.loadRequests(AdFormat::AppOpen), loads + 1) << c.name << ": only reloads";
+    }
     policy.allowed = true;
   }
 }

@@ -130,7 +130,7 @@ TEST_F(SoftwareDraw, TranslucentPanelsAndOutlinesBlendEveryPixelOnce) {
     }
   EXPECT_EQ(stray, 0) << "pixels blended more or less than once";
   EXPECT_GT(insideCount, 190 * 140);  // the inside less the 4-pixel outline and the corners
-  EXPECT_GT(ringCount, 2000);  // about 4 pixels round a 200x150 outline
+  EXPECT_GT(ringCount, 2000);         // about 4 pixels round a 200x150 outline
 }
 
 TEST_F(SoftwareDraw, RotatedPanelsAreDrawnTurned) {
@@ -244,7 +244,9 @@ TEST_F(SoftwareDraw, WrappedCaptionsBreakBetweenWordsAndStayReadable) {
     style.shrinkToFit = true;
     style.minSize = c.minSize;
     SdlPainter::TextFit fit = painter->fitText(c.text, c.box, style);
-    if (!c.lines.empty()) EXPECT_EQ(fit.lines, c.lines);
+    if (!c.lines.empty()) {
+      EXPECT_EQ(fit.lines, c.lines);
+    }
     EXPECT_GE(fit.size, c.smallest - 1e-3f);
     EXPECT_LE(fit.size, c.largest + 1e-3f);
     // Whatever the size, every line is a run of whole words of the text.

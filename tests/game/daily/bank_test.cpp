@@ -20,9 +20,7 @@ class BankTest : public DailyTest {
     ASSERT_TRUE(calendar().pending()) << "day " << day_;
     ASSERT_TRUE(tap("dailyCollectButton"));
   }
-  void openBank() {
-    openPanel("bankButton");
-  }
+  void openBank() { openPanel("bankButton"); }
   BankDepositSlot& slot(int i) { return *daily().bank[i]; }
   void tapTimes(const std::string& name, int n) {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(tap(name)) << name;
@@ -38,7 +36,9 @@ TEST_F(BankTest, CapsGrowDayByDayAndTheDailyPayoutIsReleasedFromTheSecondDay) {
   for (int d = 0; d < 13; ++d) {
     if (d > 0) nextDay();
     EXPECT_EQ(player().ZOR_MaxCoinDailyDeposit(), daily[d]) << "day " << d;
-    if (d < 9) EXPECT_EQ(player().ZOR_MaxCoinWeekDeposit(), weekly[d]) << "day " << d;
+    if (d < 9) {
+      EXPECT_EQ(player().ZOR_MaxCoinWeekDeposit(), weekly[d]) << "day " << d;
+    }
     EXPECT_EQ(player().ZOR_DailyDepositCanTake(), d > 0) << "day " << d;
     EXPECT_EQ(player().ZOR_WeekDepositDayCount(), d % 7) << "day " << d;
   }

@@ -53,14 +53,22 @@ TEST_F(DailyTest, TheContentHoldsWhatTheSystemsIndex) {
       if (r.drType == DailyRewardType::Vehicle) pool = &game.catalogue().vehiclePool;
       if (r.drType == DailyRewardType::Prop) pool = &game.catalogue().propPool;
       if (r.drType == DailyRewardType::Doll) pool = &game.catalogue().dollPool;
-      if (pool) EXPECT_LT(r.value, static_cast<int>(pool->size())) << "a calendar item beyond its pool";
-      if (r.drType == DailyRewardType::Avatar) EXPECT_EQ(r.value, kAvatarDailyReward);
-      if (r.drType == DailyRewardType::Frame) EXPECT_EQ(r.value, kFrameDailyReward);
+      if (pool) {
+        EXPECT_LT(r.value, static_cast<int>(pool->size())) << "a calendar item beyond its pool";
+      }
+      if (r.drType == DailyRewardType::Avatar) {
+        EXPECT_EQ(r.value, kAvatarDailyReward);
+      }
+      if (r.drType == DailyRewardType::Frame) {
+        EXPECT_EQ(r.value, kFrameDailyReward);
+      }
     }
   ASSERT_FALSE(c.prizes.empty());
   EXPECT_EQ(c.prizes.front().seed, 0);
   for (size_t i = 0; i < c.prizes.size(); ++i) {
-    if (i > 0) EXPECT_GT(c.prizes[i].seed, c.prizes[i - 1].seed) << i;
+    if (i > 0) {
+      EXPECT_GT(c.prizes[i].seed, c.prizes[i - 1].seed) << i;
+    }
     EXPECT_LT(c.prizes[i].seed, c.maxSeed) << i;
     EXPECT_TRUE(c.prizes[i].amount > 0 || (c.prizes[i].amount >= kWheelKit && c.prizes[i].amount <= kWheelDoll)) << i;
   }
@@ -470,7 +478,9 @@ TEST_F(DailyTest, TheFreeSpinIsReadyAtSixHundredSecondsAndTheWheelStopsOnThePriz
   EXPECT_TRUE(off <= 7 || off >= 353) << "prize " << prize << " stopped " << off << " degrees off";
   EXPECT_GT(wheel().pointer()->passes, 40) << "six turns and more take pegs past the pointer";
   const int amount = dailyContent().prizes[prize].amount;
-  if (amount > 0) EXPECT_EQ(player().Coin(), coins + amount);
+  if (amount > 0) {
+    EXPECT_EQ(player().Coin(), coins + amount);
+  }
   EXPECT_TRUE(shown("wheelPrizePanel"));
   EXPECT_GT(wheel().timeLeft, 590) << "the free spin's timer starts again from the spin";
 }

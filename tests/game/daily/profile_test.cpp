@@ -29,8 +29,8 @@ TEST(DisplayName, IsTrimmedCutToTwentyCharactersAndFreeOfControls) {
       {"ÄÖÜäöüßÄÖÜäöüßÄÖÜäöüßxyz", "ÄÖÜäöüßÄÖÜäöüßÄÖÜäöü"},  // characters, not bytes
       {"日本語の名前", "日本語の名前"},
       {"bad\xff\xfe utf8", "bad utf8"},
-      {"\xe6\x97", ""},                 // a cut-off character
-      {"\xc2\x85next", "next"},         // a C1 control
+      {"\xe6\x97", ""},                          // a cut-off character
+      {"\xc2\x85next", "next"},                  // a C1 control
       {"../../etc/passwd", "../../etc/passwd"},  // only text: never a path
       {"   ", ""},
       {"nineteen characters x", "nineteen characters"},  // cut, then no space left at the end
@@ -43,7 +43,9 @@ class ProfileTest : public DailyTest {
   ProfileTest() : DailyTest("local") {}
   void openProfile() {
     openMenu();
-    if (calendar().pending()) ASSERT_TRUE(tap("dailyCollectButton"));
+    if (calendar().pending()) {
+      ASSERT_TRUE(tap("dailyCollectButton"));
+    }
     openPanel("profileButton");
   }
 };

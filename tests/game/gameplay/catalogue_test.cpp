@@ -588,8 +588,9 @@ TEST(LanguagePacks, AllSixHoldEveryKeyInUseWithTheSamePlaceholders) {
       const std::string english = en[key].get<std::string>();
       EXPECT_EQ(placeholders(text), placeholders(english)) << key;
       // A sentence left in English is an untranslated key; single words ("Name: ") may agree.
-      if (std::string(name) != "en.json" && wordCount(english) > 1)
+      if (std::string(name) != "en.json" && wordCount(english) > 1) {
         EXPECT_NE(text, english) << key << " is still English";
+      }
     }
   }
 }

@@ -106,7 +106,9 @@ TEST_P(RopeCatch, BothRopesCatchTheLevelAheadOfAndBelowTheDoll) {
     EXPECT_GE(at.x, from.x - 0.01f) << "hero " << id << ": ahead";
     EXPECT_LE(at.y, from.y + 0.01f) << "hero " << id << ": below";
     EXPECT_LE(distance(at, from), heroes::kRopeReach + 0.01f);
-    if (id == 2) EXPECT_GT(distance(at, from), GrapplingHook::kStopDistance) << "a catch worth pulling to";
+    if (id == 2) {
+      EXPECT_GT(distance(at, from), GrapplingHook::kStopDistance) << "a catch worth pulling to";
+    }
   }
 }
 
@@ -233,7 +235,9 @@ TEST(Shield, StrikesTheBodySolidThenTurnsBackThroughItAndIsGoneNearItsStart) {
           struckBeforeTurn = shield->struck;
         }
         if (!turned) softBeforeTurn |= col->isTrigger();
-        if (turned) EXPECT_TRUE(col->isTrigger()) << "it passes through on the way back";
+        if (turned) {
+          EXPECT_TRUE(col->isTrigger()) << "it passes through on the way back";
+        }
         if (GameObject* t = shield->target.get())
           closest = std::min(closest, distance(shield->transform().position(), t->transform().position()));
         return false;

@@ -388,7 +388,9 @@ TEST_F(MenuTest, TheToastShowsItsTextForFiveSeconds) {
     frame();
     EXPECT_TRUE(toast->shown()) << c.id;
     EXPECT_EQ(text("toastText"), c.key ? game.catalogue().text(c.key) : "") << c.id;
-    if (c.key) EXPECT_FALSE(text("toastText").empty());
+    if (c.key) {
+      EXPECT_FALSE(text("toastText").empty());
+    }
     advanceScaled(4.8);
     EXPECT_TRUE(toast->shown()) << "still up before 5 s of game time";
     advanceScaled(0.3);

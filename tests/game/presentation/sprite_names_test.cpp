@@ -120,7 +120,9 @@ TEST_F(Sprites, TheDailyPicturesAreDrawnOnePerAvatarFrameAndMissionIcon) {
     const double c = coverage(renderer, library->sprite(name)->texture);
     EXPECT_GT(c, 0.05) << name << " is (nearly) empty";
     // A frame is a ring: the middle stays clear for the avatar it goes round.
-    if (name.rfind("frame", 0) == 0) EXPECT_LT(c, 0.6) << name << " covers its avatar";
+    if (name.rfind("frame", 0) == 0) {
+      EXPECT_LT(c, 0.6) << name << " covers its avatar";
+    }
   }
 }
 
@@ -186,7 +188,8 @@ TEST_F(Sprites, EveryLevelPictureIsItsOwn) {
       ASSERT_EQ(pa.size(), pb.size());
       size_t differ = 0;
       for (size_t i = 0; i + 3 < pa.size(); i += 4) differ += std::memcmp(&pa[i], &pb[i], 3) != 0;
-      EXPECT_GT(static_cast<double>(differ) / (pa.size() / 4), 0.2) << pictures[a].first << " looks like " << pictures[b].first;
+      EXPECT_GT(static_cast<double>(differ) / (pa.size() / 4), 0.2)
+          << pictures[a].first << " looks like " << pictures[b].first;
     }
 }
 
