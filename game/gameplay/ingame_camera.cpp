@@ -75,10 +75,35 @@ void IngameCamera::awake() {
   _followPosition = _transform->position();
 }
 
-Transform* IngameCamera::dollTarget() const {
+namespace {
+
+/// Whether `part` still hangs on `root` through joints that have not torn.
+bool hangsOn(const DollPart* part, const DollPart* root) {
+  // A doll is a tree of a dozen parts; the bound only guards against a template that
+  // joins its parts in a ring.
+  for (int depth = 0; part && depth < 64; part = part->connected.get(), ++depth) {
+    if (part == root) return true;
+    if (part->teared) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+Doll* IngameCamera::followedDoll() const {
   GameController* gc = GameController::instance(engine());
-  if (!gc || !gc->currentDoll) return nullptr;
-  return gc->currentDoll->transformToFollow();
+  return gc ? gc->currentDoll.get() : nullptr;
+}
+
+Transform* IngameCamera::dollTarget() const {
+  Doll* doll = followedDoll();
+  if (!doll) return nullptr;
+  Transform* spine = doll->transformToFollow();
+  // Torn apart at the waist, the doll is where its hip is: the end of the dismount waits
+  // for the hip to rest, and the hip is what the camera keeps in frame.
+  DollPart* hip = doll->hip.get();
+  if (spine && hip && !hangsOn(spine->gameObject().getComponent<DollPart>(), hip)) return &hip->transform();
+  return spine;
 }
 
 RigidBody* IngameCamera::rigibodySpine() const {
@@ -192,9 +217,10 @@ float IngameCamera::framingSize() const {
 }
 
 void IngameCamera::snapToDoll() {
+  Doll* doll = followedDoll();
   Transform* target = dollTarget();
   Camera* c = cam.get();
-  if (!target || !c || !_transform) return;
+  if (!doll || !target || !c || !_transform) return;
   _followPosition = _transform->position() - _shakeOffset;
   _shakeOffset = {};
   c->orthographicSize = std::min(std::max(zoomVal * _originOrtho, framingSize()), std::max(maxZoom, framingSize()));
@@ -203,7 +229,7 @@ void IngameCamera::snapToDoll() {
   _leadVelocity = {};
   _followPosition = restingPosition(target->position(), c->orthographicSize);
   _transform->setPosition(_followPosition);
-  _followed = &target->gameObject();
+  _followed = &doll->gameObject();
   _lastTarget = target->position();
 }
 
@@ -228,13 +254,15 @@ void IngameCamera::keepInside(Camera& c, Vec3 world, Vec3 velocity) {
 }
 
 void IngameCamera::followDoll(Camera& c, float dt) {
+  Doll* doll = followedDoll();
   Transform* target = dollTarget();
-  if (!target) return;
+  if (!doll || !target) return;
   Vec3 goal = target->position();
   // Whoever else moved the camera since the last step (a script, a test) is respected.
   _followPosition = _transform->position() - _shakeOffset;
   _shakeOffset = {};
-  if (_followed.get() != &target->gameObject() ||
+  // A new doll snaps the camera; the same doll's target moving from spine to hip does not.
+  if (_followed.get() != &doll->gameObject() ||
       std::hypot(goal.x - _lastTarget.x, goal.y - _lastTarget.y) > kJumpDistance) {
     snapToDoll();
     return;

@@ -1,7 +1,8 @@
 #pragma once
 // The gameplay camera: frames the level's prop slots while props are placed, otherwise
-// follows the doll's spine, zooming out the further the doll runs ahead, and shakes on
-// explosions. It moves in the physics step so it keeps pace with the bodies.
+// follows the doll's spine (its hip once the two are torn apart), zooming out the further
+// the doll runs ahead, and shakes on explosions. It moves in the physics step so it keeps
+// pace with the bodies.
 
 #include <limits>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace rf {
 
 class Camera;
+class Doll;
 class GameController;
 class RigidBody;
 
@@ -80,7 +82,8 @@ class IngameCamera : public Behaviour {
 
   float TimeZoom() const { return time; }
   void setTimeZoom(float t) { time = t; }
-  /// The transform the camera follows (the doll's spine), or nullptr without a doll.
+  /// The transform the camera follows: the doll's spine while it hangs on the hip, the
+  /// hip once the two are torn apart; nullptr without a doll.
   Transform* dollTarget() const;
   /// The body of the followed part, or nullptr.
   RigidBody* rigibodySpine() const;
@@ -111,6 +114,8 @@ class IngameCamera : public Behaviour {
   float framingSize() const;
   /// Moves the camera the least that brings `world` back inside the pushed region.
   void keepInside(Camera& c, Vec3 world, Vec3 velocity);
+  /// The game controller's current doll, or nullptr.
+  Doll* followedDoll() const;
 
   Transform* _transform = nullptr;
   Vec3 _newPosition;
@@ -125,7 +130,7 @@ class IngameCamera : public Behaviour {
   Vec3 _followVelocity;
   /// The followed body's velocity, eased so the lead does not twitch with every hit.
   Vec3 _leadVelocity;
-  /// The object followed in the last step; a new one (a respawn) snaps the camera.
+  /// The doll followed in the last step; a new one (a respawn) snaps the camera.
   Ref<GameObject> _followed;
   Vec3 _lastTarget;
   /// The shake's own randomness: a shake is for the eye and must not change the

@@ -78,6 +78,15 @@ TEST(DollInView, TheHipStaysFramedOnEveryLevelOnFootAndOnVehicles) {
   }
 }
 
+TEST(DollInView, TheHipStaysFramedWhenTheDollIsTornApartAtTheWaist) {
+  // Level 29 at full power on the bicycle: a glove's punch tears the doll apart at the
+  // waist, and the next one sends the lone hip up out of the shaft the torso falls down.
+  const DismountResult r = run(29, 1, 0);
+  ASSERT_NE(std::find(r.tornParts.begin(), r.tornParts.end(), "Spine"), r.tornParts.end())
+      << "the spine tore off the hip";
+  EXPECT_GE(r.dollInView, 0.97);
+}
+
 TEST(DollInView, ACameraThatCannotKeepUpIsCaught) {
   // The plain follow at five units a second, with nothing pushing the camera along.
   const DismountResult r = run(0, 1, std::nullopt, [](GameBootstrap& game) {

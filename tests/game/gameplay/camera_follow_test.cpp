@@ -15,6 +15,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/template_library.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
@@ -161,6 +162,77 @@ TEST_F(GameplayFixture, AFastFlightKeepsTheHipInFrameWithoutJerks) {
     } else {
       EXPECT_LT(framed, frames / 2);
     }
+  }
+}
+
+TEST_F(GameplayFixture, TornApartAtTheWaistTheCameraGoesWithTheHipWithoutAJerk) {
+  struct Case {
+    const char* what;
+    bool tear;
+    Vec3 hipVelocity, torsoVelocity;
+  };
+  // Torn off the spine, the hip and legs fly one way and the torso another: the hip
+  // punched up and back out of a shaft the torso falls down, the hip dropping down it
+  // while the torso is thrown up, the hip flung far ahead. Whole, the doll is punched up
+  // and back in one piece.
+  const Case cases[] = {
+      {"torn, hip punched up and back", true, {-13, 35, 0}, {0, -20, 0}},
+      {"torn, hip dropped down a shaft", true, {0, -40, 0}, {0, 10, 0}},
+      {"torn, hip flung ahead", true, {45, 10, 0}, {-5, 0, 0}},
+      {"whole, punched up and back", false, {-13, 35, 0}, {-13, 35, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (Doll* old = gc->currentDoll.get()) engine.scene().destroy(old->gameObject());
+    Doll& doll = spawnDoll({0, 0, 0});
+    freeze(doll);
+    gc->setState(GAMESTATE::SIMULATING);
+    loop.frame();  // a new doll: the camera snaps onto it
+    camera->moveForwardVal = 150;  // the gameplay scene's follow
+    DollPart* spinePart = doll.getPart("Spine");
+    ASSERT_NE(spinePart, nullptr);
+    ASSERT_EQ(camera->dollTarget(), &spinePart->transform());
+    for (RigidBody* b : doll.gameObject().getComponentsInChildren<RigidBody>()) {
+      b->setKinematic(false);
+      b->setVelocity({20, 15, 0});
+    }
+    loop.advance(0.3);  // in flight, the camera on the move
+    // The punch: one step with a spine that gives way at once, and the pieces flung.
+    auto fling = [&] {
+      for (RigidBody* b : doll.gameObject().getComponentsInChildren<RigidBody>()) b->setVelocity(c.hipVelocity);
+      for (RigidBody* b : spinePart->gameObject().getComponentsInChildren<RigidBody>()) b->setVelocity(c.torsoVelocity);
+    };
+    if (c.tear) {
+      ASSERT_TRUE(spinePart->partHingeJoint);
+      spinePart->partHingeJoint->setBreakForce(0.01f);
+      spinePart->partHingeJoint->setBreakTorque(0.01f);
+    }
+    fling();
+    loop.frame();
+    ASSERT_EQ(spinePart->teared, c.tear);
+    fling();  // the step that tore the joint still pulled the pieces together
+
+    int framed = 0, frames = 0;
+    float worstJump = 0;
+    Vec3 hipBefore = doll.hip->transform().position(), camBefore = camera->transform().position();
+    for (int i = 0; i < 90; ++i) {
+      loop.frame();
+      ++frames;
+      Vec3 hip = doll.hip->transform().position(), at = camera->transform().position();
+      if (camera->inFramedRegion(hip)) ++framed;
+      const float camStep = std::hypot(at.x - camBefore.x, at.y - camBefore.y);
+      const float hipStep = std::hypot(hip.x - hipBefore.x, hip.y - hipBefore.y);
+      worstJump = std::max(worstJump, camStep - 1.5f * hipStep);
+      hipBefore = hip;
+      camBefore = at;
+    }
+    EXPECT_EQ(camera->dollTarget(), c.tear ? &doll.hip->transform() : &spinePart->transform());
+    const Vec3 apart = doll.hip->transform().position() - spinePart->transform().position();
+    if (c.tear) {
+      ASSERT_GT(std::hypot(apart.x, apart.y), 40) << "hip and torso ended far apart";
+    }
+    EXPECT_EQ(framed, frames);
+    EXPECT_LT(worstJump, 0.1f);
   }
 }
 
