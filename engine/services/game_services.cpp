@@ -111,4 +111,36 @@ void LocalGameServices::loadScores(const std::string& boardId, Scores done) {
   if (done) done(std::move(entries));
 }
 
+const std::set<std::string>& LocalGameServices::unlockedAchievements() {
+  if (achievementsLoaded_) return achievements_;
+  achievementsLoaded_ = true;
+  DataFolder::ReadResult r = folder_.read(kAchievementsFile);
+  if (!r.ok()) return achievements_;
+  nlohmann::json j = nlohmann::json::parse(r.data, nullptr, false);
+  if (!j.is_object() || !j.value("unlocked", nlohmann::json()).is_array()) {
+    folder_.quarantine(kAchievementsFile, "not the local game services' achievements");
+    return achievements_;
+  }
+  for (const auto& id : j["unlocked"])
+    if (id.is_string()) achievements_.insert(id.get<std::string>());
+  return achievements_;
+}
+
+void LocalGameServices::unlockAchievement(const std::string& achievementId, Done done) {
+  if (!signedIn_ || achievementId.empty()) {
+    if (done) done(false);
+    return;
+  }
+  unlockedAchievements();
+  if (achievements_.insert(achievementId).second) {
+    nlohmann::json j = {{"unlocked", achievements_}};
+    if (!folder_.writeText(kAchievementsFile, j.dump())) {
+      achievements_.erase(achievementId);
+      if (done) done(false);
+      return;
+    }
+  }
+  if (done) done(true);
+}
+
 }  // namespace rf
