@@ -32,6 +32,7 @@ ConsentDialog::ConsentDialog(ConsentFlow& flow, ui::Widget& root, const TextLook
   auto& title = card.add<ui::Label>("consentTitle", caption(text("consent_title"), "Your privacy"), 44);
   title.place({0.5f, 0}, {0, 40}, {540, 70});
   title.style.bold = true;
+  title.style.shrinkToFit = true;
   title.setColor({0.1f, 0.11f, 0.14f, 1});
 
   auto& body = card.add<ui::Label>(
@@ -42,6 +43,7 @@ ConsentDialog::ConsentDialog(ConsentFlow& flow, ui::Widget& root, const TextLook
       28);
   body.place({0.5f, 0.5f}, {0, -20}, {540, 220});
   body.style.wrap = true;
+  body.style.shrinkToFit = true;
   body.setColor({0.2f, 0.21f, 0.25f, 1});
 
   auto& accept = card.add<ui::Button>("consentAccept", caption(text("consent_accept"), "Accept"));
