@@ -159,9 +159,9 @@ TEST_F(ProfileTest, TheSignedInPlayersPictureSitsOnTheAvatarCornerWhichKeepsTheC
   ASSERT_NE(picture, nullptr) << "the badge names a picture the window can upload";
   ASSERT_EQ(picture->width, GameServicesInfo::kSide);
   ASSERT_EQ(picture->height, GameServicesInfo::kSide);
-  // The local provider draws a warm disc in a dark ring around the centre of its square.
-  const uint8_t* centre = &picture->rgba[(60 * static_cast<size_t>(picture->width) + 60) * 4];
-  EXPECT_EQ(std::vector<int>(centre, centre + 4), (std::vector<int>{242, 146, 48, 255}));
+  // The local provider's picture, whole: a warm head in the middle of its upper half.
+  const uint8_t* head = &picture->rgba[(38 * static_cast<size_t>(picture->width) + 48) * 4];
+  EXPECT_EQ(std::vector<int>(head, head + 4), (std::vector<int>{242, 146, 48, 255}));
 
   const uint64_t version = ui::RuntimeImages::of(game.engine()).version();
   ASSERT_TRUE(tap("profileCloseButton"));
