@@ -59,7 +59,7 @@ void AdsControllerEditor::update() {
   if (ads && ads->isReadyInter())
     countdown_ = startSequence(countdown());
   else
-    countTime_ = true;
+    countTime_ = wanted_;
 }
 
 void AdsControllerEditor::ResetCountTime() {
@@ -101,7 +101,7 @@ void AdsControllerEditor::showAd(bool thenCount) {
     e.time().setTimeScale(1);
     AdsControllerEditor* c = self.get();
     if (!c || !thenCount) return;
-    c->countTime_ = true;
+    c->countTime_ = c->wanted_;
     show(c->bg, false);
     show(c->labelWaiting, false);
   };

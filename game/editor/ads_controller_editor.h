@@ -32,8 +32,10 @@ class AdsControllerEditor : public Behaviour {
   void update() override;
 
   bool countTime() const { return countTime_; }
-  void SetCountTime(bool on) { countTime_ = on; }
-  void ContinueCountTime() { countTime_ = true; }
+  /// Counting on or off; an ad already announced still comes, and counting after it
+  /// follows the latest call.
+  void SetCountTime(bool on) { countTime_ = wanted_ = on; }
+  void ContinueCountTime() { SetCountTime(true); }
   /// Stops counting and any countdown, puts the clock back to "TimeShowAdsSpamEditor" and
   /// hides the countdown, the dimmer and the waiting caption.
   void ResetCountTime();
@@ -49,6 +51,8 @@ class AdsControllerEditor : public Behaviour {
   std::string text(const char* key) const;
 
   bool countTime_ = false;
+  /// What the editor last asked for; the reset before an ad clears only countTime_.
+  bool wanted_ = false;
   SequenceHandle countdown_;
 };
 

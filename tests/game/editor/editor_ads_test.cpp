@@ -91,6 +91,23 @@ TEST_F(EditorAdsTest, TheClockRunsWhileBuildingAndAFiveSecondWarningFreezesTheGa
   EXPECT_EQ(network().shows(AdFormat::Interstitial), 1);
 }
 
+TEST_F(EditorAdsTest, AnAdAnnouncedBeforeGoingBackToTheListStillComesAndTheListDoesNotCount) {
+  game.player().set(keys::TimeShowAdsSpamEditor, 46.0f);
+  openEditor();
+  newMap();
+  ASSERT_TRUE(runUntil([&] { return shown("editorAdsCount"); }, 47));
+  ASSERT_TRUE(tap("editorMapsButton"));
+  frame();
+  ASSERT_TRUE(shown("editorListPanel"));
+  ASSERT_TRUE(runUntil([&] { return interstitialUp(); }, 6));
+  ASSERT_TRUE(runUntil([&] { return !interstitialUp(); }, 4));
+  frame();
+  EXPECT_EQ(timeScale(), 1);
+  EXPECT_FALSE(ads().countTime());
+  advanceScaled(10);
+  EXPECT_FLOAT_EQ(clockLeft(), 46) << "the list does not count";
+}
+
 class EditorAdsWithoutFill : public EditorAdsTest {
  protected:
   EditorAdsWithoutFill() : EditorAdsTest(R"({"fill": false})") {}
