@@ -249,7 +249,8 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
     adOverlay_ = std::make_unique<AdOverlay>(*network, ui_.root());
   if (LocalAudioAd* audio = game_.startedAds().audio) audioAdIcon_ = std::make_unique<AudioAdIcon>(*audio, ui_.root());
   if (ConsentFlow* consent = game_.bridgeServices().consent)
-    consentDialog_ = std::make_unique<ConsentDialog>(*consent, ui_.root());
+    consentDialog_ = std::make_unique<ConsentDialog>(
+        *consent, ui_.root(), [&catalogue = game_.catalogue()](const std::string& key) { return catalogue.text(key); });
   // Sharing takes the screen as drawn at the end of the frame.
   game_.services().shareHandler = [this] { pendingShare_ = true; };
 

@@ -36,20 +36,26 @@ void LocalGameServices::authenticate(Done done) {
 
 bool LocalGameServices::userPicture(UserPicture& out) const {
   if (!signedIn_ || !pictureAvailable_) return false;
-  constexpr int kSide = 128;
+  constexpr int kSide = 96;
+  constexpr float c = kSide / 2.0f;
   out.width = out.height = kSide;
   out.rgba.assign(static_cast<size_t>(kSide) * kSide * 4, 0);
+  auto within = [](float x, float y, float cx, float cy, float r) {
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r;
+  };
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) {
-      const float dx = x + 0.5f - kSide / 2.0f, dy = y + 0.5f - kSide / 2.0f;
-      const float r = std::sqrt(dx * dx + dy * dy);
+      const float fx = x + 0.5f, fy = y + 0.5f;
       uint8_t* p = &out.rgba[(static_cast<size_t>(y) * kSide + x) * 4];
-      // A warm disc inside a dark ring; transparent outside.
-      if (r < kSide * 0.38f) {
-        p[0] = 242, p[1] = 146, p[2] = 48, p[3] = 255;
-      } else if (r < kSide * 0.48f) {
-        p[0] = 38, p[1] = 40, p[2] = 52, p[3] = 255;
-      }
+      auto paint = [p](uint8_t r, uint8_t g, uint8_t b) { p[0] = r, p[1] = g, p[2] = b, p[3] = 255; };
+      // A head and shoulders on sky blue, inside a dark ring; transparent outside.
+      if (!within(fx, fy, c, c, kSide * 0.48f)) continue;
+      if (!within(fx, fy, c, c, kSide * 0.40f))
+        paint(38, 40, 52);
+      else if (within(fx, fy, c, kSide * 0.40f, kSide * 0.17f) || within(fx, fy, c, kSide * 1.04f, kSide * 0.38f))
+        paint(242, 146, 48);
+      else
+        paint(96, 168, 226);
     }
   return true;
 }
@@ -109,6 +115,38 @@ void LocalGameServices::loadScores(const std::string& boardId, Scores done) {
   std::stable_sort(entries.begin(), entries.end(),
                    [](const ScoreEntry& a, const ScoreEntry& b) { return a.value > b.value; });
   if (done) done(std::move(entries));
+}
+
+const std::set<std::string>& LocalGameServices::unlockedAchievements() {
+  if (achievementsLoaded_) return achievements_;
+  achievementsLoaded_ = true;
+  DataFolder::ReadResult r = folder_.read(kAchievementsFile);
+  if (!r.ok()) return achievements_;
+  nlohmann::json j = nlohmann::json::parse(r.data, nullptr, false);
+  if (!j.is_object() || !j.value("unlocked", nlohmann::json()).is_array()) {
+    folder_.quarantine(kAchievementsFile, "not the local game services' achievements");
+    return achievements_;
+  }
+  for (const auto& id : j["unlocked"])
+    if (id.is_string()) achievements_.insert(id.get<std::string>());
+  return achievements_;
+}
+
+void LocalGameServices::unlockAchievement(const std::string& achievementId, Done done) {
+  if (!signedIn_ || achievementId.empty()) {
+    if (done) done(false);
+    return;
+  }
+  unlockedAchievements();
+  if (achievements_.insert(achievementId).second) {
+    nlohmann::json j = {{"unlocked", achievements_}};
+    if (!folder_.writeText(kAchievementsFile, j.dump())) {
+      achievements_.erase(achievementId);
+      if (done) done(false);
+      return;
+    }
+  }
+  if (done) done(true);
 }
 
 }  // namespace rf

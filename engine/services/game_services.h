@@ -6,13 +6,15 @@
 //
 // LocalGameServices is the desktop's provider: one signed-in player ("local-player"), and
 // for each board a handful of synthetic players with scores drawn once from the board's id,
-// all kept in "/LocalGameServices.json" in the data folder. The signed-in player's picture
+// all kept in "/LocalGameServices.json" in the data folder, and the ids of the unlocked
+// achievements in "/LocalGameServicesAchievements.json". The signed-in player's picture
 // is drawn by the provider.
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,11 +51,19 @@ class GameServicesProvider {
   virtual std::string localUserName() const { return {}; }
   /// The signed-in player's picture; false while there is none (a service may fetch it late).
   virtual bool userPicture(UserPicture& out) const { return false; }
+  /// Whether the service keeps achievements at all.
+  virtual bool hasAchievements() const { return false; }
+  /// Reports an achievement complete (full progress) under the service's id for it; a
+  /// service without achievements answers false.
+  virtual void unlockAchievement(const std::string& /*achievementId*/, Done done) {
+    if (done) done(false);
+  }
 };
 
 class LocalGameServices : public GameServicesProvider {
  public:
   static constexpr const char* kFile = "/LocalGameServices.json";
+  static constexpr const char* kAchievementsFile = "/LocalGameServicesAchievements.json";
   static constexpr const char* kLocalUser = "local-player";
 
   /// `folder` must outlive the provider; `syntheticPlayers` rows are made per board.
@@ -70,6 +80,11 @@ class LocalGameServices : public GameServicesProvider {
   void scriptPicture(bool available) { pictureAvailable_ = available; }
   void reportScore(const std::string& boardId, int64_t score, Done done) override;
   void loadScores(const std::string& boardId, Scores done) override;
+  bool hasAchievements() const override { return true; }
+  /// Fails while nobody is signed in; unlocking one twice is harmless.
+  void unlockAchievement(const std::string& achievementId, Done done) override;
+  /// The unlocked achievements' ids, as kept in the data folder.
+  const std::set<std::string>& unlockedAchievements();
 
   /// The outcome of the next sign-ins (true: success), first in first out; unscripted
   /// ones succeed.
@@ -87,6 +102,8 @@ class LocalGameServices : public GameServicesProvider {
   bool pictureAvailable_ = true;
   std::deque<bool> signIns_;
   std::map<std::string, std::map<std::string, int64_t>> boards_;
+  std::set<std::string> achievements_;
+  bool achievementsLoaded_ = false;
   int reports_ = 0;
 };
 

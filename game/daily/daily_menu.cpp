@@ -427,6 +427,11 @@ void buildProfile(UpdateUserInfo& p, DailyMenu& menu, ui::Widget& root, Engine& 
   ui::Image& frame = avatar.add<ui::Image>("profileFramePreview");
   frame.stretch(-14, -14, -14, -14);
   w.framePreview = &frame;
+  ui::Image& servicePicture = card.add<ui::Image>("profileServicePicture");
+  servicePicture.place({0, 0}, {156, 156}, {72, 72});
+  servicePicture.setRaycastTarget(false);
+  servicePicture.setVisible(false);
+  w.servicePicture = &servicePicture;
   ui::Label& name = hud::label(card, "profileName", "", 40, hud::kInk);
   name.place({0, 0}, {230, 40}, {380, 60});
   name.style.hAlign = ui::HAlign::Left;

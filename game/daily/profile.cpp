@@ -14,6 +14,7 @@
 #include "game/ingame_ui/hud_style.h"
 #include "game/player/player_persistent_data.h"
 #include "game/player/player_keys.h"
+#include "game/services/user_picture.h"
 
 namespace rf {
 
@@ -187,6 +188,11 @@ void UpdateUserInfo::Show() {
   daily::show(widgets.menuPanel, false);
   OnAvatarButton();
   if (UserInfoItem* a = avatarItem(chosenAvatar)) OnSelectButton(*a);
+  if (ui::Image* p = widgets.servicePicture.get()) {
+    const std::string picture = GameServicesInfo::showablePicture(engine());
+    p->sprite = picture;
+    p->setVisible(!picture.empty());
+  }
 }
 
 void UpdateUserInfo::Hide() {

@@ -78,6 +78,8 @@ class UpdateUserInfo : public Behaviour {
     Ref<ui::Widget> panel, avatarPanel, framePanel, avatarGrid, frameGrid, alertPanel, menuPanel;
     Ref<ui::Label> nameLabel, missionText, rankLine, alertPrice;
     Ref<ui::Image> avatarPreview, framePreview, coinIcon;
+    /// The game services' picture of the signed-in player, on the avatar's corner.
+    Ref<ui::Image> servicePicture;
     Ref<ui::Button> avatarTab, frameTab, collectButton;
     /// Builds one item's widgets under a grid.
     std::function<UserInfoItem::Widgets(ui::Widget& grid, int id, bool frame)> makeItem;

@@ -20,6 +20,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text_input.h"
 #include "engine/ui/widgets.h"
+#include "game/editor/ads_controller_editor.h"
 #include "game/editor/example_maps.h"
 #include "game/editor/game_editor_controller.h"
 #include "game/editor_data/editor_kinds.h"
@@ -458,6 +459,9 @@ Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent) {
   closeNet.place({0.5f, 1}, {0, -40}, {200, 100});
   onClick(closeNet, c, [](GameEditorController& e) { e.HideInternetPanel(); });
   w.noInternet = &offline;
+
+  // --- timed interstitials ---
+  installEditorAds(scene.createObject("AdsControllerEditor"), root);
 
   obj.setActive(true);
   return c;

@@ -15,6 +15,7 @@
 #include "engine/services/tarnel_bridge.h"
 #include "engine/ui/text_input.h"
 #include "engine/ui/widgets.h"
+#include "game/editor/ads_controller_editor.h"
 #include "game/editor_data/editor_kinds.h"
 #include "game/editor_data/game_data_editor_mode.h"
 #include "game/gameplay/check_network.h"
@@ -176,6 +177,7 @@ void GameEditorController::showList() {
   show(widgets.namePanel, false);
   show(widgets.deletePanel, false);
   show(widgets.listPanel, true);
+  if (AdsControllerEditor* ads = AdsControllerEditor::instance(engine())) ads->SetCountTime(false);
   if (ui::Label* c = widgets.coin.get())
     if (PlayerPersistentData* p = PlayerPersistentData::instance(engine())) c->setText(std::to_string(p->Coin()));
   rebuildList();
@@ -185,6 +187,7 @@ void GameEditorController::showBuild() {
   show(widgets.listPanel, false);
   show(widgets.namePanel, false);
   show(widgets.buildPanel, true);
+  if (AdsControllerEditor* ads = AdsControllerEditor::instance(engine())) ads->SetCountTime(true);
 }
 
 void GameEditorController::OnClickNewLevel() {
@@ -369,6 +372,7 @@ void GameEditorController::SaveGame() {
   show(widgets.playDisabled, overlaps);
   show(widgets.warning, overlaps);
   show(widgets.mapNamePanel, true);
+  if (AdsControllerEditor* ads = AdsControllerEditor::instance(engine())) ads->CheckShowAds();
 }
 
 void GameEditorController::requestThumbnail() {

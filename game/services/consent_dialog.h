@@ -3,6 +3,9 @@
 // start-up where consent is required and not yet given, and from the privacy options). It
 // sits above every screen and blocks presses to them.
 
+#include <functional>
+#include <string>
+
 #include "engine/ui/widget.h"
 
 namespace rf {
@@ -14,8 +17,12 @@ class ConsentDialog {
   /// Just under the ad overlay.
   static constexpr int kZOrder = 9000;
 
-  /// Builds the hidden dialog under `root`; both must outlive it.
-  ConsentDialog(ConsentFlow& flow, ui::Widget& root);
+  /// The player's language text of a key; "" when the pack has none.
+  using TextLookup = std::function<std::string(const std::string&)>;
+
+  /// Builds the hidden dialog under `root`; both must outlive it. Captions come from
+  /// `text`; one it cannot give stays English.
+  ConsentDialog(ConsentFlow& flow, ui::Widget& root, const TextLookup& text = {});
   ConsentDialog(const ConsentDialog&) = delete;
   ConsentDialog& operator=(const ConsentDialog&) = delete;
 

@@ -10,9 +10,18 @@
 
 namespace rf {
 
+const char* achievementNameText(AchievementName name) {
+  static constexpr const char* kNames[kAchievementNameCount] = {
+      "WelcomeToTheWorld", "TheTrueGamer", "SaveTheWorld", "ReachingForTheStar", "ExtremelyLucky",
+      "ToInfinityAndBeyond", "TheRealGameBegins", "ScoreMaster", "ScoreGod", "Hero",
+      "Millionaire", "Billionaire", "HeroHere", "ExcellentDismount"};
+  const int i = static_cast<int>(name);
+  return i >= 0 && i < kAchievementNameCount ? kNames[i] : "?";
+}
+
 GameServicesBridge::GameServicesBridge(GameServicesProvider& provider, PlayerPersistentData& player,
                                        LocalBoards& boards, Random& random, const Settings& settings)
-    : provider_(provider), player_(player), boards_(boards), random_(random) {
+    : provider_(provider), player_(player), boards_(boards), random_(random), settings_(settings) {
   mainBoard_ = settings.key("leaderboardMain");
   if (mainBoard_.empty()) mainBoard_ = "local-main";
   for (int k = 0; k < LocalBoards::kLevelBoards; ++k) {
@@ -31,13 +40,39 @@ void GameServicesBridge::SignInPlayGame() {
     ReportScorePlayerHighest();
     ReportScoreMapHighest();
     log::info("game services: signed in");
+    AchievementComplete(AchievementName::WelcomeToTheWorld);
   });
 }
 
 void GameServicesBridge::ReportScorePlayerHighest() {
   localUserID_ = provider_.localUserId();
-  provider_.reportScore(mainBoard_, player_.FA_HighestScore(), [](bool ok) {
+  const int64_t best = player_.FA_HighestScore();
+  provider_.reportScore(mainBoard_, best, [this, best](bool ok) {
     log::info("game services: {}", ok ? "reported score successfully" : "failed to report score");
+    if (!ok) return;
+    for (const ScoreAchievement& a : kScoreAchievements)
+      if (best >= a.score) AchievementComplete(a.name);
+  });
+}
+
+std::string GameServicesBridge::GetAchievementKey(AchievementName name) const {
+  const std::string text = achievementNameText(name);
+  std::string id = settings_.key("achievement" + text);
+  return id.empty() ? "local-achievement-" + text : id;
+}
+
+void GameServicesBridge::AchievementComplete(AchievementName name) {
+  if (!provider_.hasAchievements()) {
+    if (!saidNoAchievements_)
+      log::info("game services: provider \"{}\" keeps no achievements; none are reported", provider_.name());
+    saidNoAchievements_ = true;
+    return;
+  }
+  if (unlocked_.count(name)) return;
+  provider_.unlockAchievement(GetAchievementKey(name), [this, name](bool ok) {
+    if (ok) unlocked_.insert(name);
+    log::info("game services: {} achievement {}", ok ? "successfully unlocked" : "failed to unlock",
+              achievementNameText(name));
   });
 }
 

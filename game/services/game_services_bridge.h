@@ -6,8 +6,14 @@
 // time it is stored and keeps it; the signed-in player's row takes "UserDisplayName".
 // Board ids are settings ("keys": "leaderboardMain", "leaderboardLevel0" ...), with local
 // ids when unset.
+//
+// The service's achievements are the AchievementName list. A successful sign-in completes
+// WelcomeToTheWorld; an overall best reported to the service completes ScoreMaster and
+// ScoreGod once it reaches their scores. Their ids are settings too ("achievement" + name).
 
+#include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +27,33 @@ struct NameLists;
 class PlayerPersistentData;
 class Random;
 class Settings;
+
+enum class AchievementName {
+  WelcomeToTheWorld,
+  TheTrueGamer,
+  SaveTheWorld,
+  ReachingForTheStar,
+  ExtremelyLucky,
+  ToInfinityAndBeyond,
+  TheRealGameBegins,
+  ScoreMaster,
+  ScoreGod,
+  Hero,
+  Millionaire,
+  Billionaire,
+  HeroHere,
+  ExcellentDismount,
+};
+inline constexpr int kAchievementNameCount = 14;
+const char* achievementNameText(AchievementName name);
+
+/// The overall best that completes an achievement once reported.
+struct ScoreAchievement {
+  AchievementName name;
+  int64_t score;
+};
+inline constexpr ScoreAchievement kScoreAchievements[] = {{AchievementName::ScoreMaster, 10000},
+                                                          {AchievementName::ScoreGod, 50000}};
 
 class GameServicesBridge : public OnlineScores, public LevelBoards {
  public:
@@ -45,6 +78,14 @@ class GameServicesBridge : public OnlineScores, public LevelBoards {
 
   std::vector<BoardEntry> boardForLevel(int levelID) const override;
 
+  /// The service's id of an achievement: the settings' "keys" member "achievement" + its
+  /// name ("achievementScoreGod"), or a local id when unset.
+  std::string GetAchievementKey(AchievementName name) const;
+  /// Reports an achievement complete to the service, once a run; a provider without
+  /// achievements says so in one log line for the run. A failed report is tried again on
+  /// the next call.
+  void AchievementComplete(AchievementName name);
+
   /// The lists generated names come from (the built-in ones until set); must outlive the
   /// bridge.
   void setNameLists(const NameLists* lists) { names_ = lists; }
@@ -66,8 +107,11 @@ class GameServicesBridge : public OnlineScores, public LevelBoards {
   const NameLists* names_ = nullptr;
   std::string mainBoard_;
   std::vector<std::string> levelBoards_;
+  const Settings& settings_;
   std::string localUserID_;
   bool isLoadSucess_ = false;
+  std::set<AchievementName> unlocked_;
+  bool saidNoAchievements_ = false;
 };
 
 }  // namespace rf

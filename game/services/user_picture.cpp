@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/ui/runtime_images.h"
 
 namespace rf {
 
@@ -39,6 +40,15 @@ void GameServicesInfo::attempt() {
                 &kept.rgba[static_cast<size_t>(y) * kept.width * 4]);
   avatar_ = std::move(kept);
   asking_ = false;
+}
+
+std::string GameServicesInfo::showablePicture(Engine& engine) {
+  const GameServicesInfo* info = engine.get<GameServicesInfo>();
+  if (!info || !info->avatar_) return {};
+  ui::RuntimeImages& images = ui::RuntimeImages::of(engine);
+  if (images.find(kSpriteName)) return kSpriteName;  // kept once found: it never changes
+  const UserPicture& p = *info->avatar_;
+  return images.set(kSpriteName, p.width, p.height, p.rgba) ? kSpriteName : "";
 }
 
 }  // namespace rf

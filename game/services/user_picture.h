@@ -7,6 +7,7 @@
 //   engine.emplace<GameServicesInfo>(provider).GetGameServicesInfo();
 
 #include <optional>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/services/game_services.h"
@@ -25,8 +26,14 @@ class GameServicesInfo : public System {
   void GetGameServicesInfo();
   void update(float realDeltaSeconds) override;
 
+  /// The sprite name the kept picture is shown under.
+  static constexpr const char* kSpriteName = "servicesUserPicture";
+
   /// The kept part of the picture, once found.
   const std::optional<UserPicture>& avatar() const { return avatar_; }
+  /// Stores the kept picture among the engine's runtime images as kSpriteName and answers
+  /// that name; "" while there is no picture.
+  static std::string showablePicture(Engine& engine);
   int attempts() const { return attempts_; }
 
  private:

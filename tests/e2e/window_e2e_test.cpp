@@ -542,5 +542,52 @@ TEST(WindowE2E, ThePrivacyButtonFollowsTheAnswerAndTheMiniMapFramesTheWholeLevel
   EXPECT_GT(1 - map.share(140, 520, 610, 660, mapSky, 0.2f), 0.4) << "the level is not in the map";
 }
 
+TEST(WindowE2E, TheEditorAnnouncesItsAdWithACountdownAndTheEditorComesBackAfterIt) {
+  TempDir dir;
+  {
+    StoreOf s(dir);
+    s.store.setInt("Editor_Lock", 1);
+  }
+  std::ofstream(dir.path() / "data" / "settings.json") << R"({"ads": {"appOpenFill": false, "watchSeconds": 3}})";
+  fs::create_directories(dir.path() / "shots");
+  const std::string script =
+      "wait-scene menu 12\n"
+      "tap @editorButton\n"
+      "wait-scene gameplayeditormode 3\n"
+      "tap @editorNewMapButton\n"
+      "wait 0.3\n"
+      "type Ad map\n"
+      "tap @editorNameOkButton\n"
+      "wait 0.5\n"
+      "screenshot shots/build.png\n"
+      "wait-visible @editorAdsCount 50\n"
+      "wait 0.5\n"
+      "screenshot shots/count.png\n"
+      "wait 4\n"
+      "screenshot shots/ad.png\n"
+      "wait 5\n"
+      "screenshot shots/after.png\n"
+      "quit\n";
+  RunResult r = runScript(dir, script);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("editor ads: time range 45"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("ads: interstitial closed"), std::string::npos) << r.output;
+  StoreOf s(dir);
+  const float left = s.store.getFloat("Applovin_TimeRangeEditor", -1);
+  EXPECT_GT(left, 40) << "the clock started over from 45 after the ad";
+  EXPECT_LT(left, 45) << "and runs again";
+
+  Image build = Image::load(dir.path() / "shots" / "build.png"), count = Image::load(dir.path() / "shots" / "count.png");
+  Image ad = Image::load(dir.path() / "shots" / "ad.png"), after = Image::load(dir.path() / "shots" / "after.png");
+  ASSERT_TRUE(build && count && ad && after);
+  // The countdown's outlined caption across the top of the map hides the editor's pale sky.
+  const Color sheet{0.05f, 0.06f, 0.09f, 1}, sky{0.86f, 0.92f, 0.96f, 1};
+  auto caption = [&sky](const Image& i) { return 1 - i.share(160, 165, 560, 210, sky, 0.05f); };
+  EXPECT_GT(caption(count), caption(build) + 0.15) << caption(count) << " " << caption(build);
+  EXPECT_GT(ad.share(0, 0, 720, 1280, sheet, 0.08f), 0.4) << "the ad's sheet is not over the editor";
+  EXPECT_LT(after.share(0, 0, 720, 1280, sheet, 0.08f), 0.05) << "the ad did not go";
+  EXPECT_GT(after.share(0, 200, 720, 800, sky, 0.05f), 0.5) << "the editor is not back";
+}
+
 }  // namespace
 }  // namespace rf::testing

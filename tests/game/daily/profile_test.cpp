@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/ui/runtime_images.h"
 #include "engine/ui/text_input.h"
 #include "game/daily/daily_common.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/services/game_services_bridge.h"
 #include "game/services/local_boards.h"
+#include "game/services/user_picture.h"
 #include "tests/game/daily/daily_fixture.h"
 
 namespace rf::testing {
@@ -40,7 +43,7 @@ TEST(DisplayName, IsTrimmedCutToTwentyCharactersAndFreeOfControls) {
 
 class ProfileTest : public DailyTest {
  protected:
-  ProfileTest() : DailyTest("local") {}
+  explicit ProfileTest(const std::string& gameServices = "local") : DailyTest(gameServices) {}
   void openProfile() {
     openMenu();
     if (calendar().pending()) {
@@ -146,6 +149,40 @@ TEST_F(ProfileTest, TheFirstNameChangeIsFreeTheNextNeedsAVideo) {
   nextVideo(true);
   ASSERT_TRUE(tap("nameConfirmButton"));
   EXPECT_EQ(player().UserDisplayName(), "Second");
+}
+
+TEST_F(ProfileTest, TheSignedInPlayersPictureSitsOnTheAvatarCornerWhichKeepsTheChosenAvatar) {
+  player().setAvatarId(2);
+  openProfile();
+  ASSERT_TRUE(shown("profileServicePicture"));
+  EXPECT_EQ(profile().widgets.servicePicture->sprite, GameServicesInfo::kSpriteName);
+  EXPECT_EQ(profile().widgets.avatarPreview->sprite, "avatar2") << "the chosen avatar stays in the preview";
+  const ui::RuntimeImages::Picture* picture = ui::RuntimeImages::of(game.engine()).find(GameServicesInfo::kSpriteName);
+  ASSERT_NE(picture, nullptr) << "the badge names a picture the window can upload";
+  ASSERT_EQ(picture->width, GameServicesInfo::kSide);
+  ASSERT_EQ(picture->height, GameServicesInfo::kSide);
+  // The local provider's picture, whole: a warm head in the middle of its upper half.
+  const uint8_t* head = &picture->rgba[(38 * static_cast<size_t>(picture->width) + 48) * 4];
+  EXPECT_EQ(std::vector<int>(head, head + 4), (std::vector<int>{242, 146, 48, 255}));
+
+  const uint64_t version = ui::RuntimeImages::of(game.engine()).version();
+  ASSERT_TRUE(tap("profileCloseButton"));
+  openPanel("profileButton");
+  EXPECT_TRUE(shown("profileServicePicture")) << "shown again on reopening";
+  EXPECT_EQ(ui::RuntimeImages::of(game.engine()).version(), version) << "the picture is not uploaded again";
+}
+
+class ProfileWithoutGameServices : public ProfileTest {
+ protected:
+  ProfileWithoutGameServices() : ProfileTest("none") {}
+};
+
+TEST_F(ProfileWithoutGameServices, NoPictureNoBadge) {
+  player().setAvatarId(1);
+  openProfile();
+  EXPECT_EQ(profile().widgets.avatarPreview->sprite, "avatar1");
+  EXPECT_FALSE(shown("profileServicePicture"));
+  EXPECT_EQ(ui::RuntimeImages::of(game.engine()).find(GameServicesInfo::kSpriteName), nullptr);
 }
 
 class RankTest : public ProfileTest {

@@ -6,11 +6,15 @@
 #include "engine/platform/settings.h"
 #include "engine/services/ad_mediation_manager.h"
 #include "engine/services/local_ad_network.h"
+#include "engine/ui/button.h"
+#include "engine/ui/widgets.h"
+#include "game/gameplay/game_flow_data.h"
 #include "game/player/player_persistent_data.h"
 #include "game/services/ad_overlay.h"
 #include "game/services/consent.h"
 #include "game/services/consent_dialog.h"
 #include "game/services/service_startup.h"
+#include "game/gameplay/language_pack.h"
 #include "tests/game/ingame_ui/hud_fixture.h"
 
 namespace rf {
@@ -102,6 +106,51 @@ TEST_F(ConsentDialogOnTheHud, TheDialogShowsWhileTheFlowWaitsAndStoresTheTappedA
   ASSERT_TRUE(shown("consentDialog"));
   ASSERT_TRUE(tap("consentAccept"));
   EXPECT_EQ(player().get(keys::ConsentAnswer), 1);
+}
+
+TEST_F(ConsentDialogOnTheHud, CaptionsComeFromThePlayersPackAndStayEnglishWithoutOne) {
+  ConsentFlow flow(player(), nlohmann::json::parse(R"({"required": true})"));
+  struct Case {
+    SystemLanguage language;
+    const char* title;
+    const char* accept;
+    const char* decline;
+  };
+  const Case cases[] = {
+      {SystemLanguage::English, "Your privacy", "Accept", "Decline"},
+      {SystemLanguage::German, "Deine Privatsphäre", "Zustimmen", "Ablehnen"},
+      {SystemLanguage::Spanish, "Tu privacidad", "Aceptar", "Rechazar"},
+      {SystemLanguage::Italian, "La tua privacy", "Accetta", "Rifiuta"},
+      {SystemLanguage::Russian, "Ваша конфиденциальность", "Принять", "Отклонить"},
+      {SystemLanguage::Chinese, "你的隐私", "接受", "拒绝"},
+  };
+  const std::string english = game.catalogue().packFor(SystemLanguage::English).text("consent_text");
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.language));
+    const LanguagePack& pack = game.catalogue().packFor(c.language);
+    ui::Widget& root = ui.root().add<ui::Panel>("consentRoot" + std::to_string(k++));
+    ConsentDialog dialog(flow, root, [&pack](const std::string& key) { return pack.text(key); });
+    auto* title = dynamic_cast<ui::Label*>(root.find("consentTitle"));
+    auto* body = dynamic_cast<ui::Label*>(root.find("consentText"));
+    auto* accept = dynamic_cast<ui::Button*>(root.find("consentAccept"));
+    auto* decline = dynamic_cast<ui::Button*>(root.find("consentDecline"));
+    ASSERT_TRUE(title && body && accept && decline);
+    EXPECT_EQ(title->text(), c.title);
+    EXPECT_EQ(accept->label().text(), c.accept);
+    EXPECT_EQ(decline->label().text(), c.decline);
+    EXPECT_EQ(body->text(), pack.text("consent_text"));
+    if (c.language != SystemLanguage::English) EXPECT_NE(body->text(), english) << "translated";
+  }
+  // A pack missing the keys (or no lookup at all) leaves readable English, not blank buttons.
+  for (const ConsentDialog::TextLookup& lookup :
+       {ConsentDialog::TextLookup{}, ConsentDialog::TextLookup([](const std::string&) { return std::string(); })}) {
+    ui::Widget& root = ui.root().add<ui::Panel>("consentRootBare" + std::to_string(k++));
+    ConsentDialog dialog(flow, root, lookup);
+    EXPECT_EQ(dynamic_cast<ui::Label*>(root.find("consentTitle"))->text(), "Your privacy");
+    EXPECT_EQ(dynamic_cast<ui::Label*>(root.find("consentText"))->text(), english);
+    EXPECT_EQ(dynamic_cast<ui::Button*>(root.find("consentDecline"))->label().text(), "Decline");
+  }
 }
 
 }  // namespace

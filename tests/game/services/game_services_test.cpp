@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/platform/settings.h"
 #include "engine/services/game_services.h"
 #include "game/ingame_ui/ingame_services.h"
+#include "game/gameplay/game_flow_data.h"
 #include "game/player/player_persistent_data.h"
 #include "game/services/game_services_bridge.h"
 #include "game/services/help.h"
@@ -191,6 +193,112 @@ TEST(LocalGameServicesTest, SyntheticPlayersAndTheLocalBestPersistInTheDataFolde
       std::find_if(reloaded.begin(), reloaded.end(), [](auto& e) { return e.userId == LocalGameServices::kLocalUser; });
   ASSERT_NE(me, reloaded.end());
   EXPECT_EQ(me->value, 7777);
+}
+
+TEST(LocalGameServicesTest, AchievementsUnlockOnlyWhenSignedInAndPersistInTheDataFolder) {
+  testing::TempDir dir;
+  DataFolder folder(dir.path());
+  {
+    LocalGameServices services(folder);
+    services.scriptSignIn(false);
+    services.authenticate({});
+    bool ok = true;
+    services.unlockAchievement("first", [&](bool r) { ok = r; });
+    EXPECT_FALSE(ok) << "not signed in";
+    services.authenticate({});
+    for (const char* id : {"first", "second", "first"}) {
+      ok = false;
+      services.unlockAchievement(id, [&](bool r) { ok = r; });
+      EXPECT_TRUE(ok) << id;
+    }
+    services.unlockAchievement("", [&](bool r) { ok = r; });
+    EXPECT_FALSE(ok) << "an empty id is no achievement";
+  }
+  LocalGameServices again(folder);
+  EXPECT_EQ(again.unlockedAchievements(), (std::set<std::string>{"first", "second"}));
+}
+
+TEST(LocalGameServicesTest, ADamagedAchievementsFileIsMovedAsideAndStartsEmpty) {
+  for (const char* damaged : {"{not json", R"({"unlocked": "first"})", "[]"}) {
+    SCOPED_TRACE(damaged);
+    testing::TempDir dir;
+    DataFolder folder(dir.path());
+    folder.writeText(LocalGameServices::kAchievementsFile, damaged);
+    LocalGameServices services(folder);
+    services.authenticate({});
+    EXPECT_TRUE(services.unlockedAchievements().empty());
+    services.unlockAchievement("fresh", {});
+    EXPECT_EQ(LocalGameServices(folder).unlockedAchievements(), (std::set<std::string>{"fresh"}));
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 2) << "the damaged file is kept aside next to the new one";
+  }
+}
+
+TEST_F(BoardsTest, AProviderWithoutAchievementsSaysSoOnce) {
+  testing::LogCapture log;
+  bridge.AchievementComplete(AchievementName::ScoreMaster);
+  bridge.AchievementComplete(AchievementName::ScoreGod);
+  EXPECT_EQ(log.count("provider \"fake\" keeps no achievements"), 1);
+}
+
+TEST(GameServicesStartTest, SignInAndReportedBestsCompleteTheirAchievementsOnTheLocalProvider) {
+  testing::TempDir dir;
+  DataFolder(dir.path())
+      .writeText("settings.json",
+                 R"({"providers": {"gameServices": "local"}, "keys": {"achievementScoreGod": "svc-score-god"}})");
+  struct Step {
+    int64_t best;
+    std::set<std::string> unlocked;
+  };
+  // The overall best is reported after every dismount; each achievement is sent once a run.
+  const Step steps[] = {
+      {9999, {"local-achievement-WelcomeToTheWorld"}},
+      {10000, {"local-achievement-WelcomeToTheWorld", "local-achievement-ScoreMaster"}},
+      {49999, {"local-achievement-WelcomeToTheWorld", "local-achievement-ScoreMaster"}},
+      {50000, {"local-achievement-WelcomeToTheWorld", "local-achievement-ScoreMaster", "svc-score-god"}},
+  };
+  {
+    testing::LogCapture log;
+    GameBootstrapOptions o;
+    o.dataDir = dir.path();
+    GameBootstrap game(o);
+    auto* provider = game.engine().get<LocalGameServices>();
+    ASSERT_TRUE(provider && game.gameServices());
+    EXPECT_EQ(log.count("successfully unlocked achievement WelcomeToTheWorld"), 1) << log.text();
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.best);
+      game.player().setFA_HighestScore(s.best);
+      game.gameServices()->ReportScorePlayerHighest();
+      EXPECT_EQ(provider->unlockedAchievements(), s.unlocked);
+    }
+    EXPECT_EQ(log.count("successfully unlocked achievement ScoreMaster"), 1) << "sent once, not on every report";
+  }
+  // The provider keeps them; a new run signs in again without losing any.
+  GameBootstrapOptions o;
+  o.dataDir = dir.path();
+  GameBootstrap again(o);
+  EXPECT_EQ(again.engine().get<LocalGameServices>()->unlockedAchievements(), steps[3].unlocked);
+}
+
+TEST(GameServicesStartTest, AFailedSignInCompletesNothingAndTheNextOneDoes) {
+  testing::TempDir dir;
+  DataFolder folder(dir.path());
+  LocalGameServices provider(folder);
+  KeyValueStore store{dir.path() / "prefs.db"};
+  PlayerPersistentData player{store, folder};
+  player.setFA_HighestScore(20000);
+  LocalBoards boards{folder};
+  Random random{5};
+  Settings settings;
+  GameServicesBridge bridge{provider, player, boards, random, settings};
+  provider.scriptSignIn(false);
+  bridge.SignInPlayGame();
+  bridge.ReportScorePlayerHighest();
+  EXPECT_TRUE(provider.unlockedAchievements().empty());
+  bridge.SignInPlayGame();
+  EXPECT_EQ(provider.unlockedAchievements(),
+            (std::set<std::string>{"local-achievement-WelcomeToTheWorld", "local-achievement-ScoreMaster"}));
 }
 
 TEST(GameServicesStartTest, TheLocalProviderSignsInAndFeedsTheScreensBoards) {

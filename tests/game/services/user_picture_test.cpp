@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/platform/data_folder.h"
 #include "game/startup/game_bootstrap.h"
@@ -97,9 +98,16 @@ TEST_F(PictureTest, TheLocalProviderDrawsOneForItsSignedInPlayerOnly) {
   EXPECT_FALSE(services.userPicture(p)) << "nobody signed in";
   services.authenticate({});
   ASSERT_TRUE(services.userPicture(p));
-  EXPECT_EQ(p.width, 128);
-  EXPECT_EQ(p.rgba[(64 * 128 + 64) * 4 + 3], 255) << "the disc";
-  EXPECT_EQ(p.rgba[3], 0) << "transparent corner";
+  ASSERT_EQ(p.width, GameServicesInfo::kSide) << "the whole picture is kept";
+  ASSERT_EQ(p.height, GameServicesInfo::kSide);
+  auto at = [&p](int x, int y) {
+    const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+    return std::vector<int>(px, px + 4);
+  };
+  EXPECT_EQ(at(48, 38), (std::vector<int>{242, 146, 48, 255})) << "the head";
+  EXPECT_EQ(at(20, 48), (std::vector<int>{96, 168, 226, 255})) << "the sky behind it";
+  EXPECT_EQ(at(48, 2), (std::vector<int>{38, 40, 52, 255})) << "the ring";
+  EXPECT_EQ(at(0, 0)[3], 0) << "transparent corner";
   services.scriptPicture(false);
   EXPECT_FALSE(services.userPicture(p));
 }
