@@ -119,6 +119,7 @@ class EditorTouchSurface : public ui::Widget {
   Ref<GameEditorController> controller;
 
  protected:
+  bool acceptsSecondary() const override { return true; }
   bool onPointerDown(const ui::PointerInfo& info) override {
     if (GameEditorController* c = controller.get()) c->touchDown(info.pointerId, info.reference);
     return true;

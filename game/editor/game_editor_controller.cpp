@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/services/tarnel_bridge.h"
+#include "engine/ui/input.h"
 #include "engine/ui/text_input.h"
 #include "engine/ui/widgets.h"
 #include "game/editor_data/editor_kinds.h"
@@ -459,6 +460,12 @@ void GameEditorController::touchDown(int id, ui::Vec2 r) {
     return;
   grabPointer_ = id;
   const Vec3 p = referenceToWorld(r);
+  // The right mouse button only pans, wherever it goes down, and keeps the selection.
+  if (id == ui::kRightMousePointer) {
+    grab_ = Grab::Pan;
+    touchStart_ = p;
+    return;
+  }
   Camera* cam = camera();
   const float reach = std::max(1.2f, (cam ? cam->orthographicSize : 20) * 0.07f);
   if (auto h = rotateHandlePosition(); h && length2(*h - p) <= reach) {
@@ -503,7 +510,7 @@ void GameEditorController::touchCancel() {
 
 void GameEditorController::endGrab() {
   grab_ = Grab::None;
-  grabPointer_ = -1;
+  grabPointer_.reset();
 }
 
 void GameEditorController::wheel(float steps) {
@@ -536,7 +543,8 @@ void GameEditorController::holdStep(float dt) {
     }
     return;
   }
-  auto it = pointers_.find(grabPointer_);
+  if (!grabPointer_) return;
+  auto it = pointers_.find(*grabPointer_);
   if (it == pointers_.end() || !model_) return;
   const Vec3 p = referenceToWorld(it->second);
   switch (grab_) {

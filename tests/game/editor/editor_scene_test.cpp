@@ -193,6 +193,33 @@ TEST_F(EditorSceneTest, ObjectsArePlacedAndDraggedByTouchAndTheMapPansAndZooms) 
   EXPECT_FLOAT_EQ(cam->orthographicSize, e->limits.zoomOutMin) << "the fingers kept their distance";
 }
 
+TEST_F(EditorSceneTest, TheRightMouseButtonPansFromAnywhereAndKeepsTheSelection) {
+  openEditor();
+  newMap("Right");
+  GameEditorController* e = editor();
+  ASSERT_TRUE(e);
+  ASSERT_TRUE(tap("editorTabButton"));
+  frame();
+  ASSERT_TRUE(tap("editorPalette3"));
+  frame();
+  ASSERT_EQ(e->model()->objects().size(), 1u);
+  const Vec3 placed = e->model()->objects()[0].position;
+  const Vec3 camBefore = e->cameraObject->transform().position();
+  // Pressed on the selected object, the right button drags the view, not the object.
+  const ui::Vec2 from = centre("editorSelected");
+  drag(from, {from.x + 64, from.y}, 4, ui::kRightMousePointer);
+  EXPECT_NEAR(e->cameraObject->transform().position().x, camBefore.x - 2, 0.05);
+  EXPECT_EQ(e->model()->objects()[0].position.x, placed.x);
+  EXPECT_NE(e->model()->selected(), nullptr);
+  EXPECT_TRUE(shown("editorDeleteButton"));
+  // A right click on a button presses nothing.
+  const ui::Vec2 del = centre("editorDeleteButton");
+  ui.pointerDown(ui.fit().toWindow(del), ui::kRightMousePointer);
+  ui.pointerUp(ui.fit().toWindow(del), ui::kRightMousePointer);
+  frame();
+  EXPECT_EQ(e->model()->objects().size(), 1u) << "the object is still there";
+}
+
 TEST_F(EditorSceneTest, TheRotateHandleTurnsAtSeventyDegreesASecondTheWayThePointerCircles) {
   openEditor();
   newMap("Turn");
