@@ -131,12 +131,16 @@ void GameEditorController::start() {
   // Back from a dismount of the map being edited: straight to it.
   if (store_ && store_->isBackToLevelCurrent) {
     store_->isBackToLevelCurrent = false;
-    if (std::optional<LevelEditor> h = store_->findHeader(store_->id_level_current, /*includeDeleted=*/true)) {
+    // A map whose header was marked deleted meanwhile is not reopened: editing it would write
+    // its object file and thumbnail again for a map the list no longer shows.
+    std::optional<LevelEditor> h = store_->findHeader(store_->id_level_current, /*includeDeleted=*/true);
+    if (h && !h->isDelete) {
       showBuild();
       LoadLevelCurrent(h->id, h->name, h->bestScore);
       return;
     }
-    log::info("editor: map {} no longer exists; showing the map list", store_->id_level_current);
+    log::info("editor: map {} {}; showing the map list", store_->id_level_current,
+              h ? "was deleted" : "no longer exists");
   }
   showList();
 }
