@@ -130,11 +130,12 @@ std::optional<Command> parseLine(std::string_view raw, int lineNumber, std::stri
     if (i >= w.size()) return fail("hold needs seconds after its point");
     if (!seconds(w[i], c.seconds, error)) return std::nullopt;
     ++i;
-  } else if (verb == "drag") {
+  } else if (verb == "drag" || verb == "right-drag") {
     c.op = Op::Drag;
+    c.secondary = verb == "right-drag";
     if (!point(w, i, c.point, error)) return std::nullopt;
     if (!point(w, i, c.to, error)) return std::nullopt;
-    if (i >= w.size()) return fail("drag needs seconds after its two points");
+    if (i >= w.size()) return fail(verb + " needs seconds after its two points");
     if (!seconds(w[i], c.seconds, error)) return std::nullopt;
     ++i;
   } else if (verb == "type") {
@@ -289,9 +290,9 @@ Runner::Status Runner::beforeFrame() {
         auto at = resolve(c);
         if (!at) return status_;
         if (c.op == Op::Press) {
-          host_.pointerDown(*at);
+          host_.pointerDown(*at, false);
         } else {
-          host_.pointerUp(*at);
+          host_.pointerUp(*at, false);
         }
         next();
         return status_;
@@ -308,7 +309,7 @@ Runner::Status Runner::beforeFrame() {
           auto at = resolve(c);
           if (!at) return status_;
           held_ = *at;
-          host_.pointerDown(held_);
+          host_.pointerDown(held_, false);
           framesLeft_ = c.op == Op::Hold ? framesFor(c.seconds) : 0;
           phase_ = 1;
           return status_;
@@ -317,7 +318,7 @@ Runner::Status Runner::beforeFrame() {
           --framesLeft_;
           return status_;
         }
-        host_.pointerUp(held_);
+        host_.pointerUp(held_, false);
         next();
         return status_;
       case Op::Drag:
@@ -331,17 +332,17 @@ Runner::Status Runner::beforeFrame() {
           dragTo_ = *to;
           dragFrames_ = std::max(1, framesFor(c.seconds));
           framesLeft_ = dragFrames_;
-          host_.pointerDown(held_);
+          host_.pointerDown(held_, c.secondary);
           phase_ = 1;
           return status_;
         }
         if (framesLeft_ > 0) {
           --framesLeft_;
           const float k = 1.0f - static_cast<float>(framesLeft_) / static_cast<float>(dragFrames_);
-          host_.pointerMove({held_.x + (dragTo_.x - held_.x) * k, held_.y + (dragTo_.y - held_.y) * k});
+          host_.pointerMove({held_.x + (dragTo_.x - held_.x) * k, held_.y + (dragTo_.y - held_.y) * k}, c.secondary);
           return status_;
         }
-        host_.pointerUp(dragTo_);
+        host_.pointerUp(dragTo_, c.secondary);
         next();
         return status_;
       case Op::Type:

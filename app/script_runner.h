@@ -7,6 +7,7 @@
 //   tap P                  down, one frame, up
 //   hold P S               down, S seconds, up
 //   drag P1 P2 S           down at P1, moved in a straight line to P2 over S seconds, up at P2
+//   right-drag P1 P2 S     the same with the mouse's right button
 //   type TEXT              TEXT (the rest of the line) typed into the focused text field
 //   key NAME               a key pressed and released ("escape", "space", "l")
 //   focus in|out           the window gains or loses the focus (as when another covers it)
@@ -67,6 +68,8 @@ struct Command {
   Point point;
   /// Where a drag ends.
   Point to;
+  /// The mouse's right button instead of the left one (drags only).
+  bool secondary = false;
   double seconds = 0;
   /// The key name, the typed text, the screenshot path, the widget or the scene to wait for, or "in" / "out".
   std::string text;
@@ -106,10 +109,11 @@ class Host {
   virtual ~Host() = default;
   /// Centre in reference units of the shown widget of that name.
   virtual std::optional<ui::Vec2> widgetCentre(std::string_view name) = 0;
-  virtual void pointerDown(ui::Vec2 reference) = 0;
-  virtual void pointerUp(ui::Vec2 reference) = 0;
+  /// `secondary`: the mouse's right button.
+  virtual void pointerDown(ui::Vec2 reference, bool secondary) = 0;
+  virtual void pointerUp(ui::Vec2 reference, bool secondary) = 0;
   /// The held pointer moved there.
-  virtual void pointerMove(ui::Vec2 /*reference*/) {}
+  virtual void pointerMove(ui::Vec2 /*reference*/, bool /*secondary*/) {}
   /// Text typed on the keyboard, as the system hands it over.
   virtual void typeText(const std::string& /*utf8*/) {}
   virtual void key(const std::string& name) = 0;

@@ -132,9 +132,9 @@ class WindowGame final : public ui::InputSink, public script::Host {
 
   // What a script drives.
   std::optional<ui::Vec2> widgetCentre(std::string_view name) override { return ui_.visibleCentre(name); }
-  void pointerDown(ui::Vec2 reference) override { pushMouse(reference, true); }
-  void pointerUp(ui::Vec2 reference) override { pushMouse(reference, false); }
-  void pointerMove(ui::Vec2 reference) override;
+  void pointerDown(ui::Vec2 reference, bool secondary) override { pushMouse(reference, true, secondary); }
+  void pointerUp(ui::Vec2 reference, bool secondary) override { pushMouse(reference, false, secondary); }
+  void pointerMove(ui::Vec2 reference, bool secondary) override;
   void typeText(const std::string& utf8) override;
   void key(const std::string& name) override;
   void focus(bool gained) override;
@@ -164,7 +164,7 @@ class WindowGame final : public ui::InputSink, public script::Host {
   void draw();
   void takeScreenshot();
   void shareScreenshot();
-  void pushMouse(ui::Vec2 reference, bool down);
+  void pushMouse(ui::Vec2 reference, bool down, bool secondary);
 
   std::unique_ptr<Window> window_;  // first made, last gone: every texture below is its renderer's
   bool scripted_;
@@ -441,7 +441,7 @@ void WindowGame::key(const std::string& name) {
   SDL_PushEvent(&e);
 }
 
-void WindowGame::pointerMove(ui::Vec2 reference) {
+void WindowGame::pointerMove(ui::Vec2 reference, bool secondary) {
   ui::Vec2 px = ui_.fit().toWindow(reference);
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_->sdlWindow(), &ww, &wh);
@@ -453,7 +453,7 @@ void WindowGame::pointerMove(ui::Vec2 reference) {
   move.motion.which = 0;
   move.motion.x = static_cast<int>(px.x * sx + 0.5f);
   move.motion.y = static_cast<int>(px.y * sy + 0.5f);
-  move.motion.state = SDL_BUTTON_LMASK;
+  move.motion.state = secondary ? SDL_BUTTON_RMASK : SDL_BUTTON_LMASK;
   SDL_PushEvent(&move);
 }
 
@@ -474,7 +474,7 @@ void WindowGame::typeText(const std::string& utf8) {
   }
 }
 
-void WindowGame::pushMouse(ui::Vec2 reference, bool down) {
+void WindowGame::pushMouse(ui::Vec2 reference, bool down, bool secondary) {
   // Reference units to drawable pixels to window coordinates, as a real mouse reports them.
   ui::Vec2 px = ui_.fit().toWindow(reference);
   int ww = 0, wh = 0;
@@ -489,13 +489,13 @@ void WindowGame::pushMouse(ui::Vec2 reference, bool down) {
   move.motion.which = 0;
   move.motion.x = x;
   move.motion.y = y;
-  move.motion.state = down ? 0 : SDL_BUTTON_LMASK;
+  move.motion.state = down ? 0 : secondary ? SDL_BUTTON_RMASK : SDL_BUTTON_LMASK;
   SDL_PushEvent(&move);
   SDL_Event button{};
   button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
   button.button.windowID = id;
   button.button.which = 0;
-  button.button.button = SDL_BUTTON_LEFT;
+  button.button.button = secondary ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
   button.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   button.button.clicks = 1;
   button.button.x = x;

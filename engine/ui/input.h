@@ -11,6 +11,10 @@ namespace rf::ui {
 
 enum class PointerPhase { Down, Move, Up, Cancel };
 
+/// The mouse's right button is a pointer of its own, so it can be held beside the left one;
+/// only widgets that ask for it receive its presses.
+inline constexpr int kRightMousePointer = -1;
+
 struct PointerEvent {
   PointerPhase phase = PointerPhase::Down;
   Vec2 position;  ///< window pixels

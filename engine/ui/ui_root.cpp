@@ -59,6 +59,7 @@ Widget* UiRoot::hitTest(Vec2 reference) {
 PointerInfo UiRoot::infoFor(Widget& w, int pointerId, Vec2 reference) {
   PointerInfo info;
   info.pointerId = pointerId;
+  info.secondary = pointerId == kRightMousePointer;
   info.reference = reference;
   info.local = w.localToReference().inverse().apply(reference);
   Widget* top = hitTest(reference);
@@ -76,14 +77,16 @@ bool UiRoot::pointerDown(Vec2 windowPixels, int pointerId) {
   PointerState st;
   st.down = st.last = ref;
   Ref<Widget> hitRef(hit);
+  const bool secondary = pointerId == kRightMousePointer;
   for (Widget* w = hit; w; w = w->parent()) {
+    if (secondary && !w->acceptsSecondary()) continue;
     if (w->onPointerDown(infoFor(*w, pointerId, ref))) {
       st.press = w;
       break;
     }
     if (!hitRef) break;  // the handler destroyed what was pressed
   }
-  if (hitRef) {
+  if (hitRef && !secondary) {
     for (Widget* w = hitRef.get(); w; w = w->parent()) {
       if (w->acceptsDrag()) {
         st.drag = w;

@@ -32,6 +32,8 @@ struct PointerInfo {
   Vec2 reference;
   Vec2 local;
   bool inside = false;
+  /// The right mouse button (kRightMousePointer).
+  bool secondary = false;
 };
 
 class Widget : public Object {
@@ -156,6 +158,8 @@ class Widget : public Object {
   virtual void onPointerCancel() {}
   /// Drags that start on this widget or its descendants move it (scroll views).
   virtual bool acceptsDrag() const { return false; }
+  /// Presses of the right mouse button reach only widgets that take them.
+  virtual bool acceptsSecondary() const { return false; }
   /// A pointer went down over it: a drag may follow.
   virtual void onDragPrepare() {}
   virtual void onDragBegin() {}

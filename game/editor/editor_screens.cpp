@@ -13,7 +13,6 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
-#include "engine/render/image_decode.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/button.h"
 #include "engine/ui/painter.h"
@@ -23,6 +22,7 @@
 #include "game/editor/ads_controller_editor.h"
 #include "game/editor/example_maps.h"
 #include "game/editor/game_editor_controller.h"
+#include "game/editor/map_thumbnail.h"
 #include "game/editor_data/editor_kinds.h"
 #include "game/editor_data/game_data_editor_mode.h"
 #include "game/gameplay/check_network.h"
@@ -35,83 +35,7 @@ namespace rf {
 
 namespace {
 
-/// Cells a side of a drawn thumbnail.
-constexpr int kThumbCells = 25;
 constexpr float kEntryHeight = 220, kEntryGap = 20;
-
-/// A thumbnail drawn as a grid of cells: from the map's PNG, or for an example map from
-/// its own objects.
-class MapThumbnail : public ui::Widget {
- public:
-  explicit MapThumbnail(std::string name) : ui::Widget(std::move(name)) {}
-
-  void setImage(const DecodedImage& img) {
-    cells_.assign(kThumbCells * kThumbCells, Color{});
-    for (int cy = 0; cy < kThumbCells; ++cy)
-      for (int cx = 0; cx < kThumbCells; ++cx) {
-        const int x = std::min(img.width - 1, (cx * 2 + 1) * img.width / (kThumbCells * 2));
-        const int y = std::min(img.height - 1, (cy * 2 + 1) * img.height / (kThumbCells * 2));
-        const size_t i = (static_cast<size_t>(y) * img.width + x) * 4;
-        if (i + 3 >= img.rgba.size()) continue;
-        cells_[cy * kThumbCells + cx] = {img.rgba[i] / 255.f, img.rgba[i + 1] / 255.f, img.rgba[i + 2] / 255.f, 1};
-      }
-    example_ = nullptr;
-  }
-  void setExample(const ExampleMap& m) {
-    example_ = &m;
-    cells_.clear();
-  }
-
- protected:
-  void paint(ui::Painter& p, float alpha) const override {
-    const ui::Vec2 s = computedSize();
-    p.fillRoundedRect({0, 0, s.x, s.y}, 12, {0.86f, 0.92f, 0.96f, alpha});
-    if (!cells_.empty()) {
-      const float w = s.x / kThumbCells, h = s.y / kThumbCells;
-      for (int cy = 0; cy < kThumbCells; ++cy) {
-        // Runs of one colour are drawn as one rectangle.
-        int start = 0;
-        for (int cx = 1; cx <= kThumbCells; ++cx) {
-          const Color a = cells_[cy * kThumbCells + start];
-          if (cx < kThumbCells && cells_[cy * kThumbCells + cx] == a) continue;
-          p.fillRoundedRect({start * w, cy * h, (cx - start) * w + 0.5f, h + 0.5f}, 0, {a.r, a.g, a.b, alpha});
-          start = cx;
-        }
-      }
-    } else if (example_) {
-      // World box of the example, then every object as its outline's bounding box.
-      float x0 = example_->doll.x, x1 = x0, y0 = example_->doll.y, y1 = y0;
-      for (const ExampleObject& o : example_->objects) {
-        const EditorKind* k = findEditorKind(o.kind);
-        if (!k) continue;
-        x0 = std::min(x0, o.position.x - k->size.x * o.scale.x / 2);
-        x1 = std::max(x1, o.position.x + k->size.x * o.scale.x / 2);
-        y0 = std::min(y0, o.position.y - k->size.y * o.scale.y / 2);
-        y1 = std::max(y1, o.position.y + k->size.y * o.scale.y / 2);
-      }
-      const float span = std::max({x1 - x0, y1 - y0, 1.0f}) * 1.1f;
-      const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-      auto toLocal = [&](float x, float y) {
-        return ui::Vec2{(x - cx) / span * s.x + s.x / 2, (cy - y) / span * s.y + s.y / 2};
-      };
-      for (const ExampleObject& o : example_->objects) {
-        const EditorKind* k = findEditorKind(o.kind);
-        if (!k) continue;
-        const ui::Vec2 a = toLocal(o.position.x - k->size.x * o.scale.x / 2, o.position.y + k->size.y * o.scale.y / 2);
-        const ui::Vec2 b = toLocal(o.position.x + k->size.x * o.scale.x / 2, o.position.y - k->size.y * o.scale.y / 2);
-        p.fillRoundedRect({a.x, a.y, std::max(2.0f, b.x - a.x), std::max(2.0f, b.y - a.y)}, 2,
-                          {k->color.r, k->color.g, k->color.b, alpha});
-      }
-      const ui::Vec2 d = toLocal(example_->doll.x, example_->doll.y);
-      p.fillRoundedRect({d.x - 4, d.y - 8, 8, 16}, 3, {0.95f, 0.95f, 0.95f, alpha});
-    }
-    p.strokeRoundedRect({0, 0, s.x, s.y}, 12, 3, {0.11f, 0.1f, 0.13f, alpha});
-  }
-
- private:
-  std::vector<Color> cells_;
-  const ExampleMap* example_ = nullptr;
-};
 
 /// The whole screen under the build panel's buttons: touches on the map.
 class EditorTouchSurface : public ui::Widget {
@@ -120,6 +44,7 @@ class EditorTouchSurface : public ui::Widget {
   Ref<GameEditorController> controller;
 
  protected:
+  bool acceptsSecondary() const override { return true; }
   bool onPointerDown(const ui::PointerInfo& info) override {
     if (GameEditorController* c = controller.get()) c->touchDown(info.pointerId, info.reference);
     return true;
@@ -190,25 +115,7 @@ void addMapEntry(GameEditorController& controller, ui::Widget& content, const Le
 
   auto& thumb = entry.add<MapThumbnail>("editorMapThumb" + id);
   thumb.place({0, 0.5f}, {15, 0}, {190, 190});
-  // The map's own thumbnail, else the built-in one of an example of that name.
-  bool drawn = false;
-  if (const GameDataEditorMode* store = GameDataEditorMode::instance(engine)) {
-    const std::vector<uint8_t> bytes = store->readThumbnail(h.id);
-    if (!bytes.empty()) {
-      std::optional<DecodedImage> img =
-          decodeImage(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 1024);
-      if (img) {
-        thumb.setImage(*img);
-        drawn = true;
-      } else {
-        log::error("editor: the thumbnail of map {} is no image; it is not shown", h.id);
-      }
-    }
-  }
-  if (!drawn) {
-    log::info("Load Sprite");
-    if (const ExampleMap* ex = findExampleMap(h.name)) thumb.setExample(*ex);
-  }
+  if (const GameDataEditorMode* store = GameDataEditorMode::instance(engine)) thumb.load(*store, h.id, h.name);
 
   ui::Label& name = hud::label(entry, "editorMapName" + id, text("editor_name_prefix") + h.name, 30, hud::kInk);
   name.place({0, 0}, {225, 25}, {400, 60});

@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/services/tarnel_bridge.h"
+#include "engine/ui/input.h"
 #include "engine/ui/text_input.h"
 #include "engine/ui/widgets.h"
 #include "game/editor/ads_controller_editor.h"
@@ -131,12 +132,16 @@ void GameEditorController::start() {
   // Back from a dismount of the map being edited: straight to it.
   if (store_ && store_->isBackToLevelCurrent) {
     store_->isBackToLevelCurrent = false;
-    if (std::optional<LevelEditor> h = store_->findHeader(store_->id_level_current, /*includeDeleted=*/true)) {
+    // A map whose header was marked deleted meanwhile is not reopened: editing it would write
+    // its object file and thumbnail again for a map the list no longer shows.
+    std::optional<LevelEditor> h = store_->findHeader(store_->id_level_current, /*includeDeleted=*/true);
+    if (h && !h->isDelete) {
       showBuild();
       LoadLevelCurrent(h->id, h->name, h->bestScore);
       return;
     }
-    log::info("editor: map {} no longer exists; showing the map list", store_->id_level_current);
+    log::info("editor: map {} {}; showing the map list", store_->id_level_current,
+              h ? "was deleted" : "no longer exists");
   }
   showList();
 }
@@ -463,6 +468,12 @@ void GameEditorController::touchDown(int id, ui::Vec2 r) {
     return;
   grabPointer_ = id;
   const Vec3 p = referenceToWorld(r);
+  // The right mouse button only pans, wherever it goes down, and keeps the selection.
+  if (id == ui::kRightMousePointer) {
+    grab_ = Grab::Pan;
+    touchStart_ = p;
+    return;
+  }
   Camera* cam = camera();
   const float reach = std::max(1.2f, (cam ? cam->orthographicSize : 20) * 0.07f);
   if (auto h = rotateHandlePosition(); h && length2(*h - p) <= reach) {
@@ -507,7 +518,7 @@ void GameEditorController::touchCancel() {
 
 void GameEditorController::endGrab() {
   grab_ = Grab::None;
-  grabPointer_ = -1;
+  grabPointer_.reset();
 }
 
 void GameEditorController::wheel(float steps) {
@@ -540,7 +551,8 @@ void GameEditorController::holdStep(float dt) {
     }
     return;
   }
-  auto it = pointers_.find(grabPointer_);
+  if (!grabPointer_) return;
+  auto it = pointers_.find(*grabPointer_);
   if (it == pointers_.end() || !model_) return;
   const Vec3 p = referenceToWorld(it->second);
   switch (grab_) {

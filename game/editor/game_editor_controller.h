@@ -158,7 +158,8 @@ class GameEditorController : public Behaviour {
   std::map<int, ui::Vec2> pointers_;
   std::map<int, ui::Vec2> previous_;
   Grab grab_ = Grab::None;
-  int grabPointer_ = -1;
+  /// The pointer that drives `grab_`; pointer ids may be negative (the right mouse button).
+  std::optional<int> grabPointer_;
   Vec3 grabOffset_, posOld_, touchStart_;
   int32_t pendingDelete_ = 0;
   float statusLeft_ = 0;

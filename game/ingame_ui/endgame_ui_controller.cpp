@@ -100,6 +100,7 @@ void EndgameUIController::show(int64_t totalscore, int64_t damagescore, int64_t 
   // 1. Nothing to press until the count-up is over.
   shown(panel.replayButton, false);
   shown(panel.tomenuButton, false);
+  shown(panel.editMapButton, false);
   shown(panel.buttonAdsTryMore, false);
   shown(panel.unlockLevelButton, false);
   if (Level* level = currentLevel.get()) setText(panel.lbLevelPrice, std::to_string(level->price));
@@ -125,7 +126,7 @@ void EndgameUIController::show(int64_t totalscore, int64_t damagescore, int64_t 
   // The total and the stored best beside the breakdown.
   setText(panel.total, std::to_string(totalscore));
   if (editor) {
-    std::optional<int64_t> best = services.maps().bestScore(services.maps().currentMapId());
+    std::optional<int64_t> best = services.maps().shownBestScore(services.maps().currentMapId());
     setText(panel.bestScore, std::to_string(best.value_or(0)));
   } else {
     setText(panel.bestScore, std::to_string(record ? record->getBestScore(id) : 0));
@@ -147,7 +148,13 @@ void EndgameUIController::show(int64_t totalscore, int64_t damagescore, int64_t 
   cRunAnimated = startSequence(countUp(std::move(labels), std::move(targets), editor ? 0 : coinEarnedAmount, editor));
 
   // 10. The level's thumbnail.
-  if (ui::Image* img = panel.mapImg.get()) img->sprite = "level" + std::to_string(id);
+  // A custom map has no level sprite: its own thumbnail stands in the frame instead.
+  if (ui::Image* img = panel.mapImg.get()) {
+    img->sprite = "level" + std::to_string(id);
+    ui::Widget* frame = img->parent();
+    const bool custom = editor && frame && services.maps().showThumbnail(services.maps().currentMapId(), *frame);
+    img->setVisible(!custom);
+  }
 
   // 11. Video captions.
   setText(panel.tryOnceMore, text("ZOR_tryoncemore"));
@@ -254,9 +261,11 @@ Sequence EndgameUIController::CheckShow() {
   }
   co_await waitSeconds(0.1);
   shown(panel.tomenuButton, true);
+  shown(panel.editMapButton, editorMode());
   const int id = levelID();
   PlayerPersistentData* record = PlayerPersistentData::instance();
-  const bool owned = record && record->hasShopItem(itemKey(SHOP_TYPE::LEVEL, id), id);
+  // A custom map is the player's own: replayed freely, never bought.
+  const bool owned = editorMode() || (record && record->hasShopItem(itemKey(SHOP_TYPE::LEVEL, id), id));
   shown(panel.replayButton, owned);
   shown(panel.buttonAdsTryMore, !owned);
   shown(panel.unlockLevelButton, !owned);
@@ -326,6 +335,10 @@ void EndgameUIController::OnCloseButton() {
 
 void EndgameUIController::replay() {
   if (GameController* c = gc()) c->resetSimulate();
+}
+
+void EndgameUIController::backToMap() {
+  if (GameController* c = gc()) c->toLevels();
 }
 
 void EndgameUIController::toLevels() {

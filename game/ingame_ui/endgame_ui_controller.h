@@ -41,8 +41,10 @@ class EndgameUIController : public Behaviour {
   void OnCloseButton();
   /// Replay: restarts through the game controller.
   void replay();
-  /// Back to the level list.
+  /// Back to the level list (the map list for a custom map).
   void toLevels();
+  /// Custom maps: back to the map being edited.
+  void backToMap();
 
   void GetMapQuestItem(const std::string& itemName, bool map, const std::string& itemSpriteName, int coinAmount);
   void UpdateRankLevel(int levelID);

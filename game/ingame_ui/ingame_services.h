@@ -18,6 +18,9 @@ namespace rf {
 
 class Engine;
 class PropPlacer;
+namespace ui {
+class Widget;
+}
 
 /// Scores reported to the online leaderboards and the signed-in player's id.
 class OnlineScores {
@@ -71,8 +74,14 @@ class CustomMaps {
   virtual int currentMapId() const = 0;
   /// The best score of the first live record with that id; nothing without such a record.
   virtual std::optional<int64_t> bestScore(int mapId) const = 0;
+  /// The best score shown while playing: the first record with that id even when it is
+  /// marked deleted, since the map being played may have been deleted meanwhile.
+  virtual std::optional<int64_t> shownBestScore(int mapId) const { return bestScore(mapId); }
   /// Stores a new best score on that record; answers false without one.
   virtual bool writeBestScore(int mapId, int64_t score) = 0;
+  /// Puts the map's thumbnail into `frame` (replacing one put there before); false when
+  /// the provider has none to show.
+  virtual bool showThumbnail(int /*mapId*/, ui::Widget& /*frame*/) { return false; }
 };
 
 /// The local provider keeps no custom maps: no record, so no best score.

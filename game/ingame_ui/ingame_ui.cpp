@@ -159,6 +159,7 @@ IngameUi installIngameUi(Scene& scene, ui::Widget& parent, GameController* contr
       {results.lbTotal, "score"},
       {results.lbBestScore, "best"},
       {results.highScoreText, "newbest"},
+      {caption(results.editMapButton), "editmap"},
       {results.missionTitle, "missioncomplete"},
       {caption(results.closeMissionButton), "collect"},
       {caption(play.powButton), "power"},
@@ -217,6 +218,7 @@ IngameUi installIngameUi(Scene& scene, ui::Widget& parent, GameController* contr
   onClick(results.unlockLevelButton, eg, &EndgameUIController::UnlockLevel);
   onClick(results.replayButton, eg, &EndgameUIController::replay);
   onClick(results.tomenuButton, eg, &EndgameUIController::toLevels);
+  onClick(results.editMapButton, eg, &EndgameUIController::backToMap);
   onClick(results.closeMissionButton, eg, &EndgameUIController::OnCloseButton);
   if (GameObject* panelObj = scene.find(kTryDollObject)) {
     if (TryDoll* trial = panelObj->getComponent<TryDoll>()) {

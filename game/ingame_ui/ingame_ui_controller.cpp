@@ -168,7 +168,7 @@ void IngameUIController::ShowScore(int64_t total) {
 
 int64_t IngameUIController::GetBestScoreLevelEditor() const {
   CustomMaps& maps = IngameServices::of(engine()).maps();
-  return maps.bestScore(maps.currentMapId()).value_or(0);
+  return maps.shownBestScore(maps.currentMapId()).value_or(0);
 }
 
 void IngameUIController::openItemList(SHOP_TYPE type, PropPlacer* slot) {

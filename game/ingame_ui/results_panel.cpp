@@ -197,7 +197,10 @@ ResultsPanel buildResultsPanel(ui::Widget& parentWidget) {
   // Scripts know the action by its own name; the cover neither draws nor takes presses.
   hud::layer(back, "levelsButton");
   out.tomenuButton = &back;
-  for (ui::Button* b : {&replay, &tryMore, &unlock, &back}) b->setVisible(false);
+  ui::Button& edit =
+      hud::button(row, "editMapButton", "", endSize, hud::kOrange, sprite(sprites::kMap), hud::IconLayout::Above);
+  out.editMapButton = &edit;
+  for (ui::Button* b : {&replay, &tryMore, &unlock, &back, &edit}) b->setVisible(false);
   row.reposition();
 
   // The level board under the card.

@@ -47,6 +47,8 @@ struct ResultsPanel {
   Ref<ui::Label> moreCoin, watchVideoEarn;
   Ref<ui::Grid> grdButton;
   Ref<ui::Button> replayButton, buttonAdsTryMore, unlockLevelButton, tomenuButton;
+  /// Custom maps only: back to the map being edited (tomenuButton leads to the map list).
+  Ref<ui::Button> editMapButton;
   Ref<ui::Label> tryOnceMore, watchVideoTry, lbLevelPrice;
   Ref<ui::Widget> mapQuest;
   Ref<ui::Label> missionTitle, missionName;

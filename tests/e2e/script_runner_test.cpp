@@ -24,6 +24,7 @@ struct Good {
   double seconds;
   std::string text;
   GAMESTATE state;
+  bool secondary = false;
 };
 
 TEST(ScriptParse, GoodLinesGiveTheirCommands) {
@@ -49,6 +50,7 @@ TEST(ScriptParse, GoodLinesGiveTheirCommands) {
       {"quit", Op::Quit, {}, 0, "", GAMESTATE::JUST_LOADED},
       {"wait\t2", Op::Wait, {}, 2, "", GAMESTATE::JUST_LOADED},
       {"drag @editorSelected 400 500 1.5", Op::Drag, {"editorSelected", {}}, 1.5, "", GAMESTATE::JUST_LOADED},
+      {"right-drag 300 600 @editorSelected 1", Op::Drag, {"", {300, 600}}, 1, "", GAMESTATE::JUST_LOADED, true},
       {"type  My first map ", Op::Type, {}, 0, "My first map", GAMESTATE::JUST_LOADED},
   };
   for (const Good& g : cases) {
@@ -61,6 +63,7 @@ TEST(ScriptParse, GoodLinesGiveTheirCommands) {
     EXPECT_DOUBLE_EQ(c->seconds, g.seconds) << g.line;
     EXPECT_EQ(c->text, g.text) << g.line;
     EXPECT_EQ(c->state, g.state) << g.line;
+    EXPECT_EQ(c->secondary, g.secondary) << g.line;
   }
 }
 
@@ -122,6 +125,7 @@ TEST(ScriptParse, BadLinesSayWhatIsWrong) {
       {"drag @a 800 10 1", "outside the 720x1280 reference"},
       {"drag @a @b -1", "not a number of seconds"},
       {"drag @a @b 1 2", "unexpected '2'"},
+      {"right-drag @a @b", "right-drag needs seconds"},
       {"type", "type needs the text"},
       {"type   ", "type needs the text"},
   };
@@ -158,9 +162,9 @@ class RecordingHost : public Host {
     if (it == widgets.end()) return std::nullopt;
     return it->second;
   }
-  void pointerDown(ui::Vec2 p) override { log.push_back(at() + "down " + str(p)); }
-  void pointerUp(ui::Vec2 p) override { log.push_back(at() + "up " + str(p)); }
-  void pointerMove(ui::Vec2 p) override { log.push_back(at() + "move " + str(p)); }
+  void pointerDown(ui::Vec2 p, bool right) override { log.push_back(at() + side(right) + "down " + str(p)); }
+  void pointerUp(ui::Vec2 p, bool right) override { log.push_back(at() + side(right) + "up " + str(p)); }
+  void pointerMove(ui::Vec2 p, bool right) override { log.push_back(at() + side(right) + "move " + str(p)); }
   void typeText(const std::string& t) override { log.push_back(at() + "type " + t); }
   void key(const std::string& name) override { log.push_back(at() + "key " + name); }
   void focus(bool gained) override { log.push_back(at() + (gained ? "focus in" : "focus out")); }
@@ -170,6 +174,7 @@ class RecordingHost : public Host {
   double frameSeconds() const override { return 0.1; }
 
   std::string at() const { return "f" + std::to_string(frame) + " "; }
+  static std::string side(bool right) { return right ? "right " : ""; }
   static std::string str(ui::Vec2 p) { return std::to_string(int(p.x)) + "," + std::to_string(int(p.y)); }
 
   std::map<std::string, ui::Vec2> widgets;
@@ -215,11 +220,13 @@ TEST(ScriptRunner, InputAndWaitsTakeTheirFramesInOrder) {
 TEST(ScriptRunner, ADragMovesInEvenStepsAndATypeTakesOneFrame) {
   RecordingHost host;
   host.widgets["from"] = {100, 100};
-  Runner r(parsed("drag @from 200 300 0.4\ntype ab c\ntap 1 1"), host);
+  Runner r(parsed("drag @from 200 300 0.4\ntype ab c\ntap 1 1\nright-drag 10 10 30 50 0.2\ntap 2 2"), host);
   EXPECT_EQ(runFrames(r, host, 100), Runner::Status::Done);
-  const std::vector<std::string> expected = {"f0 down 100,100", "f1 move 125,150", "f2 move 150,200",
-                                             "f3 move 175,250", "f4 move 200,300", "f5 up 200,300",
-                                             "f6 type ab c",    "f7 down 1,1",     "f8 up 1,1"};
+  const std::vector<std::string> expected = {
+      "f0 down 100,100", "f1 move 125,150",      "f2 move 150,200",      "f3 move 175,250",
+      "f4 move 200,300", "f5 up 200,300",        "f6 type ab c",         "f7 down 1,1",
+      "f8 up 1,1",       "f9 right down 10,10",  "f10 right move 20,30", "f11 right move 30,50",
+      "f12 right up 30,50", "f13 down 2,2",      "f14 up 2,2"};
   EXPECT_EQ(host.log, expected);
   RecordingHost none;
   Runner missing(parsed("drag 10 10 @gone 1"), none);

@@ -57,6 +57,10 @@ void SdlEventTranslator::setPaused(bool paused, InputSink& sink) {
       mouseHeld_ = false;
       sink.onPointer(PointerEvent{PointerPhase::Cancel, mouse_, 0, false});
     }
+    if (rightHeld_) {
+      rightHeld_ = false;
+      sink.onPointer(PointerEvent{PointerPhase::Cancel, mouse_, ui::kRightMousePointer, false});
+    }
     auto held = fingers_;
     fingers_.clear();
     for (auto& [finger, id] : held) sink.onPointer(PointerEvent{PointerPhase::Cancel, {}, id, true});
@@ -72,18 +76,23 @@ void SdlEventTranslator::translate(const SDL_Event& e, InputSink& sink) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      const bool right = e.button.button == SDL_BUTTON_RIGHT;
+      if (e.button.button != SDL_BUTTON_LEFT && !right) break;
       mouse_ = mouseToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      if (!down && !mouseHeld_) break;  // a release whose press we never saw
-      mouseHeld_ = down;
-      sink.onPointer(PointerEvent{down ? PointerPhase::Down : PointerPhase::Up, mouse_, 0, false});
+      bool& held = right ? rightHeld_ : mouseHeld_;
+      if (!down && !held) break;  // a release whose press we never saw
+      held = down;
+      sink.onPointer(PointerEvent{down ? PointerPhase::Down : PointerPhase::Up, mouse_,
+                                  right ? ui::kRightMousePointer : 0, false});
       break;
     }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       mouse_ = mouseToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
       sink.onPointer(PointerEvent{PointerPhase::Move, mouse_, 0, false});
+      if (rightHeld_) sink.onPointer(PointerEvent{PointerPhase::Move, mouse_, ui::kRightMousePointer, false});
       break;
     case SDL_MOUSEWHEEL: {
       if (e.wheel.which == SDL_TOUCH_MOUSEID) break;

@@ -1,8 +1,8 @@
 #pragma once
-// Turns SDL's events into the interface's input: the mouse is pointer 0 and each finger
-// a pointer from 1, both in drawable pixels; touches SDL mirrors as mouse events (and the
-// reverse) are dropped, so one touch is one pointer. Losing the foreground pauses the app
-// and cancels every held pointer.
+// Turns SDL's events into the interface's input: the mouse is pointer 0 (its right button
+// ui::kRightMousePointer) and each finger a pointer from 1, all in drawable pixels; touches
+// SDL mirrors as mouse events (and the reverse) are dropped, so one touch is one pointer.
+// Losing the foreground pauses the app and cancels every held pointer.
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +27,7 @@ class SdlEventTranslator {
 
   bool quitRequested() const { return quit_; }
   bool paused() const { return paused_; }
-  size_t heldPointers() const { return fingers_.size() + (mouseHeld_ ? 1 : 0); }
+  size_t heldPointers() const { return fingers_.size() + (mouseHeld_ ? 1 : 0) + (rightHeld_ ? 1 : 0); }
   int pixelWidth() const { return pixelW_; }
   int pixelHeight() const { return pixelH_; }
 
@@ -38,6 +38,7 @@ class SdlEventTranslator {
   int windowW_ = 1, windowH_ = 1, pixelW_ = 1, pixelH_ = 1;
   std::map<int64_t, int> fingers_;  // SDL finger id -> pointer id
   bool mouseHeld_ = false;
+  bool rightHeld_ = false;
   ui::Vec2 mouse_;
   bool paused_ = false;
   bool quit_ = false;

@@ -98,10 +98,24 @@ class Translator : public ::testing::Test {
 TEST_F(Translator, MouseIsPointerZeroInDrawablePixels) {
   feed(mouseMotion(10, 20));
   feed(mouseButton(true, 100, 200));
-  feed(mouseButton(true, 100, 200, 0, SDL_BUTTON_RIGHT));  // only the primary button
+  feed(mouseButton(true, 100, 200, 0, SDL_BUTTON_MIDDLE));  // neither left nor right
   feed(mouseButton(false, 110, 210));
   feed(mouseButton(false, 110, 210));  // a second release with no press
   EXPECT_EQ(rec.log, (std::vector<std::string>{"move 0 mouse 20,40", "down 0 mouse 200,400", "up 0 mouse 220,420"}));
+}
+
+TEST_F(Translator, TheRightButtonIsAPointerOfItsOwnThatMovesWhileHeld) {
+  feed(mouseButton(false, 5, 5, 0, SDL_BUTTON_RIGHT));  // a release with no press
+  feed(mouseButton(true, 10, 20, 0, SDL_BUTTON_RIGHT));
+  feed(mouseButton(true, 30, 20));  // the left one beside it
+  feed(mouseMotion(40, 25));
+  feed(mouseButton(false, 40, 25, 0, SDL_BUTTON_RIGHT));
+  feed(mouseMotion(50, 25));
+  feed(mouseButton(false, 50, 25));
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"down -1 mouse 20,40", "down 0 mouse 60,40", "move 0 mouse 80,50",
+                                               "move -1 mouse 80,50", "up -1 mouse 80,50", "move 0 mouse 100,50",
+                                               "up 0 mouse 100,50"}));
+  EXPECT_EQ(t.heldPointers(), 0u);
 }
 
 TEST_F(Translator, MouseEventsMadeUpFromTouchesAreDropped) {
@@ -128,14 +142,17 @@ TEST_F(Translator, FingersGetSmallIdsThatAreReused) {
 
 TEST_F(Translator, LosingTheForegroundCancelsHeldPointersAndPausesOnce) {
   feed(mouseButton(true, 10, 10));
+  feed(mouseButton(true, 10, 10, 0, SDL_BUTTON_RIGHT));
   feed(finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f));
   feed(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
   feed(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
   feed(mouseButton(false, 10, 10));  // its press was cancelled
+  feed(mouseButton(false, 10, 10, 0, SDL_BUTTON_RIGHT));
   feed(windowEvent(SDL_WINDOWEVENT_RESTORED));
   feed(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
-  EXPECT_EQ(rec.log, (std::vector<std::string>{"down 0 mouse 20,20", "down 1 touch 540,960", "cancel 0 mouse",
-                                               "cancel 1 touch", "pause", "resume"}));
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"down 0 mouse 20,20", "down -1 mouse 20,20", "down 1 touch 540,960",
+                                               "cancel 0 mouse", "cancel -1 mouse", "cancel 1 touch", "pause",
+                                               "resume"}));
   EXPECT_EQ(t.heldPointers(), 0u);
   EXPECT_FALSE(t.paused());
 }
@@ -207,11 +224,19 @@ TEST(TranslatorToUi, TouchAndMouseClickTheSameButton) {
   t.translate(mouseButton(true, 270, 480), sink);
   t.translate(mouseButton(false, 275, 470), sink);
   EXPECT_EQ(clicks, 2);
+  // The right button clicks nothing and leaves the left one free.
+  t.translate(mouseButton(true, 270, 480, 0, SDL_BUTTON_RIGHT), sink);
+  EXPECT_FALSE(b.held());
+  t.translate(mouseButton(true, 270, 480), sink);
+  t.translate(mouseButton(false, 270, 480, 0, SDL_BUTTON_RIGHT), sink);
+  EXPECT_TRUE(b.held());
+  t.translate(mouseButton(false, 270, 480), sink);
+  EXPECT_EQ(clicks, 3);
   // Held when the window loses focus: no click when the finger lifts later.
   t.translate(finger(SDL_FINGERDOWN, 2, 0.5f, 0.5f), sink);
   t.translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), sink);
   t.translate(finger(SDL_FINGERUP, 2, 0.5f, 0.5f), sink);
-  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(clicks, 3);
   EXPECT_FALSE(b.held());
 }
 

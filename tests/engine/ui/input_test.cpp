@@ -8,6 +8,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/grid.h"
+#include "engine/ui/input.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_input.h"
@@ -477,6 +478,51 @@ TEST_F(ScrollFixture, ADragTakesThePressFromAButtonInTheList) {
   EXPECT_EQ(cancels, 1);
   EXPECT_FALSE(item->held());
   EXPECT_NEAR(view->contentOffset().y, -40, 1e-3);
+}
+
+/// Takes the right mouse button's presses and keeps what it was given.
+class SecondaryPad : public Widget {
+ public:
+  using Widget::Widget;
+  std::vector<PointerInfo> presses;
+
+ protected:
+  bool acceptsSecondary() const override { return true; }
+  bool onPointerDown(const PointerInfo& info) override {
+    presses.push_back(info);
+    return true;
+  }
+};
+
+TEST_F(ScrollFixture, TheRightButtonNeitherScrollsNorClicksAndReachesOnlyWhatTakesIt) {
+  view->inertia = false;
+  drag({200, 150}, {0, -200}, 4);
+  ASSERT_NEAR(view->contentOffset().y, -200, 1e-3) << "the left button scrolls";
+  view->setContentOffset({0, 0});
+  // The right button over the list: no scroll, no click, the press goes nowhere.
+  ui.pointerDown({200, 150}, kRightMousePointer);
+  for (int i = 1; i <= 4; ++i) {
+    ui.pointerMove({200, 150 - 50.0f * i}, kRightMousePointer);
+    frames(1);
+  }
+  ui.pointerUp({200, -50}, kRightMousePointer);
+  frames(30);
+  EXPECT_FLOAT_EQ(view->contentOffset().y, 0);
+  tap({200, 150}, kRightMousePointer);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(item->held());
+  // A widget that takes the button gets the press, marked as the right one; a left
+  // press on it is an ordinary one.
+  auto& pad = view->content().add<SecondaryPad>("pad");
+  pad.place({0, 0}, {0, 300}, {400, 100});
+  pad.setRaycastTarget(true);
+  tap({200, 350}, kRightMousePointer);
+  tap({200, 350});
+  ASSERT_EQ(pad.presses.size(), 2u);
+  EXPECT_EQ(pad.presses[0].pointerId, kRightMousePointer);
+  EXPECT_TRUE(pad.presses[0].secondary);
+  EXPECT_EQ(pad.presses[1].pointerId, 0);
+  EXPECT_FALSE(pad.presses[1].secondary);
 }
 
 TEST_F(ScrollFixture, WheelStepsScrollWithinBounds) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -17,13 +18,17 @@
 #include "engine/ui/text_input.h"
 #include "game/doll/doll.h"
 #include "game/editor/editor_custom_maps.h"
+#include "game/editor/example_maps.h"
 #include "game/editor/game_editor_controller.h"
+#include "game/editor/map_thumbnail.h"
 #include "game/editor_data/editor_kinds.h"
 #include "game/editor_data/game_data_editor_mode.h"
 #include "game/editor_data/rotation_loop.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/template_map.h"
+#include "game/ingame_ui/endgame_ui_controller.h"
+#include "game/ingame_ui/ingame_ui_controller.h"
 #include "game/props/saw.h"
 #include "tests/game/menu/menu_fixture.h"
 
@@ -191,6 +196,33 @@ TEST_F(EditorSceneTest, ObjectsArePlacedAndDraggedByTouchAndTheMapPansAndZooms) 
   frame();
   EXPECT_NEAR(e->cameraObject->transform().position().x, before.x - 64 * perUnit, 1e-3);
   EXPECT_FLOAT_EQ(cam->orthographicSize, e->limits.zoomOutMin) << "the fingers kept their distance";
+}
+
+TEST_F(EditorSceneTest, TheRightMouseButtonPansFromAnywhereAndKeepsTheSelection) {
+  openEditor();
+  newMap("Right");
+  GameEditorController* e = editor();
+  ASSERT_TRUE(e);
+  ASSERT_TRUE(tap("editorTabButton"));
+  frame();
+  ASSERT_TRUE(tap("editorPalette3"));
+  frame();
+  ASSERT_EQ(e->model()->objects().size(), 1u);
+  const Vec3 placed = e->model()->objects()[0].position;
+  const Vec3 camBefore = e->cameraObject->transform().position();
+  // Pressed on the selected object, the right button drags the view, not the object.
+  const ui::Vec2 from = centre("editorSelected");
+  drag(from, {from.x + 64, from.y}, 4, ui::kRightMousePointer);
+  EXPECT_NEAR(e->cameraObject->transform().position().x, camBefore.x - 2, 0.05);
+  EXPECT_EQ(e->model()->objects()[0].position.x, placed.x);
+  EXPECT_NE(e->model()->selected(), nullptr);
+  EXPECT_TRUE(shown("editorDeleteButton"));
+  // A right click on a button presses nothing.
+  const ui::Vec2 del = centre("editorDeleteButton");
+  ui.pointerDown(ui.fit().toWindow(del), ui::kRightMousePointer);
+  ui.pointerUp(ui.fit().toWindow(del), ui::kRightMousePointer);
+  frame();
+  EXPECT_EQ(e->model()->objects().size(), 1u) << "the object is still there";
 }
 
 TEST_F(EditorSceneTest, TheRotateHandleTurnsAtSeventyDegreesASecondTheWayThePointerCircles) {
@@ -400,13 +432,142 @@ TEST_F(EditorSceneTest, APlayedMapIsBuiltFromItsRecordsAndTheWaysBackLeadToTheMa
   EXPECT_FALSE(shown("editorSaveButton"));
 }
 
-TEST_F(EditorSceneTest, ReturningToAMapThatIsGoneShowsTheList) {
+/// A 2x2 red picture.
+constexpr unsigned char kRedPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+    0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd, 0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49,
+    0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x44, 0x0c, 0x10, 0x0a, 0x00, 0x1f, 0xee, 0x03, 0xfd,
+    0x8b, 0x5f, 0x14, 0xd4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+struct CardCase {
+  const char* what;
+  std::string name;
+  /// Bytes of the map's thumbnail file; none when null.
+  const char* picture;
+  size_t pictureSize;
+  MapThumbnail::Source shows;
+  /// Leaves by the edit button (else by the list button).
+  bool backToMap;
+};
+
+TEST_F(EditorSceneTest, TheResultsCardOfACustomMapShowsItsThumbnailAndLeadsBackToTheMapOrTheList) {
+  const std::string example(exampleMaps()[0].name);
+  const char* png = reinterpret_cast<const char*>(kRedPng);
+  const CardCase cases[] = {
+      {"its saved picture", "Pictured", png, sizeof kRedPng, MapThumbnail::Source::Image, true},
+      {"no picture: its objects drawn", "Bare", nullptr, 0, MapThumbnail::Source::Objects, false},
+      {"a broken picture: its objects drawn", "Broken", "not a png", 9, MapThumbnail::Source::Objects, true},
+      {"an example's name: its built-in look", example, nullptr, 0, MapThumbnail::Source::Example, false},
+  };
+  for (const CardCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    openEditor();
+    const int32_t id = newMap(c.name);
+    ObjectMapInfo ground;
+    ground.idObject = 1;
+    ground.isExist = true;
+    ASSERT_TRUE(maps().WriteLevelMapEditor(ground, id));
+    if (c.picture)
+      std::ofstream(dir.path() / ("ScreenShotLevel" + std::to_string(id) + ".png"), std::ios::binary)
+          .write(c.picture, static_cast<std::streamsize>(c.pictureSize));
+    ASSERT_TRUE(flow.build("gameplay"));
+    ASSERT_TRUE(runUntil([&] { return game.controller() && game.controller()->State() == GAMESTATE::PREGAME_READY; }, 3));
+    GameController* gc = game.controller();
+    gc->setState(GAMESTATE::SIMULATING);
+    frame();
+    gc->endGame();
+    EndgameUIController* results = flow.hud().endgame.get();
+    ASSERT_TRUE(results);
+    ASSERT_TRUE(runUntil([&] { return results->endButtonsShown(); }, 5));
+    auto* thumb = dynamic_cast<MapThumbnail*>(ui.findVisible("mapThumb"));
+    ASSERT_TRUE(thumb) << "the card shows a thumbnail of its own";
+    EXPECT_EQ(thumb->source(), c.shows);
+    EXPECT_FALSE(shown("mapImg")) << "no level sprite for a custom map";
+    ASSERT_TRUE(shown("editMapButton"));
+    ASSERT_TRUE(shown("tomenuButton"));
+    EXPECT_TRUE(shown("replayButton")) << "the player's own map replays freely";
+    EXPECT_FALSE(shown("buttonAdsTryMore"));
+    EXPECT_FALSE(shown("unlockLevelButton"));
+    ASSERT_TRUE(tap(c.backToMap ? "editMapButton" : "tomenuButton"));
+    ASSERT_TRUE(runUntil([&] { return flow.sceneName() == "gameplayeditormode"; }, 2));
+    frames(2);
+    EXPECT_EQ(shown("editorSaveButton"), c.backToMap);
+    EXPECT_EQ(shown("editorListPanel"), !c.backToMap);
+    if (c.backToMap) {
+      EXPECT_EQ(editor()->model()->idLevelCurrent(), id);
+    }
+  }
+}
+
+TEST_F(EditorSceneTest, ReturningToAMapThatIsGoneOrDeletedShowsTheList) {
+  for (const bool tombstone : {false, true}) {
+    SCOPED_TRACE(tombstone ? "a deleted map" : "an id without a header");
+    openEditor();
+    int32_t id = 42;
+    if (tombstone) {
+      id = newMap("Gone");
+      LevelEditor h = *maps().findHeader(id, false);
+      h.isDelete = true;
+      ASSERT_TRUE(maps().WriteLevelEditor(h));
+    }
+    maps().id_level_current = id;
+    maps().isBackToLevelCurrent = true;
+    openEditor();
+    EXPECT_TRUE(shown("editorListPanel"));
+    EXPECT_FALSE(shown("editorSaveButton")) << "the map is not open for editing";
+    EXPECT_FALSE(maps().isBackToLevelCurrent);
+  }
+}
+
+TEST_F(EditorSceneTest, AMapDeletedWhileItIsPlayedIsNeitherRaisedNorBroughtBack) {
   openEditor();
-  maps().id_level_current = 42;
-  maps().isBackToLevelCurrent = true;
-  openEditor();
+  const int32_t id = newMap("Doomed");
+  EditorCustomMaps custom(game.engine());
+  ASSERT_TRUE(custom.writeBestScore(id, 640));
+  ObjectMapInfo ground;
+  ground.idObject = 1;
+  ground.isExist = true;
+  ASSERT_TRUE(maps().WriteLevelMapEditor(ground, id));
+  const std::filesystem::path objects = dir.path() / ("LevelEditorMap" + std::to_string(id) + ".json");
+  const std::filesystem::path picture = dir.path() / ("ScreenShotLevel" + std::to_string(id) + ".png");
+  std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(kRedPng), sizeof kRedPng);
+  ASSERT_TRUE(flow.build("gameplay"));
+  ASSERT_TRUE(runUntil([&] { return game.controller() && game.controller()->State() == GAMESTATE::PREGAME_READY; }, 3));
+  // Deleted as the map list deletes a map, while it is being played.
+  LevelEditor h = *maps().findHeader(id, false);
+  h.isDelete = true;
+  h.canPlay = false;
+  ASSERT_TRUE(maps().WriteLevelEditor(h));
+  maps().DeleteLevelEditorData(id);
+  ASSERT_FALSE(std::filesystem::exists(objects));
+  ASSERT_FALSE(std::filesystem::exists(picture));
+
+  GameController* gc = game.controller();
+  gc->setState(GAMESTATE::SIMULATING);
+  frame();
+  gc->score.addScore(900, SCORE_TYPE::DAMAGE);
+  gc->endGame();
+  EndgameUIController* results = flow.hud().endgame.get();
+  ASSERT_TRUE(results);
+  ASSERT_TRUE(runUntil([&] { return results->endButtonsShown(); }, 5));
+  EXPECT_FALSE(results->bestScore) << "a deleted map keeps no new best";
+  EXPECT_EQ(text("bestScore"), "640") << "the best it had is still shown";
+  auto* thumb = dynamic_cast<MapThumbnail*>(ui.findVisible("mapThumb"));
+  ASSERT_TRUE(thumb);
+  EXPECT_EQ(thumb->source(), MapThumbnail::Source::Objects) << "its picture is gone: only the doll is drawn";
+
+  ASSERT_TRUE(tap("editMapButton"));
+  ASSERT_TRUE(runUntil([&] { return flow.sceneName() == "gameplayeditormode"; }, 2));
+  frames(2);
   EXPECT_TRUE(shown("editorListPanel"));
-  EXPECT_FALSE(maps().isBackToLevelCurrent);
+  EXPECT_FALSE(shown("editorSaveButton"));
+  EXPECT_FALSE(shown("editorMapThumb" + std::to_string(id))) << "the list leaves the deleted map out";
+  const std::optional<LevelEditor> after = maps().findHeader(id, true);
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(after->isDelete);
+  EXPECT_EQ(after->bestScore, 640);
+  EXPECT_FALSE(std::filesystem::exists(objects)) << "the object file came back";
+  EXPECT_FALSE(std::filesystem::exists(picture)) << "the thumbnail came back";
 }
 
 TEST_F(EditorSceneTest, TheBestScoreOfACustomMapIsItsLiveHeaders) {
@@ -423,6 +584,28 @@ TEST_F(EditorSceneTest, TheBestScoreOfACustomMapIsItsLiveHeaders) {
   EXPECT_EQ(h.name, "Scores");
   EXPECT_FALSE(custom.bestScore(999));
   EXPECT_FALSE(custom.writeBestScore(999, 5));
+  EXPECT_FALSE(custom.shownBestScore(999));
+}
+
+TEST_F(EditorSceneTest, ADeletedMapStillShowsItsBestScoreWhilePlayedButIsNeverRaised) {
+  openEditor();
+  const int32_t id = newMap("Gone");
+  EditorCustomMaps custom(game.engine());
+  ASSERT_TRUE(custom.writeBestScore(id, 640));
+  LevelEditor h = *maps().findHeader(id, false);
+  h.isDelete = true;
+  ASSERT_TRUE(maps().WriteLevelEditor(h));
+  EXPECT_FALSE(custom.bestScore(id)) << "a deleted header is not the live one";
+  EXPECT_EQ(custom.shownBestScore(id), 640);
+  EXPECT_FALSE(custom.writeBestScore(id, 900));
+  EXPECT_EQ(maps().findHeader(id, true)->bestScore, 640);
+  // The in-game display reads the deleted header.
+  maps().id_level_current = id;
+  ASSERT_TRUE(flow.build("gameplay"));
+  ASSERT_TRUE(runUntil([&] { return game.controller() && game.controller()->State() == GAMESTATE::PREGAME_READY; }, 3));
+  IngameUIController* hud = flow.hud().hud.get();
+  ASSERT_TRUE(hud);
+  EXPECT_EQ(hud->GetBestScoreLevelEditor(), 640);
 }
 
 class OfflineEditor : public EditorSceneTest {
