@@ -50,7 +50,7 @@ class GameServicesProvider {
   /// The signed-in player's name as the service shows it; empty while nobody is signed in.
   virtual std::string localUserName() const { return {}; }
   /// The signed-in player's picture; false while there is none (a service may fetch it late).
-  virtual bool userPicture(UserPicture& out) const { return false; }
+  virtual bool userPicture(UserPicture& /*out*/) const { return false; }
   /// Whether the service keeps achievements at all.
   virtual bool hasAchievements() const { return false; }
   /// Reports an achievement complete (full progress) under the service's id for it; a

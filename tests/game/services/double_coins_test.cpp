@@ -9,12 +9,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/widgets.h"
 #include "game/gameplay/game_flow_data.h"
+#include "game/gameplay/language_pack.h"
 #include "game/player/player_persistent_data.h"
 #include "game/services/ad_overlay.h"
 #include "game/services/consent.h"
 #include "game/services/consent_dialog.h"
 #include "game/services/service_startup.h"
-#include "game/gameplay/language_pack.h"
 #include "tests/game/ingame_ui/hud_fixture.h"
 
 namespace rf {
@@ -63,7 +63,9 @@ TEST_F(DoubleCoinsByOverlay, ClosingTheOverlayEarlyPaysNothingAndWatchingItPays)
   ASSERT_TRUE(tap("x2Button"));
   for (int f = 0; f < 60 * 2 + 10 && player().Coin() == paid; ++f) {
     frameWithOverlay();
-    if (player().Coin() == paid) EXPECT_TRUE(shown("adOverlay")) << "frame " << f;
+    if (player().Coin() == paid) {
+      EXPECT_TRUE(shown("adOverlay")) << "frame " << f;
+    }
   }
   EXPECT_EQ(player().Coin(), paid + 105 * m);
   frameWithOverlay();
@@ -140,7 +142,9 @@ TEST_F(ConsentDialogOnTheHud, CaptionsComeFromThePlayersPackAndStayEnglishWithou
     EXPECT_EQ(accept->label().text(), c.accept);
     EXPECT_EQ(decline->label().text(), c.decline);
     EXPECT_EQ(body->text(), pack.text("consent_text"));
-    if (c.language != SystemLanguage::English) EXPECT_NE(body->text(), english) << "translated";
+    if (c.language != SystemLanguage::English) {
+      EXPECT_NE(body->text(), english) << "translated";
+    }
   }
   // A pack missing the keys (or no lookup at all) leaves readable English, not blank buttons.
   for (const ConsentDialog::TextLookup& lookup :

@@ -11,8 +11,8 @@
 #include "engine/platform/key_value_store.h"
 #include "engine/platform/settings.h"
 #include "engine/services/game_services.h"
-#include "game/ingame_ui/ingame_services.h"
 #include "game/gameplay/game_flow_data.h"
+#include "game/ingame_ui/ingame_services.h"
 #include "game/player/player_persistent_data.h"
 #include "game/services/game_services_bridge.h"
 #include "game/services/help.h"
@@ -68,7 +68,9 @@ TEST_F(BoardsTest, AFirstLoadNamesEveryRowAndALaterLoadKeepsTheNames) {
   for (size_t i = 0; i < first.size(); ++i) {
     EXPECT_EQ(first[i].updateName, 1);
     EXPECT_FALSE(first[i].username.empty());
-    if (i > 0) EXPECT_GE(first[i - 1].score, first[i].score) << "rows sorted best first";
+    if (i > 0) {
+      EXPECT_GE(first[i - 1].score, first[i].score) << "rows sorted best first";
+    }
   }
   EXPECT_EQ(first[0].userId, "b");
 
