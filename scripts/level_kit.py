@@ -9,6 +9,9 @@ import random
 
 LAYER_GROUND, LAYER_TRAP, LAYER_TURRET, LAYER_SLOT, LAYER_DECOR = 1, 4, 5, 6, 7
 
+# How far the sky boxes reach past the course's bounds, and how much the two overlap.
+SKY_MARGIN, SKY_OVERLAP = 80.0, 2.0
+
 
 def r3(v):
     return round(v, 3)
@@ -304,13 +307,20 @@ class Level:
         x0, x1, y0, y1 = self._bounds()
         xb = [r3(x0 - 3), r3(x1 + 3)]
         yb = [r3(y0 - 2), 18.0 if y1 < 16 else r3(y1 + 2)]
-        width, height = xb[1] - xb[0] + 120, yb[1] - yb[0] + 60
-        mid_x = (xb[0] + xb[1]) / 2
+        # The sky is two boxes: the high colour down to the horizon, a little past it, and
+        # the low colour below the horizon, drawn over the first. Both reach SKY_MARGIN past
+        # the course on every side, more than the widest follow view shows past a doll at
+        # its edge, and they overlap by SKY_OVERLAP, so no seam opens whatever the height.
+        horizon = yb[0] + 0.3 * (yb[1] - yb[0]) - 2
+        left, right = xb[0] - SKY_MARGIN, xb[1] + SKY_MARGIN
+        top, bottom = yb[1] + SKY_MARGIN, yb[0] - SKY_MARGIN
+        high_bottom = horizon - SKY_OVERLAP
+        mid_x, width = (left + right) / 2, right - left
         sky = [
-            {'name': 'Sky', 'layer': LAYER_DECOR, 'position': [r3(mid_x), r3(yb[1] + 10)],
-             'components': [shape('box', (width, height), self.theme.sky, '#00000000', 0, -100)]},
-            {'name': 'SkyLow', 'layer': LAYER_DECOR, 'position': [r3(mid_x), r3(yb[0] - 20)],
-             'components': [shape('box', (width, height * 0.6), self.theme.sky_low, '#00000000', 0, -100)]},
+            {'name': 'Sky', 'layer': LAYER_DECOR, 'position': [r3(mid_x), r3((top + high_bottom) / 2)],
+             'components': [shape('box', (width, top - high_bottom), self.theme.sky, '#00000000', 0, -100)]},
+            {'name': 'SkyLow', 'layer': LAYER_DECOR, 'position': [r3(mid_x), r3((horizon + bottom) / 2)],
+             'components': [shape('box', (width, horizon - bottom), self.theme.sky_low, '#00000000', 0, -100)]},
             self._hexagons('Hexagons1', 12, 1.2, 2.8, self.theme.hex_a, -70, xb, yb),
             self._hexagons('Hexagons2', 10, 0.2, 0.45, self.theme.hex_b, -60, xb, yb),
         ]

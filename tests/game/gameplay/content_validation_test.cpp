@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,75 @@ std::vector<std::string> levelProblems(const json& j, const GameFlowData& data) 
   return out;
 }
 
+/// How far past a level's bounds its backdrop must reach: the follow camera's largest
+/// size, the most it shows above or below a doll at the course's edge.
+constexpr double kBackdropReach = 40;
+
+/// An axis-aligned rectangle, x0 < x1 and y0 < y1.
+struct Rect {
+  double x0, y0, x1, y1;
+  bool contains(double x, double y) const { return x > x0 && x < x1 && y > y0 && y < y1; }
+};
+
+/// The backdrop boxes of a level: the opaque, unrotated boxes of its root children drawn
+/// behind everything else (sorting order -100 or lower).
+std::vector<Rect> backdropBoxes(const json& j) {
+  std::vector<Rect> boxes;
+  for (const auto& c : j.value("children", json::array())) {
+    if (c.value("rotation", 0.0) != 0.0) continue;
+    const auto p = c.value("position", json::array({0, 0}));
+    for (const auto& s : c.value("components", json::array())) {
+      const std::string fill = s.value("fillColor", "");
+      const bool opaque = fill.size() == 7 || (fill.size() == 9 && (fill.ends_with("ff") || fill.ends_with("FF")));
+      if (s.value("type", "") != "ShapeRenderer" || s.value("shape", "") != "box" ||
+          s.value("sortingOrder", 0) > -100 || !opaque || !s.contains("size"))
+        continue;
+      const auto off = s.value("offset", json::array({0, 0}));
+      const double cx = p[0].get<double>() + off[0].get<double>(), cy = p[1].get<double>() + off[1].get<double>();
+      const double hw = s["size"][0].get<double>() / 2, hh = s["size"][1].get<double>() / 2;
+      boxes.push_back({cx - hw, cy - hh, cx + hw, cy + hh});
+    }
+  }
+  return boxes;
+}
+
+/// The parts of a level's bounds, widened by kBackdropReach, that no backdrop box paints:
+/// there the clear colour shows through as a band across the screen.
+std::vector<std::string> backdropProblems(const json& j) {
+  const json* l = levelComponent(j);
+  if (!l) return {"/components: no Level component"};
+  const auto xb = l->value("xBound", json::array({0, 0}));
+  const auto yb = l->value("yBound", json::array({0, 0}));
+  const Rect want{xb[0].get<double>() - kBackdropReach, yb[0].get<double>() - kBackdropReach,
+                  xb[1].get<double>() + kBackdropReach, yb[1].get<double>() + kBackdropReach};
+  const std::vector<Rect> boxes = backdropBoxes(j);
+  // The box edges cut the wanted area into cells that are either painted whole or not at all.
+  std::vector<double> xs{want.x0, want.x1}, ys{want.y0, want.y1};
+  for (const Rect& b : boxes) {
+    for (double x : {b.x0, b.x1})
+      if (x > want.x0 && x < want.x1) xs.push_back(x);
+    for (double y : {b.y0, b.y1})
+      if (y > want.y0 && y < want.y1) ys.push_back(y);
+  }
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  std::vector<std::string> out;
+  auto num = [](double v) {
+    std::ostringstream o;
+    o << std::round(v * 100) / 100;
+    return o.str();
+  };
+  for (size_t i = 0; i + 1 < xs.size(); ++i)
+    for (size_t k = 0; k + 1 < ys.size(); ++k) {
+      if (xs[i + 1] - xs[i] < 1e-6 || ys[k + 1] - ys[k] < 1e-6) continue;
+      const double x = (xs[i] + xs[i + 1]) / 2, y = (ys[k] + ys[k + 1]) / 2;
+      if (std::none_of(boxes.begin(), boxes.end(), [&](const Rect& b) { return b.contains(x, y); }))
+        out.push_back("/children: no backdrop box paints x " + num(xs[i]) + " to " + num(xs[i + 1]) + ", y " +
+                      num(ys[k]) + " to " + num(ys[k + 1]));
+    }
+  return out;
+}
+
 /// Every template file of the shipped content.
 std::vector<fs::path> templateFiles() {
   std::vector<fs::path> files;
@@ -301,6 +372,55 @@ TEST_F(ContentValidation, TheLevelCheckFindsBrokenMissionsRewardsAndSpawns) {
     SCOPED_TRACE(c.what);
     expectProblem(levelProblems(level(c.mission, c.spawn), data), c.expected);
   }
+}
+
+TEST_F(ContentValidation, TheBackdropCheckFindsEveryUnpaintedPartOfTheView) {
+  // A level with bounds x 0 to 20, y -10 to 10: the backdrop must paint x -40 to 60, y -50 to 50.
+  auto level = [](const std::string& boxes) {
+    const std::string head =
+        R"({"name": "t", "components": [{"type": "Level", "xBound": [0, 20], "yBound": [-10, 10]}])";
+    return json::parse(head + R"(, "children": [)" + boxes + "]}");
+  };
+  auto box = [](double x, double y, double w, double h, const char* fill = "#8ecae6", int order = -100,
+                double rot = 0) {
+    return R"({"name": "B", "position": [)" + json(x).dump() + ", " + json(y).dump() + R"(], "rotation": )" +
+           json(rot).dump() + R"(, "components": [{"type": "ShapeRenderer", "shape": "box", "size": [)" +
+           json(w).dump() + ", " + json(h).dump() + R"(], "fillColor": ")" + fill + R"(", "sortingOrder": )" +
+           std::to_string(order) + "}]}";
+  };
+  struct Case {
+    const char* what;
+    std::string boxes;
+    const char* expected;  // a part of the one problem, or empty for none
+  };
+  const Case cases[] = {
+      {"a high and a low sky that overlap", box(10, 20, 120, 64) + "," + box(10, -30, 120, 44), ""},
+      {"a band between the two", box(10, 20, 120, 64) + "," + box(10, -32, 120, 36), "x -40 to 60, y -14 to -12"},
+      {"one box too narrow on the right", box(5, 0, 90, 110), "x 50 to 60"},
+      {"a sky that stops short of the top", box(10, -5, 120, 90), "y 40 to 50"},
+      {"a see-through box does not paint", box(10, 20, 120, 64) + "," + box(10, -30, 120, 44, "#bde0fe80"),
+       "y -50 to -12"},
+      {"a box in front of the course is no backdrop",
+       box(10, 20, 120, 64) + "," + box(10, -30, 120, 44, "#bde0fe", -80), "y -50 to -12"},
+      {"a rotated box is not counted", box(10, 20, 120, 64) + "," + box(10, -30, 120, 44, "#bde0fe", -100, 5),
+       "y -50 to -12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectProblem(backdropProblems(level(c.boxes)), c.expected);
+  }
+}
+
+TEST_F(ContentValidation, EveryShippedLevelsBackdropPaintsItsWholeCourseAndTheViewAroundIt) {
+  int levels = 0;
+  for (const fs::path& file : templateFiles()) {
+    const json j = json::parse(testing::fileBytes(file), nullptr, false);
+    if (j.is_discarded() || !levelComponent(j)) continue;
+    SCOPED_TRACE(file.filename().string());
+    ++levels;
+    for (auto& p : backdropProblems(j)) ADD_FAILURE() << p;
+  }
+  EXPECT_EQ(levels, 40) << "levels 0 to 38 and the hidden last one";
 }
 
 TEST_F(ContentValidation, EveryShippedTemplateLoadsNamesOnlyWhatExistsAndKeepsItsNumbersInRange) {
