@@ -744,22 +744,27 @@ GameObject& GameEditorController::makeView(const EditorObject& o) {
         break;
       }
     }
+    // The part that turns: the saw's teeth and spoke, a ghost of the spinner's bar with a
+    // mark at one end. The object's own outline stays where it stands.
     if (o.idObject == kKindSaw) {
-      // Teeth round the rim and a spoke, so the blade's turn shows.
+      GameObject& spin = scene().createObject("Spin", &root.transform());
       const float r = k->size.x / 2;
       for (int i = 0; i < 8; ++i) {
-        GameObject& tooth = scene().createObject("Tooth", &body.transform());
+        GameObject& tooth = scene().createObject("Tooth", &spin.transform());
         const float a = static_cast<float>(i) * 45.0f;
         tooth.transform().setLocalPosition(turn({r, 0, 0}, a));
         tooth.transform().setLocalRotation(a + 45.0f);
         shape(tooth, ShapeKind::Box, {0.45f, 0.45f, 0}, k->color, 9);
       }
-      GameObject& spoke = scene().createObject("Spoke", &body.transform());
+      GameObject& spoke = scene().createObject("Spoke", &spin.transform());
       shape(spoke, ShapeKind::Box, {r * 1.6f, 0.25f, 0}, {0.55f, 0.57f, 0.62f, 1}, 11);
     }
     if (o.idObject == kKindSpinner) {
-      // A mark at one end of the bar shows which way it turns.
-      GameObject& tip = scene().createObject("Tip", &body.transform());
+      GameObject& spin = scene().createObject("Spin", &root.transform());
+      GameObject& ghost = scene().createObject("Ghost", &spin.transform());
+      ShapeRenderer& g = shape(ghost, ShapeKind::Box, k->size, {k->color.r, k->color.g, k->color.b, 0.35f}, 11);
+      g.outlineWidth = 0;
+      GameObject& tip = scene().createObject("Tip", &spin.transform());
       tip.transform().setLocalPosition({k->size.x / 2 - 0.6f, 0, 0});
       shape(tip, ShapeKind::Circle, {0.6f, 0.6f, 0}, {1, 1, 1, 1}, 11);
     }
@@ -792,9 +797,10 @@ void GameEditorController::syncView() {
   auto place = [this](GameObject& g, const EditorObject& o, bool selected) {
     g.transform().setPosition(o.position);
     g.transform().setLocalRotation(o.rotation);
-    if (Transform* body = g.transform().find("Body")) {
-      body->setLocalScale(o.scale);
-      body->setLocalRotation(o.isDoll() ? 0.0f : spinAngle(o.idObjectInMap));
+    if (Transform* body = g.transform().find("Body")) body->setLocalScale(o.scale);
+    if (Transform* spin = g.transform().find("Spin")) {
+      spin->setLocalScale(o.scale);
+      spin->setLocalRotation(spinAngle(o.idObjectInMap));
     }
     if (Transform* mask = g.transform().find("Mask")) {
       const Outline outline = model_->outlineOf(o);

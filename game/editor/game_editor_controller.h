@@ -59,7 +59,7 @@ inline constexpr ui::Vec2 kPaletteOpen{0, -115}, kPaletteClosed{0, 25};
 inline constexpr ui::Vec2 kDollsOpen{0, -397}, kDollsClosed{0, -200};
 inline constexpr float kSlideSeconds = 0.3f;
 /// Rotation of the tab arrow: pointing up, and pointing down.
-inline constexpr float kArrowOpen = -90, kArrowClose = 90;
+inline constexpr float kArrowOpen = 90, kArrowClose = -90;
 }  // namespace editor_tabs
 
 /// The four markers of the editor camera's panning box and its zoom range.

@@ -163,7 +163,7 @@ TEST_F(EditorSceneTest, SawsAndSpinnersTurnOnTheMapTheWayTheSpinButtonSets) {
     GameObject* view = game.engine().scene().find("EditorObject" + std::to_string(id));
     ASSERT_TRUE(view);
     Transform* root = &view->transform();
-    Transform* body = root->find("Body");
+    Transform* body = root->find("Spin");
     ASSERT_TRUE(body);
     // The drawn part turns, counter-clockwise first, at the kind's speed.
     auto turnOver = [&](int n) {
@@ -182,6 +182,7 @@ TEST_F(EditorSceneTest, SawsAndSpinnersTurnOnTheMapTheWayTheSpinButtonSets) {
     // The outline the overlaps use stays put.
     EXPECT_EQ(e->model()->find(id)->rotation, 0);
     EXPECT_EQ(root->localRotation(), 0);
+    EXPECT_EQ(root->find("Body")->localRotation(), 0);
     // Back to the first way, then away from the others.
     ASSERT_TRUE(tap("editorRotateButton"));
     frame();
