@@ -20,6 +20,11 @@ class ScrollView : public Widget {
   float decelerationRate = 0.135f;
   /// Reference units per wheel step.
   float wheelStep = 80;
+  /// How far a drag may pull the content past its ends (reference units, at half the finger's
+  /// pace); let go, it springs back. 0 stops the content hard at its ends.
+  float overscroll = 0;
+  /// About how long the spring back takes to settle.
+  float springSeconds = 0.1f;
   /// Content size follows the extent of its shown children (at least the viewport).
   bool fitContentToChildren = true;
 
@@ -51,6 +56,7 @@ class ScrollView : public Widget {
   Widget* content_;
   Vec2 velocity_;
   Vec2 lastPosition_;
+  Vec2 springVelocity_;
   bool dragging_ = false;
 };
 

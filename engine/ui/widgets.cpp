@@ -297,9 +297,23 @@ void ScrollView::onDragBegin() {
 void ScrollView::onDrag(Vec2 deltaReference) {
   Vec2 d = localToReference().inverse().applyVector(deltaReference);
   Vec2 o = content_->position();
-  if (horizontal) o.x += d.x;
-  if (vertical) o.y += d.y;
-  content_->setPosition(clamped(o));
+  if (overscroll <= 0) {
+    if (horizontal) o.x += d.x;
+    if (vertical) o.y += d.y;
+    content_->setPosition(clamped(o));
+    return;
+  }
+  // Past an end the content follows the finger at half its pace, up to the overscroll.
+  const Vec2 lo = minOffset();
+  auto pull = [this](float at, float by, float low) {
+    const float next = at + by;
+    const bool outside = next > 0 || next < low || at > 0 || at < low;
+    return clamp(outside ? at + by * 0.5f : next, low - overscroll, overscroll);
+  };
+  if (horizontal) o.x = pull(o.x, d.x, lo.x);
+  if (vertical) o.y = pull(o.y, d.y, lo.y);
+  springVelocity_ = {};
+  content_->setPosition(o);
 }
 
 void ScrollView::onDragEnd() {
@@ -331,6 +345,27 @@ void ScrollView::update(const FrameTime& t) {
     lastPosition_ = pos;
     return;
   }
+  if (overscroll > 0 && clamped(pos) != pos) {
+    // Pulled past an end: a critically damped spring back to it.
+    velocity_ = {};
+    const Vec2 target = clamped(pos);
+    const float omega = 2.0f / std::max(springSeconds, 1e-4f), x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    auto step = [&](float current, float goal, float& v) {
+      const float change = current - goal, temp = (v + omega * change) * dt;
+      v = (v - omega * temp) * decay;
+      const float out = goal + (change + temp) * decay;
+      // Overshooting the end means it has arrived.
+      if ((goal - current > 0) == (out > goal) || std::fabs(out - goal) < 0.5f) {
+        v = 0;
+        return goal;
+      }
+      return out;
+    };
+    content_->setPosition({step(pos.x, target.x, springVelocity_.x), step(pos.y, target.y, springVelocity_.y)});
+    return;
+  }
+  springVelocity_ = {};
   if (velocity_.x != 0 || velocity_.y != 0) {
     Vec2 next = pos + velocity_ * dt;
     Vec2 c = clamped(next);

@@ -18,6 +18,7 @@
 #include "engine/ui/painter.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text_input.h"
+#include "engine/ui/tween.h"
 #include "engine/ui/widgets.h"
 #include "game/editor/ads_controller_editor.h"
 #include "game/editor/example_maps.h"
@@ -35,7 +36,7 @@ namespace rf {
 
 namespace {
 
-constexpr float kEntryHeight = 220, kEntryGap = 20;
+constexpr float kEntryGap = kMapEntryGap, kEntryHeight = kMapEntryStep - kEntryGap;
 
 /// The whole screen under the build panel's buttons: touches on the map.
 class EditorTouchSurface : public ui::Widget {
@@ -87,6 +88,23 @@ class WorldMarker : public ui::Widget {
   float radius_;
 };
 
+/// A dialog card grows into place when its panel is shown.
+void addPop(ui::Widget& card) {
+  ui::Tween& pop = card.addTween(ui::TweenProperty::Scale);
+  pop.setScales({0.6f, 0.6f}, {1, 1});
+  pop.duration = 0.3f;
+  pop.realTime = true;
+  pop.easing = ui::Ease::OutBack;
+}
+
+/// A tab that slides between its closed and open places.
+void addSlide(ui::Widget& tab) {
+  ui::Tween& t = tab.addTween(ui::TweenProperty::Position);
+  t.duration = editor_tabs::kSlideSeconds;
+  t.realTime = true;
+  t.easing = ui::Ease::OutCubic;
+}
+
 /// Every button of the editor clicks first.
 template <class F>
 void onClick(ui::Button& b, const Ref<GameEditorController>& c, F f) {
@@ -100,7 +118,7 @@ void onClick(ui::Button& b, const Ref<GameEditorController>& c, F f) {
 
 }  // namespace
 
-void addMapEntry(GameEditorController& controller, ui::Widget& content, const LevelEditor& h, int index) {
+ui::Widget& addMapEntry(GameEditorController& controller, ui::Widget& content, const LevelEditor& h, int index) {
   Engine& engine = controller.engine();
   const GameFlowData* data = GameFlowData::instance(engine);
   auto text = [data](const char* key) { return data ? data->text(key) : std::string(key); };
@@ -112,6 +130,11 @@ void addMapEntry(GameEditorController& controller, ui::Widget& content, const Le
   entry.setPosition({40, kEntryGap + (kEntryHeight + kEntryGap) * static_cast<float>(index)});
   const int32_t mapId = h.id;
   onClick(entry, c, [mapId](GameEditorController& e) { e.OnClickEditLevel(mapId); });
+  // Entries under a deleted one move up into its place.
+  ui::Tween& rise = entry.addTween(ui::TweenProperty::Position);
+  rise.duration = kMapEntrySlideSeconds;
+  rise.realTime = true;
+  rise.easing = ui::Ease::OutCubic;
 
   auto& thumb = entry.add<MapThumbnail>("editorMapThumb" + id);
   thumb.place({0, 0.5f}, {15, 0}, {190, 190});
@@ -133,6 +156,7 @@ void addMapEntry(GameEditorController& controller, ui::Widget& content, const Le
   ui::Button& del = hud::button(entry, "editorMapDelete" + id, text("editor_delete"), {180, 70}, hud::kRed);
   del.place({1, 1}, {-20, -20}, {180, 70});
   onClick(del, c, [mapId](GameEditorController& e) { e.OnClickDeleteLevel(mapId); });
+  return entry;
 }
 
 Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent) {
@@ -223,12 +247,22 @@ Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent) {
   onClick(spin, c, [](GameEditorController& e) { e.RotateItem(); });
   w.rotate = &spin;
 
-  ui::Button& tab = hud::button(build, "editorTabButton", text("editor_items"), {200, 80}, hud::kOrange);
+  ui::Button& tab = hud::button(build, "editorTabButton", text("editor_items"), {200, 80}, hud::kOrange,
+                                std::string(sprites::kArrow), hud::IconLayout::Left);
   tab.place({0, 1}, {20, -20}, {200, 80});
+  if (ui::Widget* arrow = tab.find("editorTabButton_icon")) {
+    arrow->setRotation(editor_tabs::kArrowOpen);
+    ui::Tween& turn = arrow->addTween(ui::TweenProperty::Rotation);
+    turn.duration = editor_tabs::kSlideSeconds;
+    turn.realTime = true;
+    turn.easing = ui::Ease::InOutSine;
+    w.tabArrow = arrow;
+  }
   onClick(tab, c, [](GameEditorController& e) { e.OnClickBtnTab(); });
   ui::Panel& palette = build.add<ui::Panel>("editorPaletteTab");
-  palette.place({0.5f, 1}, {0, -115}, {700, 272});
+  palette.place({0.5f, 1}, editor_tabs::kPaletteClosed, {700, 272});
   palette.setColor({1, 1, 1, 0.85f});
+  addSlide(palette);
   w.palette = &palette;
   for (const EditorKind& k : editorKinds()) {
     const int col = k.kind % 4, row = k.kind / 4;
@@ -240,8 +274,9 @@ Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent) {
     onClick(b, c, [kind](GameEditorController& e) { e.CreatItem(kind); });
   }
   ui::Panel& dolls = build.add<ui::Panel>("editorDollTab");
-  dolls.place({0.5f, 1}, {0, -397}, {700, 110});
+  dolls.place({0.5f, 1}, editor_tabs::kDollsClosed, {700, 110});
   dolls.setColor({1, 1, 1, 0.85f});
+  addSlide(dolls);
   w.dolls = &dolls;
   for (int d = 0; d < kEditorDollCount; ++d) {
     ui::Button& b = hud::button(dolls, "editorDoll" + std::to_string(d), text("editor_doll") + " " + std::to_string(d),
@@ -259,6 +294,12 @@ Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent) {
   w.listPanel = &list;
   ui::Label& listTitle = hud::label(list, "editorTitle", text("editor_maps_title"), 56, hud::kOrange, true);
   listTitle.place({0.5f, 0}, {0, 50}, {500, 90});
+  ui::Tween& titlePop = listTitle.addTween(ui::TweenProperty::Scale);
+  titlePop.setScales({0, 0}, {1, 1});
+  titlePop.duration = 0.35f;
+  titlePop.realTime = true;
+  titlePop.easing = ui::Ease::OutBack;
+  w.listTitle = &listTitle;
   ui::Label& coin = hud::label(list, "editorCoin", "0", 32, hud::kYellow, true);
   coin.place({1, 0}, {-30, 70}, {180, 50});
   w.coin = &coin;
@@ -267,6 +308,9 @@ Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent) {
   scroll.setPivot({0.5f, 0.5f});
   scroll.setPosition({0, -20});
   scroll.setSize({0, -360});
+  // Pulled past either end, the list springs back.
+  scroll.overscroll = 200;
+  scroll.springSeconds = 0.1f;
   w.listContent = &scroll.content();
   ui::Label& empty = hud::label(list, "editorNoMaps", text("editor_no_maps"), 32, hud::kGrey);
   empty.place({0.5f, 0.5f}, {0, 0}, {600, 120});
@@ -285,6 +329,7 @@ Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent) {
   nameDim.setVisible(false);
   w.namePanel = &nameDim;
   ui::Panel& nameCard = hud::card(nameDim, "editorNameCard", {600, 420});
+  addPop(nameCard);
   ui::Label& nameTitle = hud::label(nameCard, "editorNameTitle", text("editor_name_title"), 40, hud::kInk);
   nameTitle.place({0.5f, 0}, {0, 30}, {540, 70});
   auto& input = nameCard.add<ui::TextInput>("editorNameInput", 32);
@@ -307,6 +352,7 @@ Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent) {
   mapDim.setVisible(false);
   w.mapNamePanel = &mapDim;
   ui::Panel& mapCard = hud::card(mapDim, "editorMapNameCard", {620, 700});
+  addPop(mapCard);
   ui::Label& mapName = hud::label(mapCard, "editorMapNameLabel", "", 44, hud::kInk);
   mapName.place({0.5f, 0}, {0, 40}, {560, 80});
   w.mapName = &mapName;
@@ -339,6 +385,7 @@ Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent) {
   delDim.setVisible(false);
   w.deletePanel = &delDim;
   ui::Panel& delCard = hud::card(delDim, "editorDeleteCard", {560, 340});
+  addPop(delCard);
   ui::Label& q = hud::label(delCard, "editorDeleteQuestion", text("editor_delete_question"), 38, hud::kInk);
   q.place({0.5f, 0}, {0, 50}, {500, 120});
   q.style.wrap = true;

@@ -15,6 +15,7 @@
 #include "engine/services/tarnel_bridge.h"
 #include "engine/ui/input.h"
 #include "engine/ui/text_input.h"
+#include "engine/ui/tween.h"
 #include "engine/ui/widgets.h"
 #include "game/editor/ads_controller_editor.h"
 #include "game/editor_data/editor_kinds.h"
@@ -47,6 +48,25 @@ Vec3 turn(Vec3 v, float degrees) {
 
 void show(const Ref<ui::Widget>& w, bool on) {
   if (ui::Widget* p = w.get()) p->setVisible(on);
+}
+
+/// The widget's first tween of that property, when it has one.
+ui::Tween* tweenOf(const Ref<ui::Widget>& w, ui::TweenProperty property) {
+  ui::Widget* p = w.get();
+  if (!p) return nullptr;
+  for (const auto& t : p->tweens())
+    if (t->property() == property) return t.get();
+  return nullptr;
+}
+
+/// Runs a position tween from where the widget stands to `to`.
+void slide(const Ref<ui::Widget>& w, ui::Vec2 from, ui::Vec2 to) {
+  if (ui::Tween* t = tweenOf(w, ui::TweenProperty::Position)) {
+    t->setPositions(from, to);
+    t->restart();
+  } else if (ui::Widget* p = w.get()) {
+    p->setPosition(to);
+  }
 }
 
 template <class T>
@@ -182,6 +202,7 @@ void GameEditorController::showList() {
   show(widgets.namePanel, false);
   show(widgets.deletePanel, false);
   show(widgets.listPanel, true);
+  if (ui::Tween* t = tweenOf(widgets.listTitle, ui::TweenProperty::Scale)) t->restart();
   if (AdsControllerEditor* ads = AdsControllerEditor::instance(engine())) ads->SetCountTime(false);
   if (ui::Label* c = widgets.coin.get())
     if (PlayerPersistentData* p = PlayerPersistentData::instance(engine())) c->setText(std::to_string(p->Coin()));
@@ -196,7 +217,7 @@ void GameEditorController::showBuild() {
 }
 
 void GameEditorController::OnClickNewLevel() {
-  show(widgets.namePanel, true);
+  popIn(widgets.namePanel);
   if (ui::TextInput* in = widgets.nameInput.get()) {
     in->setText("");
     in->focus();
@@ -228,6 +249,7 @@ void GameEditorController::OnClickYesButton() {
         if (!store_->WriteLevelEditor(*h)) showStatus(text("editor_save_failed"));
       }
       model_->SetNameMap(typed);
+      if (ui::Label* l = widgets.mapNameTitle.get()) l->setText(typed);
     }
     show(widgets.namePanel, false);
     return;
@@ -246,12 +268,14 @@ void GameEditorController::rebuildList() {
   ui::Widget* content = widgets.listContent.get();
   if (!content) return;
   content->destroyChildren();
+  entries_.clear();
   std::vector<LevelEditor> headers = store_ ? store_->GetLevelEditor() : std::vector<LevelEditor>{};
   std::vector<LevelEditor> shown;
   for (auto it = headers.rbegin(); it != headers.rend(); ++it)
     if (!it->isDelete) shown.push_back(*it);
   show(widgets.emptyList, shown.empty());
-  for (size_t k = 0; k < shown.size(); ++k) addMapEntry(*this, *content, shown[k], static_cast<int>(k));
+  for (size_t k = 0; k < shown.size(); ++k)
+    entries_[shown[k].id] = &addMapEntry(*this, *content, shown[k], static_cast<int>(k));
 }
 
 void GameEditorController::OnClickPlayLevel(int32_t id) {
@@ -274,7 +298,7 @@ void GameEditorController::OnClickEditLevel(int32_t id) {
 void GameEditorController::OnClickDeleteLevel(int32_t id) {
   if (!connected()) return;
   pendingDelete_ = id;
-  show(widgets.deletePanel, true);
+  popIn(widgets.deletePanel);
 }
 
 void GameEditorController::OnClickConfirmDelete() {
@@ -304,7 +328,22 @@ void GameEditorController::DeleteLevel(int32_t id) {
     return;
   }
   store_->DeleteLevelEditorData(id);
-  rebuildList();
+  // The entry goes and the older maps under it move up to close the gap.
+  auto gone = entries_.find(id);
+  if (gone == entries_.end()) {
+    rebuildList();
+    return;
+  }
+  if (ui::Widget* w = gone->second.get()) w->destroy();
+  entries_.erase(gone);
+  float k = 0;
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it, ++k) {
+    ui::Widget* w = it->second.get();
+    if (!w || it->first > id) continue;
+    const ui::Vec2 at = w->position();
+    slide(it->second, at, {at.x, kMapEntryGap + kMapEntryStep * k});
+  }
+  show(widgets.emptyList, entries_.empty());
 }
 
 // --- the map being built -------------------------------------------------------------------
@@ -353,7 +392,45 @@ void GameEditorController::RotateItem() {
   if (model_) model_->RotateItem();
 }
 
-void GameEditorController::OnClickBtnTab() { tabs_.press(); }
+void GameEditorController::OnClickBtnTab() {
+  const EditorTabs before = tabs_;
+  tabs_.press();
+  animateTabs(before);
+}
+
+void GameEditorController::animateTabs(EditorTabs before) {
+  using namespace editor_tabs;
+  const bool itemsWere = before.itemsOpen(), dollsWere = before.dollsOpen();
+  if (!itemsWere && tabs_.itemsOpen()) {
+    slide(widgets.palette, kPaletteClosed, kPaletteOpen);
+  } else if (itemsWere && !tabs_.itemsOpen()) {
+    // The dolls went in first; both slide down behind the bottom edge.
+    slide(widgets.palette, kPaletteOpen, kPaletteClosed);
+    if (ui::Widget* d = widgets.dolls.get()) d->setPosition(kDollsClosed);
+  }
+  if (!dollsWere && tabs_.dollsOpen()) {
+    slide(widgets.dolls, kDollsClosed, kDollsOpen);
+  } else if (dollsWere && !tabs_.dollsOpen()) {
+    slide(widgets.dolls, kDollsOpen, kDollsClosed);
+  }
+  // The arrow points down while the next press closes a tab.
+  const float arrowBefore = before.tabStickman ? kArrowClose : kArrowOpen;
+  const float arrowAfter = tabs_.tabStickman ? kArrowClose : kArrowOpen;
+  if (ui::Tween* t = tweenOf(widgets.tabArrow, ui::TweenProperty::Rotation); t && arrowBefore != arrowAfter) {
+    t->setRotations(arrowBefore, arrowAfter);
+    t->restart();
+  }
+}
+
+void GameEditorController::popIn(const Ref<ui::Widget>& dialog) {
+  ui::Widget* d = dialog.get();
+  if (!d) return;
+  d->setVisible(true);
+  // The dialog's card carries the pop.
+  for (const auto& child : d->children())
+    for (const auto& t : child->tweens())
+      if (t->property() == ui::TweenProperty::Scale) t->restart();
+}
 
 void GameEditorController::OnClickMaps() {
   endGrab();
@@ -376,7 +453,7 @@ void GameEditorController::SaveGame() {
   show(widgets.play, !overlaps);
   show(widgets.playDisabled, overlaps);
   show(widgets.warning, overlaps);
-  show(widgets.mapNamePanel, true);
+  popIn(widgets.mapNamePanel);
   if (AdsControllerEditor* ads = AdsControllerEditor::instance(engine())) ads->CheckShowAds();
 }
 
@@ -410,7 +487,7 @@ void GameEditorController::OnClickPlay() {
 
 void GameEditorController::OnClickRename() {
   show(widgets.mapNamePanel, false);
-  show(widgets.namePanel, true);
+  popIn(widgets.namePanel);
   if (ui::TextInput* in = widgets.nameInput.get()) {
     in->setText("");
     in->focus();
@@ -593,9 +670,24 @@ void GameEditorController::holdStep(float dt) {
 
 // --- every frame ---------------------------------------------------------------------------
 
+float GameEditorController::spinAngle(int32_t id) const {
+  auto it = spin_.find(id);
+  return it == spin_.end() ? 0.0f : it->second;
+}
+
 void GameEditorController::update() {
   const float dt = engine().time().deltaTime();
   if (grab_ != Grab::None) holdStep(dt);
+  // Saws and spinners turn the way they will in play, so the spin button shows its effect.
+  if (model_ && model_->open()) {
+    for (const EditorObject& o : model_->objects()) {
+      if (!kindSpins(o.idObject)) continue;
+      const bool saw = o.idObject == kKindSaw;
+      const float side = static_cast<float>(saw ? o.sawRotateHs : o.quatRotateHs);
+      float& a = spin_[o.idObjectInMap];
+      a = std::fmod(a + side * (saw ? kSawSpinSpeed : kSpinnerSpinSpeed) * dt, 360.0f);
+    }
+  }
   previous_ = pointers_;
   if (statusLeft_ > 0) {
     statusLeft_ -= engine().time().unscaledDeltaTime();
@@ -612,6 +704,7 @@ void GameEditorController::destroyViews() {
     if (GameObject* o = ref.get()) scene().destroy(*o);
   views_.clear();
   viewKinds_.clear();
+  spin_.clear();
   if (GameObject* d = dollView_.get()) scene().destroy(*d);
   dollView_.reset();
   dollViewKind_ = -1;
@@ -651,6 +744,30 @@ GameObject& GameEditorController::makeView(const EditorObject& o) {
         break;
       }
     }
+    // The part that turns: the saw's teeth and spoke, a ghost of the spinner's bar with a
+    // mark at one end. The object's own outline stays where it stands.
+    if (o.idObject == kKindSaw) {
+      GameObject& spin = scene().createObject("Spin", &root.transform());
+      const float r = k->size.x / 2;
+      for (int i = 0; i < 8; ++i) {
+        GameObject& tooth = scene().createObject("Tooth", &spin.transform());
+        const float a = static_cast<float>(i) * 45.0f;
+        tooth.transform().setLocalPosition(turn({r, 0, 0}, a));
+        tooth.transform().setLocalRotation(a + 45.0f);
+        shape(tooth, ShapeKind::Box, {0.45f, 0.45f, 0}, k->color, 9);
+      }
+      GameObject& spoke = scene().createObject("Spoke", &spin.transform());
+      shape(spoke, ShapeKind::Box, {r * 1.6f, 0.25f, 0}, {0.55f, 0.57f, 0.62f, 1}, 11);
+    }
+    if (o.idObject == kKindSpinner) {
+      GameObject& spin = scene().createObject("Spin", &root.transform());
+      GameObject& ghost = scene().createObject("Ghost", &spin.transform());
+      ShapeRenderer& g = shape(ghost, ShapeKind::Box, k->size, {k->color.r, k->color.g, k->color.b, 0.35f}, 11);
+      g.outlineWidth = 0;
+      GameObject& tip = scene().createObject("Tip", &spin.transform());
+      tip.transform().setLocalPosition({k->size.x / 2 - 0.6f, 0, 0});
+      shape(tip, ShapeKind::Circle, {0.6f, 0.6f, 0}, {1, 1, 1, 1}, 11);
+    }
     if (o.idObject == kKindSaw || o.idObject == kKindSpinner) {
       GameObject& hub = scene().createObject("Hub", &root.transform());
       shape(hub, ShapeKind::Circle, {0.6f, 0.6f, 0}, {0.2f, 0.2f, 0.25f, 1}, 12);
@@ -671,6 +788,7 @@ void GameEditorController::syncView() {
     if (!o || viewKinds_[it->first] != o->idObject) {
       if (GameObject* g = it->second.get()) scene().destroy(*g);
       viewKinds_.erase(it->first);
+      spin_.erase(it->first);
       it = views_.erase(it);
     } else {
       ++it;
@@ -680,6 +798,10 @@ void GameEditorController::syncView() {
     g.transform().setPosition(o.position);
     g.transform().setLocalRotation(o.rotation);
     if (Transform* body = g.transform().find("Body")) body->setLocalScale(o.scale);
+    if (Transform* spin = g.transform().find("Spin")) {
+      spin->setLocalScale(o.scale);
+      spin->setLocalRotation(spinAngle(o.idObjectInMap));
+    }
     if (Transform* mask = g.transform().find("Mask")) {
       const Outline outline = model_->outlineOf(o);
       if (auto* m = mask->gameObject().getComponent<ShapeRenderer>()) {
@@ -713,8 +835,13 @@ void GameEditorController::syncView() {
 
 void GameEditorController::syncWidgets() {
   const bool building = model_ && model_->open() && shownRef(widgets.buildPanel);
-  show(widgets.palette, building && tabs_.itemsOpen());
-  show(widgets.dolls, building && tabs_.dollsOpen());
+  // A closing tab stays drawn until it has slid away.
+  auto sliding = [](const Ref<ui::Widget>& w) {
+    const ui::Tween* t = tweenOf(w, ui::TweenProperty::Position);
+    return t && t->playing();
+  };
+  show(widgets.palette, building && (tabs_.itemsOpen() || sliding(widgets.palette)));
+  show(widgets.dolls, building && (tabs_.dollsOpen() || (tabs_.itemsOpen() && sliding(widgets.dolls))));
   show(widgets.duplicate, building && model_->objectButtonsShown());
   show(widgets.remove, building && model_->objectButtonsShown());
   show(widgets.rotate, building && model_->rotateButtonShown());

@@ -46,9 +46,21 @@ struct EditorWidgets {
   Ref<ui::Widget> root, listPanel, listContent, buildPanel, namePanel, mapNamePanel, deletePanel, noInternet;
   Ref<ui::TextInput> nameInput;
   Ref<ui::Label> coin, mapName, mapNameTitle, status, emptyList;
+  /// The arrow on the tab button: up while the next press opens a tab, down while it closes one.
+  Ref<ui::Widget> tabArrow, listTitle;
   Ref<ui::Widget> palette, dolls, duplicate, remove, rotate, play, playDisabled, warning, selected, rotateHandle,
       scaleHandle;
 };
+
+/// Where the build panel's tabs stand open and where they slide in from (offsets from the
+/// bottom middle of the screen), and how long a slide takes.
+namespace editor_tabs {
+inline constexpr ui::Vec2 kPaletteOpen{0, -115}, kPaletteClosed{0, 25};
+inline constexpr ui::Vec2 kDollsOpen{0, -397}, kDollsClosed{0, -200};
+inline constexpr float kSlideSeconds = 0.3f;
+/// Rotation of the tab arrow: pointing up, and pointing down.
+inline constexpr float kArrowOpen = 90, kArrowClose = -90;
+}  // namespace editor_tabs
 
 /// The four markers of the editor camera's panning box and its zoom range.
 struct EditorCameraLimits {
@@ -124,6 +136,12 @@ class GameEditorController : public Behaviour {
 
   Vec3 referenceToWorld(ui::Vec2 reference) const;
   ui::Vec2 worldToReference(Vec3 world) const;
+  /// How far the spinning part of object `id` has turned (degrees, counter-clockwise); 0 for
+  /// kinds that do not spin.
+  float spinAngle(int32_t id) const;
+  /// Blade turn of a saw and bar turn of a spinner, degrees per second.
+  static constexpr float kSawSpinSpeed = 360, kSpinnerSpinSpeed = 120;
+
   /// Where the selected object's rotate and scale handles stand (world), when one is selected.
   std::optional<Vec3> rotateHandlePosition() const;
   std::optional<Vec3> scaleHandlePosition() const;
@@ -147,14 +165,22 @@ class GameEditorController : public Behaviour {
   void holdStep(float dt);
   void endGrab();
   void requestThumbnail();
+  /// Slides the tabs and turns the arrow from the state before a press to the one after.
+  void animateTabs(EditorTabs before);
+  /// Shows a dialog and runs its pop-in.
+  void popIn(const Ref<ui::Widget>& dialog);
 
   std::unique_ptr<EditorModel> model_;
   GameDataEditorMode* store_ = nullptr;
   EditorTabs tabs_;
   std::map<int32_t, Ref<GameObject>> views_;
   std::map<int32_t, int32_t> viewKinds_;
+  /// How far each saw's blade and each spinner's bar has turned, degrees.
+  std::map<int32_t, float> spin_;
   Ref<GameObject> dollView_;
   int32_t dollViewKind_ = -1;
+  /// The list's entries by map id, newest first on screen.
+  std::map<int32_t, Ref<ui::Widget>> entries_;
   std::map<int, ui::Vec2> pointers_;
   std::map<int, ui::Vec2> previous_;
   Grab grab_ = Grab::None;
@@ -170,7 +196,10 @@ inline constexpr const char* kEditorUiRoot = "editorUi";
 inline constexpr const char* kEditorClickClip = "button_click";
 
 /// One entry of the map list, the index-th from the top.
-void addMapEntry(GameEditorController& controller, ui::Widget& content, const LevelEditor& header, int index);
+ui::Widget& addMapEntry(GameEditorController& controller, ui::Widget& content, const LevelEditor& header, int index);
+/// The distance from one list entry to the next, and how long the entries take to close a gap.
+/// The top entry stands kMapEntryGap under the list's top.
+inline constexpr float kMapEntryStep = 240, kMapEntryGap = 20, kMapEntrySlideSeconds = 0.3f;
 /// The editor scene: its camera, the map's parent, the controller and every screen.
 Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent);
 

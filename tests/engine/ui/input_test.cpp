@@ -463,6 +463,36 @@ TEST_F(ScrollFixture, DraggingPastTheStartIsClamped) {
   EXPECT_EQ(view->contentOffset(), (Vec2{0, 0}));
 }
 
+TEST_F(ScrollFixture, WithOverscrollADragPastEitherEndStretchesAndSpringsBack) {
+  view->overscroll = 150;
+  view->springSeconds = 0.1f;
+  struct Case {
+    const char* what;
+    Vec2 from, by;
+    float end, pulled;
+  };
+  // Past the start by 200 at half pace is 100; by 400 it stops at the overscroll.
+  for (const Case& c : {Case{"start", {200, 100}, {0, 200}, 0, 100}, Case{"start far", {200, 100}, {0, 400}, 0, 150},
+                        Case{"end", {200, 450}, {0, -200}, -1500, -1600}}) {
+    SCOPED_TRACE(c.what);
+    if (c.end < 0) view->setContentOffset({0, c.end});
+    drag(c.from, c.by, 8, /*release=*/false);
+    EXPECT_NEAR(view->contentOffset().y, c.pulled, 1) << "held past the end";
+    ui.pointerUp(c.from + c.by);
+    float last = view->contentOffset().y;
+    int settled = -1;
+    for (int i = 0; i < 60 && settled < 0; ++i) {
+      frames(1);
+      const float y = view->contentOffset().y;
+      ASSERT_LE(std::fabs(y - c.end), std::fabs(last - c.end) + 1e-3) << "moved away from the end in frame " << i;
+      if (y == c.end) settled = i;
+      last = y;
+    }
+    EXPECT_GT(settled, 3) << "it springs back over several frames, not at once";
+    EXPECT_LT(settled, 40) << "and settles within about half a second";
+  }
+}
+
 TEST_F(ScrollFixture, ADragTakesThePressFromAButtonInTheList) {
   int cancels = 0;
   item->onCancel = [&] { ++cancels; };

@@ -138,6 +138,135 @@ TEST_F(EditorSceneTest, ARenameStoresTheNameAsTypedAndABlankOneChangesNothing) {
   EXPECT_EQ(h.name, " New name ") << "a rename keeps the spaces";
   EXPECT_TRUE(h.canPlay) << "and the rest of the header";
   EXPECT_EQ(editor()->model()->nameLevelCurrent(), " New name ");
+  EXPECT_EQ(text("editorMapTitle"), " New name ") << "the build panel's title follows the rename";
+}
+
+TEST_F(EditorSceneTest, SawsAndSpinnersTurnOnTheMapTheWayTheSpinButtonSets) {
+  openEditor();
+  newMap("Spin");
+  GameEditorController* e = editor();
+  ASSERT_TRUE(e);
+  ASSERT_TRUE(tap("editorTabButton"));
+  frames(30);
+  struct Case {
+    int32_t kind;
+    float degreesPerSecond;
+  };
+  for (const Case c : {Case{kKindSaw, GameEditorController::kSawSpinSpeed},
+                       Case{kKindSpinner, GameEditorController::kSpinnerSpinSpeed}}) {
+    SCOPED_TRACE(c.kind);
+    ASSERT_TRUE(tap("editorPalette" + std::to_string(c.kind)));
+    frame();
+    const EditorObject* o = e->model()->selected();
+    ASSERT_TRUE(o);
+    const int32_t id = o->idObjectInMap;
+    GameObject* view = game.engine().scene().find("EditorObject" + std::to_string(id));
+    ASSERT_TRUE(view);
+    Transform* root = &view->transform();
+    Transform* body = root->find("Spin");
+    ASSERT_TRUE(body);
+    // The drawn part turns, counter-clockwise first, at the kind's speed.
+    auto turnOver = [&](int n) {
+      const float before = body->localRotation();
+      frames(n);
+      float d = body->localRotation() - before;
+      if (d > 180) d -= 360;
+      if (d < -180) d += 360;
+      return d;
+    };
+    EXPECT_NEAR(turnOver(6), c.degreesPerSecond * 6 / 60, 0.5f);
+    ASSERT_TRUE(shown("editorRotateButton"));
+    ASSERT_TRUE(tap("editorRotateButton"));
+    frame();
+    EXPECT_NEAR(turnOver(6), -c.degreesPerSecond * 6 / 60, 0.5f) << "the spin button turns it the other way";
+    // The outline the overlaps use stays put.
+    EXPECT_EQ(e->model()->find(id)->rotation, 0);
+    EXPECT_EQ(root->localRotation(), 0);
+    EXPECT_EQ(root->find("Body")->localRotation(), 0);
+    // Back to the first way, then away from the others.
+    ASSERT_TRUE(tap("editorRotateButton"));
+    frame();
+    e->model()->moveSelectedTo({c.kind * 20.0f, 0, 0});
+    frame();
+  }
+}
+
+TEST_F(EditorSceneTest, TheTabButtonSlidesTheTabsInAndOutAndTurnsItsArrow) {
+  openEditor();
+  newMap("Tabs");
+  ui::Widget* palette = ui.find("editorPaletteTab");
+  ui::Widget* dolls = ui.find("editorDollTab");
+  ui::Widget* arrow = ui.find("editorTabButton_icon");
+  ASSERT_TRUE(palette && dolls && arrow);
+  namespace t = editor_tabs;
+  EXPECT_FALSE(shown("editorPaletteTab"));
+  const float arrowUp = arrow->rotation();
+  // Each press: on its way a frame later, in place after the slide.
+  struct Step {
+    ui::Widget* moving;
+    ui::Vec2 from, to;
+    bool paletteAfter, dollsAfter;
+    float arrowAfter;
+  };
+  const Step steps[] = {
+      {palette, t::kPaletteClosed, t::kPaletteOpen, true, false, t::kArrowOpen},
+      {dolls, t::kDollsClosed, t::kDollsOpen, true, true, t::kArrowClose},
+      {dolls, t::kDollsOpen, t::kDollsClosed, true, false, t::kArrowClose},
+      {palette, t::kPaletteOpen, t::kPaletteClosed, false, false, t::kArrowOpen},
+  };
+  int press = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(++press);
+    ASSERT_TRUE(tap("editorTabButton"));
+    frames(2);
+    const float y = s.moving->position().y;
+    EXPECT_TRUE(s.moving->visible()) << "drawn while it slides";
+    EXPECT_GT(std::fabs(y - s.from.y), 1) << "it has left its start";
+    EXPECT_GT(std::fabs(y - s.to.y), 1) << "it has not jumped to its end";
+    frames(static_cast<int>(t::kSlideSeconds * 60) + 4);
+    EXPECT_FLOAT_EQ(s.moving->position().y, s.to.y);
+    EXPECT_EQ(shown("editorPaletteTab"), s.paletteAfter);
+    EXPECT_EQ(shown("editorDollTab"), s.dollsAfter);
+    EXPECT_FLOAT_EQ(arrow->rotation(), s.arrowAfter);
+  }
+  EXPECT_FLOAT_EQ(arrow->rotation(), arrowUp) << "four presses come back to the start";
+  EXPECT_FALSE(editor()->tabs().tabItem || editor()->tabs().tabStickman);
+}
+
+TEST_F(EditorSceneTest, DialogsAndTheListTitleGrowIntoPlace) {
+  openEditor();
+  ui::Widget* title = ui.find("editorTitle");
+  ASSERT_TRUE(title);
+  EXPECT_LT(title->scale().x, 0.95f) << "the title grows in as the list opens";
+  frames(30);
+  EXPECT_FLOAT_EQ(title->scale().x, 1);
+  auto grows = [&](const char* card) {
+    ui::Widget* w = ui.find(card);
+    if (!w) return ::testing::AssertionFailure() << "no " << card;
+    frame();
+    const float early = w->scale().x;
+    frames(30);
+    if (early < 0.95f && w->scale().x == 1.0f) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << card << " went from " << early << " to " << w->scale().x;
+  };
+  ASSERT_TRUE(tap("editorNewMapButton"));
+  EXPECT_TRUE(grows("editorNameCard"));
+  typeName("Pop");
+  ASSERT_TRUE(tap("editorNameOkButton"));
+  frames(2);
+  ASSERT_TRUE(tap("editorSaveButton"));
+  EXPECT_TRUE(grows("editorMapNameCard"));
+  ASSERT_TRUE(tap("editorRenameButton"));
+  EXPECT_TRUE(grows("editorNameCard"));
+  ASSERT_TRUE(tap("editorNameCancelButton"));
+  frame();
+  ASSERT_TRUE(tap("editorMapsButton"));
+  frame();
+  EXPECT_LT(title->scale().x, 0.95f) << "the title grows again each time the list opens";
+  frames(30);
+  EXPECT_FLOAT_EQ(title->scale().x, 1);
+  ASSERT_TRUE(tap("editorMapDelete1"));
+  EXPECT_TRUE(grows("editorDeleteCard"));
 }
 
 TEST_F(EditorSceneTest, ObjectsArePlacedAndDraggedByTouchAndTheMapPansAndZooms) {
@@ -290,9 +419,19 @@ TEST_F(EditorSceneTest, ADeleteNeedsTheConfirmationAndRemovesTheFilesButKeepsThe
   EXPECT_TRUE(maps().findHeader(id, false));
   ASSERT_TRUE(tap(del));
   frame();
+  ui::Widget* older = ui.find("editorMap2");
+  ui::Widget* oldest = ui.find("editorMap1");
+  ASSERT_TRUE(older && oldest);
+  EXPECT_FLOAT_EQ(older->position().y, kMapEntryGap + kMapEntryStep);
   ASSERT_TRUE(tap("editorDeleteYesButton"));
   frames(2);
   EXPECT_FALSE(shown("editorMap" + std::to_string(id)));
+  // The older maps move up into the gap, not at once.
+  EXPECT_LT(older->position().y, kMapEntryGap + kMapEntryStep - 1);
+  EXPECT_GT(older->position().y, kMapEntryGap + 1);
+  frames(static_cast<int>(kMapEntrySlideSeconds * 60) + 4);
+  EXPECT_FLOAT_EQ(older->position().y, kMapEntryGap);
+  EXPECT_FLOAT_EQ(oldest->position().y, kMapEntryGap + kMapEntryStep);
   ASSERT_TRUE(maps().findHeader(id, true));
   EXPECT_TRUE(maps().findHeader(id, true)->isDelete);
   EXPECT_FALSE(exists("LevelEditorMap" + std::to_string(id) + ".json"));
