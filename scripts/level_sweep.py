@@ -7,6 +7,8 @@ within 60 s, scored at full power and kept the doll framed at least 97% of its f
   scripts/level_sweep.py --binary build/ragfall --jobs 3 --out sweep.jsonl
   scripts/level_sweep.py --levels 5 6 7          only those levels
   scripts/level_sweep.py --quick                 one run a level, on foot at full power
+  scripts/level_sweep.py --vehicles -1 $(seq 0 17) --powers 0.6 1 --seeds 1
+                                                 on foot (-1) and on every vehicle, one seed
   scripts/level_sweep.py --pacing sweep.jsonl    the pacing table from a finished sweep
   scripts/level_sweep.py --pacing sweep.jsonl --fit   and the prices that pace it
 
@@ -234,6 +236,9 @@ def main():
     ap.add_argument('--levels', type=int, nargs='*')
     ap.add_argument('--out')
     ap.add_argument('--quick', action='store_true', help='on foot at full power with seed 1 only')
+    ap.add_argument('--vehicles', type=int, nargs='+', help='vehicle ids, -1 for on foot (default: -1 0 11 8)')
+    ap.add_argument('--powers', type=float, nargs='+', help='launch powers (default: 0.5 1)')
+    ap.add_argument('--seeds', type=int, nargs='+', help='seeds (default: 1 2 3)')
     ap.add_argument('--pacing', metavar='RESULTS')
     ap.add_argument('--fit', action='store_true', help='with --pacing: choose the prices of levels 5 and up')
     a = ap.parse_args()
@@ -250,6 +255,12 @@ def main():
         return 0
     ids = a.levels or sorted(lv)
     vehicles, powers, seeds = ((None,), (1.0,), (1,)) if a.quick else (VEHICLES, POWERS, SEEDS)
+    if a.vehicles:
+        vehicles = tuple(None if v < 0 else v for v in a.vehicles)
+    if a.powers:
+        powers = tuple(a.powers)
+    if a.seeds:
+        seeds = tuple(a.seeds)
     jobs = [(lid, v, p, s) for lid in ids for v in vehicles for p in powers for s in seeds]
     results = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:

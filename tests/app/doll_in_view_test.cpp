@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -78,13 +79,80 @@ TEST(DollInView, TheHipStaysFramedOnEveryLevelOnFootAndOnVehicles) {
   }
 }
 
+/// What a watch on the camera saw of a flight; it outlives the game it watched.
+struct CameraTrace {
+  int frames = 0;
+  /// The camera's largest change of velocity from one frame to the next (units/s²),
+  /// leaving out the frames a shake moves it on purpose.
+  float worstAcceleration = 0;
+};
+
+/// Watches the gameplay camera once a frame, after every step of the frame has run.
+class CameraWatch : public Behaviour {
+ public:
+  static void describe(Fields<CameraWatch>&) {}
+  void lateUpdate() override {
+    GameController* gc = GameController::instance(engine());
+    const IngameCamera* cam = gc ? gc->iCamera.get() : nullptr;
+    if (!cam || gc->State() != GAMESTATE::SIMULATING) return;
+    const float dt = engine().time().deltaTime();
+    const Vec3 at = transform().position();
+    // A shake's offset lingers a frame or two after it ends.
+    sinceShake = cam->shakeStrength() > 0 ? 0 : sinceShake + 1;
+    if (seen >= 2 && sinceShake > 3 && dt > 0) {
+      const Vec3 a = (at - before * 2 + beforeThat) * (1 / (dt * dt));
+      trace->worstAcceleration = std::max(trace->worstAcceleration, std::hypot(a.x, a.y));
+      ++trace->frames;
+    }
+    ++seen;
+    beforeThat = before;
+    before = at;
+  }
+  CameraTrace* trace = nullptr;
+  int seen = 0, sinceShake = 100;
+  Vec3 before, beforeThat;
+};
+
+/// Above any change of pace the doll's own flights ask of the camera (landings, glove
+/// punches), far below a snap onto a point a few units away.
+constexpr float kSmoothAcceleration = 2500;
+
 TEST(DollInView, TheHipStaysFramedWhenTheDollIsTornApartAtTheWaist) {
-  // Level 29 at full power on the bicycle: a glove's punch tears the doll apart at the
-  // waist, and the next one sends the lone hip up out of the shaft the torso falls down.
-  const DismountResult r = run(29, 1, 0);
-  ASSERT_NE(std::find(r.tornParts.begin(), r.tornParts.end(), "Spine"), r.tornParts.end())
-      << "the spine tore off the hip";
-  EXPECT_GE(r.dollInView, 0.97);
+  struct Case {
+    int level;
+    float power;
+    std::optional<int> vehicle;
+    const char* what;
+  };
+  // Runs in which the spine tears off the hip and the pieces fly apart; a camera that
+  // kept to the torso lost the hip for a sixth to more than half of each flight.
+  const Case cases[] = {
+      {29, 1, 0, "bicycle: a glove's punch sends the lone hip up out of the shaft the torso falls down"},
+      {29, 1, 1, "ball: the same punch"},
+      {40, 0.6f, 6, "ufo on the last level, weak launch"},
+      {40, 1, 6, "ufo on the last level, full launch"},
+      {20, 0.6f, 17, "motorbike"},
+      {16, 0.6f, 13, "future bike"},
+      {28, 0.6f, 13, "future bike"},
+      {24, 0.6f, std::nullopt, "on foot, torn to pieces"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "level " << c.level << " power " << c.power << " vehicle "
+                                      << c.vehicle.value_or(-1) << " " << c.what);
+    CameraTrace trace;
+    const DismountResult r = run(c.level, c.power, c.vehicle, [&](GameBootstrap& game) {
+      IngameCamera* cam = game.controller()->iCamera.get();
+      ASSERT_NE(cam, nullptr);
+      cam->gameObject().addComponent<CameraWatch>().trace = &trace;
+    });
+    const bool torn = std::find(r.tornParts.begin(), r.tornParts.end(), "Spine") != r.tornParts.end();
+    EXPECT_TRUE(torn) << "the spine tore off the hip";
+    if (!torn) continue;
+    EXPECT_GE(r.dollInView, 0.97);
+    EXPECT_GT(trace.frames, 60) << "the flight was watched";
+    // The camera eases after the hip; it never snaps to it.
+    EXPECT_LT(trace.worstAcceleration, kSmoothAcceleration);
+  }
 }
 
 TEST(DollInView, ACameraThatCannotKeepUpIsCaught) {
