@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Thousands of random seeded dismounts under AddressSanitizer and UndefinedBehaviorSanitizer.
 
-  scripts/soak.py [--runs N] [--minutes M] [--jobs J] [--seed S] [--binary build-san/ragfall]
+  scripts/soak.py [--runs N] [--minutes M] [--jobs J] [--seed S] [--levels N ...] [--binary build-san/ragfall]
 
 Every run is one headless dismount with a random level, doll, vehicle, kit, props in
 random slots, power, seed and eject / use-kit / hero-power press times, in its own data
@@ -28,6 +28,16 @@ CAP_SECONDS = 90.0
 # One physics step past the cap is where the cap is noticed.
 CAP_SLACK = 1.0 / 30
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|UndefinedBehaviorSanitizer")
+
+
+def level_ids():
+    """Every shipped level, by the number in its file name (content/levels/levelN.json)."""
+    out = []
+    for f in glob.glob(os.path.join(ROOT, "content", "levels", "level*.json")):
+        stem = os.path.basename(f)[len("level"):-len(".json")]
+        if stem.isdigit():
+            out.append(int(stem))
+    return sorted(out)
 
 
 def ids(kind):
@@ -89,12 +99,13 @@ def main():
     ap.add_argument("--minutes", type=float, default=0, help="start no run after this long (0: no limit)")
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--seed", type=int, default=int(time.time()))
+    ap.add_argument("--levels", type=int, nargs="*", help="only these levels (default: every shipped level)")
     ap.add_argument("--binary", default=os.path.join(ROOT, "build-san", "ragfall"))
     args = ap.parse_args()
     rng = random.Random(args.seed)
     dolls, vehicles, kits, props = ids("dolls"), ids("vehicles"), ids("kits"), ids("props")
     work = tempfile.mkdtemp(prefix="ragfall-soak-")
-    levels = list(range(5))
+    levels = args.levels or level_ids()
     slots = {lv: slots_of(args.binary, lv, work) for lv in levels}
 
     def request():

@@ -11,7 +11,7 @@ namespace rf {
 
 AudioAdIcon::AudioAdIcon(LocalAudioAd& ad, ui::Widget& root) : ad_(ad) {
   ui::Panel& icon = hud::card(root, "audioAdIcon", {kSide, kSide}, hud::kInk);
-  icon.place({0, 1}, {kLeft, 0}, {kSide, kSide});
+  icon.place({0, 1}, {kLeft, -kBottom}, {kSide, kSide});
   icon.cornerRadius = kSide / 2;
   icon.setRaycastTarget(false);
   icon.setZOrder(8000);

@@ -17,6 +17,8 @@ class AudioAdIcon {
  public:
   static constexpr float kSide = 70;
   static constexpr float kLeft = 80;
+  /// Clear of the screen's bottom edge, where a rounded corner or a system bar may cut in.
+  static constexpr float kBottom = 16;
 
   /// Builds the hidden icon under `root`; both must outlive it.
   AudioAdIcon(LocalAudioAd& ad, ui::Widget& root);
