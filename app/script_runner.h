@@ -5,6 +5,7 @@
 //   wait S                 let S seconds of frames pass
 //   press P / release P    pointer down / up at P
 //   tap P                  down, one frame, up
+//   tap-if-visible @NAME   a tap on that widget if it is shown now; otherwise nothing
 //   hold P S               down, S seconds, up
 //   drag P1 P2 S           down at P1, moved in a straight line to P2 over S seconds, up at P2
 //   right-drag P1 P2 S     the same with the mouse's right button
