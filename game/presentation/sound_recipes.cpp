@@ -580,8 +580,8 @@ Buf musicNote(Rng& rng, const Wavetable& wave, float hz, float seconds, float at
   c.step(rng.uniform() * kRate);
   for (size_t i = 0; i < b.size(); ++i) {
     float t = timeOf(i);
-    float env = clamp01(t / attack) * (tau > 0 ? decay(t, tau) : 1) *
-                (t > seconds ? clamp01(1 - (t - seconds) / release) : 1);
+    float env =
+        clamp01(t / attack) * (tau > 0 ? decay(t, tau) : 1) * (t > seconds ? clamp01(1 - (t - seconds) / release) : 1);
     b[i] = env * (wave.at(a.step(hz)) + (detune != 1 ? wave.at(c.step(hz * detune)) : 0));
   }
   return b;
@@ -629,7 +629,7 @@ Buf musicBounce(Rng& rng) {
       {32, 74, 2}, {34, 71, 1}, {35, 74, 1}, {36, 79, 2}, {38, 81, 1}, {39, 83, 1},  // G
       {40, 83, 2}, {42, 79, 1}, {43, 76, 1}, {44, 71, 2}, {46, 76, 2},               // E minor
       {48, 72, 1}, {49, 76, 1}, {50, 79, 1}, {51, 84, 1}, {52, 83, 2}, {54, 81, 2},  // C
-      {56, 78, 2}, {58, 81, 2}, {60, 74, 3},                                         // D
+      {56, 78, 2}, {58, 81, 2}, {60, 74, 3}, {63, 76, 1},                            // D
   };
   const Wavetable bassWave({1.0f, 0.5f, 0.2f, 0.08f});
   const Wavetable stabWave({1.0f, 0.4f, 0.25f, 0.1f, 0.05f});
@@ -672,10 +672,10 @@ Buf musicDrift(Rng& rng) {
   const int chords[4][4] = {{52, 55, 59, 62}, {48, 52, 55, 59}, {50, 55, 59, 62}, {50, 54, 57, 64}};
   // The bell tune in quarter beats from the start of the tune.
   const Step tune[] = {
-      {0, 83, 6},  {6, 79, 2},  {8, 76, 8},                // E minor
-      {16, 79, 4}, {20, 81, 4}, {24, 79, 6}, {30, 76, 2},  // C
-      {32, 74, 8}, {40, 79, 4}, {44, 83, 4},               // G
-      {48, 81, 10}, {58, 78, 2}, {60, 74, 4},              // D
+      {0, 83, 6},   {6, 79, 2},  {8, 76, 8},                // E minor
+      {16, 79, 4},  {20, 81, 4}, {24, 79, 6}, {30, 76, 2},  // C
+      {32, 74, 8},  {40, 79, 4}, {44, 83, 4},               // G
+      {48, 81, 10}, {58, 78, 2}, {60, 74, 4},               // D
   };
   const Wavetable padWave({1.0f, 0.25f, 0.1f, 0.04f});
   const Wavetable bassWave({1.0f, 0.2f, 0.05f});
@@ -686,8 +686,7 @@ Buf musicDrift(Rng& rng) {
     for (int k = 0; k < 4; ++k)
       addWrapped(dry, musicNote(rng, padWave, midiHz(chord[k]), 4 * beat - 0.3f, 1.2f, 1.5f, 0, 1.003f), barStart,
                  0.08f);
-    addWrapped(dry, musicNote(rng, bassWave, midiHz(chord[0] - 12), 4 * beat - 0.2f, 0.25f, 0.8f, 0), barStart,
-               0.3f);
+    addWrapped(dry, musicNote(rng, bassWave, midiHz(chord[0] - 12), 4 * beat - 0.2f, 0.25f, 0.8f, 0), barStart, 0.3f);
     // A slow broken chord, plucked: up on beats one and two, the top again on four.
     const int figure[4] = {0, 2, 3, 2};
     for (int q = 0; q < 4; ++q) {
@@ -699,8 +698,8 @@ Buf musicDrift(Rng& rng) {
   }
   const float quarter = beat / 4;
   for (const Step& s : tune)
-    addWrapped(bells, musicNote(rng, bellWave, midiHz(s.midi), s.len * quarter, 0.01f, 0.8f, 1.2f), samplesFor(s.at * quarter),
-               0.2f);
+    addWrapped(bells, musicNote(rng, bellWave, midiHz(s.midi), s.len * quarter, 0.01f, 0.8f, 1.2f),
+               samplesFor(s.at * quarter), 0.2f);
   bells = withEcho(bells, 1.5f * beat, 0.4f, 0.35f, 2000);
   mixInto(dry, bells, 1.0f);
   return dry;
@@ -773,7 +772,7 @@ const Recipe kRecipes[] = {
     {"coin_tick", false, 0.07f, 0.6f, coinTick},
     {"button_click", false, 0.05f, 0.6f, buttonClick},
     {"music_loop", true, 12.0f, 0.55f, musicLoop},
-    {"music_bounce", true, kBounceBars * 4 * kBounceBeat, 0.55f, musicBounce},
+    {"music_bounce", true, kBounceBars * 4 * kBounceBeat, 0.6f, musicBounce},
     {"music_drift", true, kDriftBars * 4 * kDriftBeat, 0.46f, musicDrift},
 };
 
