@@ -249,7 +249,7 @@ void MenuUIController::awake() {
 
   // The music: one of the menu's clips, playing when the sound is on.
   if (AudioSource* music = gameObject().getComponent<AudioSource>()) {
-    static const char* const kClips[] = {"music_loop"};
+    static const char* const kClips[] = {"music_loop", "music_bounce", "music_drift"};
     music->clip = kClips[engine().random().range(0, static_cast<int>(std::size(kClips)))];
     music->loop = true;
     if (player_ && player_->Sound())

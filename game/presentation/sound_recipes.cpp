@@ -569,6 +569,142 @@ Buf musicLoop(Rng& rng) {
   return wet;
 }
 
+float midiHz(int midi) { return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12); }
+
+/// One note of a music voice: a linear attack, an optional exponential fall over `tau`, held
+/// for `seconds` and then released; a second, detuned oscillator thickens it when `detune` is not 1.
+Buf musicNote(Rng& rng, const Wavetable& wave, float hz, float seconds, float attack, float release, float tau,
+              float detune = 1) {
+  Buf b(samplesFor(seconds + release));
+  Phase a, c;
+  c.step(rng.uniform() * kRate);
+  for (size_t i = 0; i < b.size(); ++i) {
+    float t = timeOf(i);
+    float env =
+        clamp01(t / attack) * (tau > 0 ? decay(t, tau) : 1) * (t > seconds ? clamp01(1 - (t - seconds) / release) : 1);
+    b[i] = env * (wave.at(a.step(hz)) + (detune != 1 ? wave.at(c.step(hz * detune)) : 0));
+  }
+  return b;
+}
+
+/// A feedback echo of `delaySeconds`, run over the period until it has settled into it.
+Buf withEcho(const Buf& dry, float delaySeconds, float feedback, float mix, float softenHz) {
+  size_t delay = samplesFor(delaySeconds);
+  std::vector<float> line(delay);
+  size_t pos = 0;
+  OnePole soften;
+  soften.set(softenHz);
+  return throughLoop(
+      dry,
+      [&](float x, size_t) {
+        float echo = line[pos];
+        line[pos] = soften.lowpass(x + feedback * echo);
+        pos = (pos + 1) % delay;
+        return x + mix * echo;
+      },
+      4);
+}
+
+/// A written note: where it starts and how long it lasts, in steps of the tune's grid.
+struct Step {
+  int at, midi, len;
+};
+
+constexpr float kBounceBeat = 0.48f;  // 125 beats a minute
+constexpr int kBounceBars = 8;
+
+/// Eight bouncy bars in G major: an oom-pah bass, off-beat chord stabs, a soft kick and
+/// shaker, and a staccato lead over G, E minor, C, D twice. The last bar leads back into the first.
+Buf musicBounce(Rng& rng) {
+  const float beat = kBounceBeat, eighth = beat / 2;
+  size_t n = samplesFor(kBounceBars * 4 * kBounceBeat);
+  Buf dry(n), lead(n);
+  const int chords[4][3] = {{55, 59, 62}, {52, 55, 59}, {48, 52, 55}, {50, 54, 57}};
+  // The lead in eighths from the start of the tune.
+  const Step tune[] = {
+      {0, 74, 2},  {2, 71, 1},  {3, 74, 1},  {4, 79, 2},  {6, 78, 1},  {7, 76, 1},   // G
+      {8, 76, 2},  {10, 71, 1}, {11, 76, 1}, {12, 79, 3}, {15, 76, 1},               // E minor
+      {16, 72, 2}, {18, 76, 1}, {19, 79, 1}, {20, 81, 2}, {22, 79, 1}, {23, 76, 1},  // C
+      {24, 78, 3}, {27, 74, 1}, {28, 69, 2}, {30, 74, 2},                            // D
+      {32, 74, 2}, {34, 71, 1}, {35, 74, 1}, {36, 79, 2}, {38, 81, 1}, {39, 83, 1},  // G
+      {40, 83, 2}, {42, 79, 1}, {43, 76, 1}, {44, 71, 2}, {46, 76, 2},               // E minor
+      {48, 72, 1}, {49, 76, 1}, {50, 79, 1}, {51, 84, 1}, {52, 83, 2}, {54, 81, 2},  // C
+      {56, 78, 2}, {58, 81, 2}, {60, 74, 3}, {63, 76, 1},                            // D
+  };
+  const Wavetable bassWave({1.0f, 0.5f, 0.2f, 0.08f});
+  const Wavetable stabWave({1.0f, 0.4f, 0.25f, 0.1f, 0.05f});
+  const Wavetable leadWave({1.0f, 0.0f, 0.3f, 0.0f, 0.15f, 0.0f, 0.07f});
+  for (int bar = 0; bar < kBounceBars; ++bar) {
+    const int* chord = chords[bar % 4];
+    size_t barStart = samplesFor(static_cast<float>(bar) * 4 * beat);
+    for (int q = 0; q < 4; ++q) {
+      size_t at = barStart + samplesFor(static_cast<float>(q) * beat);
+      // Root and fifth in turn, an octave down.
+      int bass = (q % 2 == 0 ? chord[0] : chord[2]) - 12;
+      addWrapped(dry, musicNote(rng, bassWave, midiHz(bass), 0.8f * beat, 0.005f, 0.05f, 0.3f), at, 0.24f);
+      // The chord a half-beat later, short.
+      for (int k = 0; k < 3; ++k)
+        addWrapped(dry, musicNote(rng, stabWave, midiHz(chord[k]), 0.09f, 0.003f, 0.06f, 0.08f, 1.003f),
+                   at + samplesFor(eighth), 0.05f);
+      Buf hit(samplesFor(0.5f));
+      if (q % 2 == 0) addThud(hit, 0, 120, 50, 0.02f, 0.07f, 0.3f);
+      addNoiseHit(hit, samplesFor(eighth), Pass::High, 6000, 0.7f, 0.015f, q % 2 == 0 ? 0.08f : 0.12f, rng);
+      addWrapped(dry, hit, at);
+    }
+  }
+  for (const Step& s : tune)
+    addWrapped(lead, musicNote(rng, leadWave, midiHz(s.midi), 0.8f * s.len * eighth, 0.004f, 0.05f, 0.35f),
+               samplesFor(s.at * eighth), s.at % 2 == 0 ? 0.22f : 0.18f);
+  lead = withEcho(lead, 3 * eighth, 0.25f, 0.2f, 3000);
+  mixInto(dry, lead, 1.0f);
+  return dry;
+}
+
+constexpr float kDriftBeat = 1.0f;  // 60 beats a minute
+constexpr int kDriftBars = 4;
+
+/// Four slow bars in E minor: swelling pads over long bass notes, a plucked figure and a
+/// sparse bell tune in a long echo, over E minor, C, G, D.
+Buf musicDrift(Rng& rng) {
+  const float beat = kDriftBeat;
+  size_t n = samplesFor(kDriftBars * 4 * kDriftBeat);
+  Buf dry(n), bells(n);
+  const int chords[4][4] = {{52, 55, 59, 62}, {48, 52, 55, 59}, {50, 55, 59, 62}, {50, 54, 57, 64}};
+  // The bell tune in quarter beats from the start of the tune.
+  const Step tune[] = {
+      {0, 83, 6},   {6, 79, 2},  {8, 76, 8},                // E minor
+      {16, 79, 4},  {20, 81, 4}, {24, 79, 6}, {30, 76, 2},  // C
+      {32, 74, 8},  {40, 79, 4}, {44, 83, 4},               // G
+      {48, 81, 10}, {58, 78, 2}, {60, 74, 4},               // D
+  };
+  const Wavetable padWave({1.0f, 0.25f, 0.1f, 0.04f});
+  const Wavetable bassWave({1.0f, 0.2f, 0.05f});
+  const Wavetable bellWave({1.0f, 0.0f, 0.2f, 0.0f, 0.1f, 0.0f, 0.03f});
+  for (int bar = 0; bar < kDriftBars; ++bar) {
+    const int* chord = chords[bar];
+    size_t barStart = samplesFor(static_cast<float>(bar) * 4 * beat);
+    for (int k = 0; k < 4; ++k)
+      addWrapped(dry, musicNote(rng, padWave, midiHz(chord[k]), 4 * beat - 0.3f, 1.2f, 1.5f, 0, 1.003f), barStart,
+                 0.08f);
+    addWrapped(dry, musicNote(rng, bassWave, midiHz(chord[0] - 12), 4 * beat - 0.2f, 0.25f, 0.8f, 0), barStart, 0.3f);
+    // A slow broken chord, plucked: up on beats one and two, the top again on four.
+    const int figure[4] = {0, 2, 3, 2};
+    for (int q = 0; q < 4; ++q) {
+      Buf string(samplesFor(2.0f));
+      pluck(string, 0, midiHz(chord[figure[q]] + 12), 2.0f, 1.0f, rng, 0.3f);
+      for (size_t i = 0; i < string.size(); ++i) string[i] *= clamp01((2.0f - timeOf(i)) / 0.3f);
+      addWrapped(dry, string, barStart + samplesFor(static_cast<float>(q) * beat + 0.5f * beat), 0.12f);
+    }
+  }
+  const float quarter = beat / 4;
+  for (const Step& s : tune)
+    addWrapped(bells, musicNote(rng, bellWave, midiHz(s.midi), s.len * quarter, 0.01f, 0.8f, 1.2f),
+               samplesFor(s.at * quarter), 0.2f);
+  bells = withEcho(bells, 1.5f * beat, 0.4f, 0.35f, 2000);
+  mixInto(dry, bells, 1.0f);
+  return dry;
+}
+
 struct Recipe {
   std::string_view name;
   bool loop;
@@ -636,6 +772,8 @@ const Recipe kRecipes[] = {
     {"coin_tick", false, 0.07f, 0.6f, coinTick},
     {"button_click", false, 0.05f, 0.6f, buttonClick},
     {"music_loop", true, 12.0f, 0.55f, musicLoop},
+    {"music_bounce", true, kBounceBars * 4 * kBounceBeat, 0.6f, musicBounce},
+    {"music_drift", true, kDriftBars * 4 * kDriftBeat, 0.46f, musicDrift},
 };
 
 #undef MOTOR

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -263,6 +265,20 @@ TEST_F(MenuTest, TheSoundToggleStopsTheMusicAndIsStored) {
   EXPECT_TRUE(music->isPlaying());
   ASSERT_TRUE(tap("slowToggle"));
   EXPECT_FALSE(game.player().Slow());
+}
+
+TEST_F(MenuTest, TheMusicIsPickedFromSeveralTunes) {
+  std::set<std::string> picked;
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    game.engine().random().setSeed(seed);
+    openMenu();
+    AudioSource* music = menu().gameObject().getComponent<AudioSource>();
+    ASSERT_TRUE(music);
+    EXPECT_TRUE(music->loop);
+    EXPECT_NE(AudioClipLibrary::of(game.engine()).find(music->clip), nullptr) << music->clip;
+    picked.insert(music->clip);
+  }
+  EXPECT_GE(picked.size(), 3u) << "twelve menu starts heard every tune";
 }
 
 class MenuShop : public MenuTest {

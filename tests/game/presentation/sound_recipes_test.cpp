@@ -145,7 +145,7 @@ TEST_F(ClipSynthTest, EngineLoopsAndTheMusicAreMarkedAsLoops) {
     if (name.starts_with("engine_") && name != "engine_rev") {
       EXPECT_TRUE(clip.loop) << name;
     }
-  for (const char* name : {"music_loop", "steam", "saw", "saucer_hum", "fuse_hiss"})
+  for (const char* name : {"music_loop", "music_bounce", "music_drift", "steam", "saw", "saucer_hum", "fuse_hiss"})
     EXPECT_TRUE(clips().at(name).loop) << name;
   for (const char* name : {"explosion", "doll_scream", "count_down", "end_game", "engine_rev", "bicycle_bell"})
     EXPECT_FALSE(clips().at(name).loop) << name;
@@ -160,6 +160,29 @@ TEST_F(ClipSynthTest, ClipsComeOutTheSameEveryTimeAndNoTwoAreAlike) {
     EXPECT_EQ(again->loop, clip.loop) << name;
     EXPECT_TRUE(distinct.insert(clip.samples).second) << name << " is a copy of another clip";
   }
+}
+
+TEST_F(ClipSynthTest, TheMenuTunesAreAlikeInLoudnessAndEvenOverTime) {
+  const char* const tunes[] = {"music_loop", "music_bounce", "music_drift"};
+  double quietest = 1, loudest = 0;
+  for (const char* name : tunes) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(clips().contains(name));
+    const auto& s = clips().at(name).samples;
+    EXPECT_GE(clips().at(name).duration(), 12.0f) << "long enough not to tire at once";
+    double whole = rmsOf(s, 0, s.size());
+    quietest = std::min(quietest, whole);
+    loudest = std::max(loudest, whole);
+    // Every second holds music: no gap, and no stretch far louder than the rest.
+    const size_t second = static_cast<size_t>(kSynthSampleRate);
+    for (size_t from = 0; from + second <= s.size(); from += second) {
+      double level = rmsOf(s, from, from + second);
+      EXPECT_GT(level, whole / 3) << "quiet stretch at " << from / second << " s";
+      EXPECT_LT(level, whole * 2) << "loud stretch at " << from / second << " s";
+    }
+  }
+  // One tune does not jump out of the others when the menu picks it: within 3 dB.
+  EXPECT_LT(loudest / quietest, 1.42);
 }
 
 /// The clip names the game's content and code use, read from the data and sources as text.
