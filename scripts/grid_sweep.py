@@ -22,21 +22,21 @@ from ragfall_batch import run_batch
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
 
 
-def values(spec):
-    if spec.count(':') == 2:
-        a, b, n = spec.split(':')
+def values(arg):
+    if arg.count(':') == 2:
+        a, b, n = arg.split(':')
         a, b, n = float(a), float(b), int(n)
         if n < 1:
-            raise ValueError(f'{spec}: needs at least one value')
+            raise ValueError(f'{arg}: needs at least one value')
         return [repr(round(a + (b - a) * i / (n - 1), 6)) if n > 1 else repr(a) for i in range(n)]
-    return [v for v in spec.split(',') if v]
+    return [v for v in arg.split(',') if v]
 
 
-def seeds(spec):
-    if '-' in spec:
-        a, b = spec.split('-')
+def seeds(arg):
+    if '-' in arg:
+        a, b = arg.split('-')
         return list(range(int(a), int(b) + 1))
-    return [int(s) for s in spec.split(',')]
+    return [int(s) for s in arg.split(',')]
 
 
 def main():
@@ -52,11 +52,11 @@ def main():
 
     grid = {'doll': ['0'], 'power': ['1']}
     for s in a.set:
-        name, _, spec = s.partition('=')
-        if not name or not spec:
+        name, _, arg = s.partition('=')
+        if not name or not arg:
             sys.exit(f'--set {s}: needs OPTION=VALUES')
         try:
-            grid[name] = values(spec)
+            grid[name] = values(arg)
         except ValueError as e:
             sys.exit(f'--set {s}: {e}')
     if 'level' not in grid:

@@ -6,12 +6,21 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/painter.h"
 #include "engine/ui/widgets.h"
 #include "game/presentation/palette.h"
 
 namespace rf::hud {
+
+/// Runs `op` on `target` when the button is clicked, for as long as the target lives.
+template <class T>
+void onClick(ui::Button& button, Ref<T> target, void (T::*op)()) {
+  button.onClick = [target, op] {
+    if (T* t = target.get()) (t->*op)();
+  };
+}
 
 // Palette. The world is drawn in calm sky and ground colours; the interface keeps to the
 // same dark outline and lifts what can be pressed with warm colours.

@@ -38,12 +38,7 @@ bool developerBuild() {
 
 namespace {
 
-template <class T>
-void onClick(ui::Button& button, Ref<T> target, void (T::*op)()) {
-  button.onClick = [target, op] {
-    if (T* t = target.get()) (t->*op)();
-  };
-}
+using hud::onClick;
 
 std::string sprite(std::string_view s) { return std::string(s); }
 
