@@ -53,7 +53,7 @@ void BankDepositSlot::showDeposit() {
   if (type == Type::Week) {
     const int total = player_.ZOR_TotalCoinWeekDeposit();
     daily::setText(w_.payout, std::to_string(total));
-    daily::setText(w_.weekTotal, std::to_string(total / 4));
+    daily::setText(w_.weekTotal, daily::formatText(daily::text(engine_, "ZOR_bankweektotal"), total / 4));
   } else {
     daily::setText(w_.payout, std::to_string(player_.ZOR_CoinDailyDeposit()));
   }

@@ -182,9 +182,8 @@ void buildMissions(DailyMissionUI& m, ui::Widget& root, Engine& e) {
   ui::Button& claim = hud::button(rewardCard, "missionChestClaim", "OK", {200, 100}, hud::kGreen);
   claim.place({0.5f, 1}, {-120, -40}, {200, 100});
   onClick(claim, ref, &DailyMissionUI::OnClaimButton);
-  ui::Button& claim2 =
-      hud::button(rewardCard, "missionChestClaimX2", "x2", {200, 100}, hud::kPurple, sprite(sprites::kVideo),
-                  hud::IconLayout::Left);
+  ui::Button& claim2 = hud::button(rewardCard, "missionChestClaimX2", "x2", {200, 100}, hud::kPurple,
+                                   sprite(sprites::kVideo), hud::IconLayout::Left);
   claim2.place({0.5f, 1}, {120, -40}, {200, 100});
   onClick(claim2, ref, &DailyMissionUI::OnClaimX2Button);
   w.rewardPanel = &reward;
@@ -216,8 +215,8 @@ BankDepositSlot::Widgets bankSlot(ui::Widget& card, int index, Engine& e) {
   slot.setColor(hud::kCreamDark);
   slot.cornerRadius = 24;
   BankDepositSlot::Widgets w;
-  ui::Label& name = hud::label(slot, "bankSlotName" + n, daily::text(e, index == 0 ? "ZOR_bankdaily" : "ZOR_bankweekly"), 36,
-                              hud::kOrange, true);
+  ui::Label& name = hud::label(slot, "bankSlotName" + n,
+                               daily::text(e, index == 0 ? "ZOR_bankdaily" : "ZOR_bankweekly"), 36, hud::kOrange, true);
   name.place({0, 0}, {20, 10}, {300, 54});
   name.style.hAlign = ui::HAlign::Left;
   ui::Label& day = hud::label(slot, "bankDay" + n, "", 30, hud::kInk);
@@ -243,11 +242,11 @@ BankDepositSlot::Widgets bankSlot(ui::Widget& card, int index, Engine& e) {
   w.chosen = &chosen;
   ui::Button& inc = hud::button(slot, "bankIncrease" + n, "+", {90, 90}, hud::kBlue);
   inc.place({0, 0}, {330, 200}, {90, 90});
-  ui::Button& send = hud::button(slot, "bankDeposit" + n, daily::text(e, "ZOR_deposit"), {280, 96}, hud::kGreen, sprite(sprites::kCoin),
-                                 hud::IconLayout::Left);
+  ui::Button& send = hud::button(slot, "bankDeposit" + n, daily::text(e, "ZOR_deposit"), {280, 96}, hud::kGreen,
+                                 sprite(sprites::kCoin), hud::IconLayout::Left);
   send.place({0, 1}, {20, -16}, {280, 96});
-  ui::Button& take = hud::button(slot, "bankTake" + n, daily::text(e, "ZOR_take"), {280, 96}, hud::kGrey, sprite(sprites::kCoin),
-                                 hud::IconLayout::Left);
+  ui::Button& take = hud::button(slot, "bankTake" + n, daily::text(e, "ZOR_take"), {280, 96}, hud::kGrey,
+                                 sprite(sprites::kCoin), hud::IconLayout::Left);
   take.place({1, 1}, {-20, -16}, {280, 96});
   w.increase = &inc;
   w.decrease = &dec;
@@ -327,7 +326,8 @@ void buildWheel(LuckySpinUI& spin, ui::Widget& root, Engine& e) {
   pop.setScales({0.6f, 0.6f}, {1, 1});
   pop.duration = 0.4f;
   pop.realTime = true;
-  ui::Label& prizeTitle = hud::label(prize, "wheelPrizeTitle", daily::text(e, "ZOR_prizetitle"), 30, hud::kOrange, true);
+  ui::Label& prizeTitle =
+      hud::label(prize, "wheelPrizeTitle", daily::text(e, "ZOR_prizetitle"), 30, hud::kOrange, true);
   prizeTitle.place({0.5f, 0}, {0, 6}, {440, 40});
   ui::Widget& coins = prize.add<ui::Widget>("wheelPrizeCoins");
   coins.stretch(0, 0, 0, 120);
@@ -471,8 +471,8 @@ void buildProfile(UpdateUserInfo& p, DailyMenu& menu, ui::Widget& root, Engine& 
   collect.place({0, 1}, {30, -40}, {280, 100});
   onClick(collect, ref, &UpdateUserInfo::OnClaimButton);
   w.collectButton = &collect;
-  ui::Button& save = hud::button(card, "profileSaveButton", daily::text(e, "ZOR_save"), {280, 100}, hud::kGreen, sprite(sprites::kCheck),
-                                 hud::IconLayout::Left);
+  ui::Button& save = hud::button(card, "profileSaveButton", daily::text(e, "ZOR_save"), {280, 100}, hud::kGreen,
+                                 sprite(sprites::kCheck), hud::IconLayout::Left);
   save.place({1, 1}, {-30, -40}, {280, 100});
   onClick(save, ref, &UpdateUserInfo::OnSaveButton);
   onClick(closeButton(card, "profileCloseButton"), m, &DailyMenu::HideAvatarPanel);
@@ -747,13 +747,15 @@ DailyMenu& installDailyMenu(Scene& scene, ui::Widget& root, ui::Widget& main, st
   onClick(closeButton(bankCard, "bankCloseButton"), m, &DailyMenu::HideBank);
   if (player) {
     for (int i = 0; i < 2; ++i) {
-      menu.bank[i] = std::make_unique<BankDepositSlot>(i == 0 ? BankDepositSlot::Type::Daily : BankDepositSlot::Type::Week,
-                                                       bankSlot(bankCard, i, scene.engine()), *player, scene.engine());
+      menu.bank[i] =
+          std::make_unique<BankDepositSlot>(i == 0 ? BankDepositSlot::Type::Daily : BankDepositSlot::Type::Week,
+                                            bankSlot(bankCard, i, scene.engine()), *player, scene.engine());
       BankDepositSlot* slot = menu.bank[i].get();
       auto wire = [m, slot](const Ref<ui::Button>& b, void (BankDepositSlot::*op)()) {
-        if (ui::Button* button = b.get()) button->onClick = [m, slot, op] {
-          if (m) (slot->*op)();
-        };
+        if (ui::Button* button = b.get())
+          button->onClick = [m, slot, op] {
+            if (m) (slot->*op)();
+          };
       };
       wire(slot->widgets().increase, &BankDepositSlot::OnIncreaseButton);
       wire(slot->widgets().decrease, &BankDepositSlot::OnDegreaseButton);

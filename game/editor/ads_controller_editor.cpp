@@ -73,10 +73,10 @@ void AdsControllerEditor::ResetCountTime() {
 }
 
 Sequence AdsControllerEditor::countdown() {
-  const std::string pattern = text("editor_ads_in");
+  const std::string pattern = text("editor_ads_in"), lastSecond = text("editor_ads_in_one");
   for (int s = kWarningSeconds; s >= 0; --s) {
     if (ui::Label* l = labelCount.get()) {
-      std::string caption = pattern;
+      std::string caption = s == 1 ? lastSecond : pattern;
       if (size_t at = caption.find("{0}"); at != std::string::npos) caption.replace(at, 3, std::to_string(s));
       l->setText(caption);
       l->setVisible(true);
@@ -119,8 +119,8 @@ AdsControllerEditor& installEditorAds(GameObject& holder, ui::Widget& parent) {
   dim.setZOrder(kZOrder);
   dim.setVisible(false);
   ads.bg = &dim;
-  ui::Label& waiting =
-      hud::label(dim, "editorAdsWaiting", data ? data->text("editor_ads_waiting") : std::string(), 40, hud::kWhite, true);
+  ui::Label& waiting = hud::label(dim, "editorAdsWaiting", data ? data->text("editor_ads_waiting") : std::string(), 40,
+                                  hud::kWhite, true);
   waiting.place({0.5f, 0.5f}, {0, 0}, {640, 120});
   waiting.style.wrap = true;
   waiting.setVisible(false);

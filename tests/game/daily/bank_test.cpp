@@ -126,7 +126,7 @@ TEST_F(BankTest, TheWeeklySlotPaysFourTimesTheCycleWhenTheCycleEnds) {
   }
   EXPECT_EQ(player().ZOR_TotalCoinWeekDeposit(), 60000);
   openBank();
-  EXPECT_EQ(text("bankWeekTotal1"), "15000");
+  EXPECT_EQ(text("bankWeekTotal1"), "Saved this week: 15000");
   EXPECT_EQ(text("bankDay1"), "3/7");
   const int coins = player().Coin();
   ASSERT_TRUE(tap("bankTake1"));
@@ -139,7 +139,7 @@ TEST_F(BankTest, TheWeeklySlotPaysFourTimesTheCycleWhenTheCycleEnds) {
   ASSERT_TRUE(tap("bankTake1"));
   EXPECT_EQ(player().Coin(), before + 60000);
   EXPECT_EQ(player().ZOR_TotalCoinWeekDeposit(), 0);
-  EXPECT_EQ(text("bankWeekTotal1"), "0");
+  EXPECT_EQ(text("bankWeekTotal1"), "Saved this week: 0");
   EXPECT_EQ(player().ZOR_GetAMissionProgressCount(AvatarMissionType::ClaimWeekDeposit, kAvatarClaimWeekDeposit), 1)
       << "the weekly payout feeds its avatar";
 }

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "engine/services/local_ad_network.h"
+#include "engine/ui/text_input.h"
 #include "game/editor/ads_controller_editor.h"
 #include "game/editor_data/game_data_editor_mode.h"
 #include "game/gameplay/game_controller.h"
-#include "engine/ui/text_input.h"
 #include "tests/game/menu/menu_fixture.h"
 
 namespace rf::testing {
@@ -68,7 +68,7 @@ TEST_F(EditorAdsTest, TheClockRunsWhileBuildingAndAFiveSecondWarningFreezesTheGa
   EXPECT_FLOAT_EQ(clockLeft(), 50) << "reset for the next round";
 
   for (const char* caption :
-       {"Ads in 4 seconds", "Ads in 3 seconds", "Ads in 2 seconds", "Ads in 1 seconds", "Ads in 0 seconds"}) {
+       {"Ads in 4 seconds", "Ads in 3 seconds", "Ads in 2 seconds", "Ads in 1 second", "Ads in 0 seconds"}) {
     SCOPED_TRACE(caption);
     EXPECT_EQ(text("editorAdsCount"), caption);
     EXPECT_FALSE(interstitialUp());
