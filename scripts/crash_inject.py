@@ -28,6 +28,8 @@ import sys
 import tempfile
 import time
 
+from ragfall_batch import level_ids
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Written in one transaction at the launch, and in one at the end of the dismount.
 LAUNCH = ["ZORDismount", "ZORDismount0", "ZORzDismount2"]
@@ -130,6 +132,7 @@ def main():
     ap.add_argument("--keep", action="store_true", help="keep the data folder")
     args = ap.parse_args()
     rng = random.Random(args.seed)
+    levels = level_ids()
     work = tempfile.mkdtemp(prefix="ragfall-crash-")
     data = os.path.join(work, "data")
     db = os.path.join(data, "prefs.db")
@@ -157,7 +160,7 @@ def main():
                 cmd = [args.binary, "--window", "360x640", "--clock", CLOCK, "--data-dir", data, "--script", script]
                 delay = rng.uniform(0.0, 20.0)
             else:
-                cmd = [args.binary, "--headless", "--level", str(rng.randrange(5)), "--doll", str(rng.randrange(7)),
+                cmd = [args.binary, "--headless", "--level", str(rng.choice(levels)), "--doll", str(rng.randrange(7)),
                        "--power", "%.3f" % rng.random(), "--seed", str(rng.randrange(1 << 30)), "--data-dir", data]
                 delay = rng.uniform(0.0, 0.2)
             counts["window" if window else "headless"] += 1

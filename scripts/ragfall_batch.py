@@ -9,10 +9,24 @@ come back in request order: the run's JSON object, or None with the batch's erro
 No data folder is written: the runs read `data_dir` (empty or absent is a fresh player)
 and keep their own throw-away copies.
 """
+import glob
 import json
+import os
 import shlex
 import subprocess
 import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def level_ids():
+    """Every shipped level, by the number in its file name (content/levels/levelN.json)."""
+    out = []
+    for f in glob.glob(os.path.join(ROOT, 'content', 'levels', 'level*.json')):
+        stem = os.path.basename(f)[len('level'):-len('.json')]
+        if stem.isdigit():
+            out.append(int(stem))
+    return sorted(out)
 
 
 def run_batch(binary, requests, jobs=None, data_dir=None, timeout=None):

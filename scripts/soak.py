@@ -23,21 +23,13 @@ import sys
 import tempfile
 import time
 
+from ragfall_batch import level_ids
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CAP_SECONDS = 90.0
 # One physics step past the cap is where the cap is noticed.
 CAP_SLACK = 1.0 / 30
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|UndefinedBehaviorSanitizer")
-
-
-def level_ids():
-    """Every shipped level, by the number in its file name (content/levels/levelN.json)."""
-    out = []
-    for f in glob.glob(os.path.join(ROOT, "content", "levels", "level*.json")):
-        stem = os.path.basename(f)[len("level"):-len(".json")]
-        if stem.isdigit():
-            out.append(int(stem))
-    return sorted(out)
 
 
 def ids(kind):

@@ -8,9 +8,9 @@ usage: scripts/view_sweep.py [path/to/ragfall] [--jobs N] [--show N]
 import argparse
 import sys
 
-from ragfall_batch import run_batch
+from ragfall_batch import level_ids, run_batch
 
-LEVELS = range(5)
+LEVELS = level_ids()
 POWERS = (0.2, 0.6, 1.0)
 VEHICLES = [None] + list(range(18))
 
