@@ -57,8 +57,9 @@ def wheel_down(clicks):
 CLOCK = '2024-06-10T09:30:00'
 
 
-def own_everything(binary, data):
-    """Starts the game once so the store exists, then owns every level in it."""
+def own_everything(binary, data, vehicle=None):
+    """Starts the game once so the store exists, then owns every level in it (and the vehicle,
+    chosen as the last ridden, when one is given)."""
     with open(os.path.join(data, 'settings.json'), 'w') as f:
         json.dump({'ads': {'appOpenFill': False}}, f)
     with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as s:
@@ -66,11 +67,14 @@ def own_everything(binary, data):
     subprocess.run([binary, '--script', s.name, '--data-dir', data, '--clock', CLOCK], capture_output=True,
                    timeout=120)
     os.unlink(s.name)
-    owned = '-'.join([f'LEVEL{i}' for i in list_order()] + ['VEHICLE0'])
+    vehicles = ['VEHICLE0'] + ([f'VEHICLE{vehicle}'] if vehicle else [])
+    owned = '-'.join([f'LEVEL{i}' for i in list_order()] + vehicles)
     db = sqlite3.connect(os.path.join(data, 'prefs.db'))
     db.execute("insert or replace into kv values ('ShopItemOwned', 'string', ?)", (owned,))
     db.execute("insert or replace into kv values ('DailyReward', 'string', '2024:6:10:0')")
     db.execute("insert or replace into kv values ('ZOR_DailyProcessed', 'string', '2024:6:10:0:2')")
+    if vehicle is not None:
+        db.execute("insert or replace into kv values ('ZOR_LastVehicle', 'int', ?)", (vehicle,))
     db.commit()
     db.close()
 
@@ -105,13 +109,14 @@ def main():
     ap.add_argument('--binary', default=os.path.join(ROOT, 'build', 'ragfall'))
     ap.add_argument('--out', default='shots')
     ap.add_argument('--hold', default='0.6', help='seconds the dismount button is held')
+    ap.add_argument('--vehicle', type=int, help='ride this vehicle (owned for the runs)')
     ap.add_argument('levels', type=int, nargs='*')
     a = ap.parse_args()
     os.makedirs(a.out, exist_ok=True)
     order = list_order()
     failed = 0
     with tempfile.TemporaryDirectory(prefix='ragfall-shots-') as data:
-        own_everything(a.binary, data)
+        own_everything(a.binary, data, a.vehicle)
         for level in a.levels or order:
             rc, tail = shoot(a.binary, data, a.out, level, order.index(level), a.hold)
             print(f'level {level}: {"ok" if rc == 0 else "failed"} {" ".join(tail) if rc else ""}')
