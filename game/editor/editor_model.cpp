@@ -287,10 +287,22 @@ void EditorModel::scaleSelected(bool outward) {
 }
 
 std::optional<int32_t> EditorModel::pick(Vec3 point) const {
-  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
-    if (outlineOf(*it).contains(point)) return it->idObjectInMap;
-  if (open_ && outlineOf(doll_).contains(point)) return 0;
-  return std::nullopt;
+  // Of everything under the point, the one whose centre is nearest: a small object lying on
+  // a large one is found wherever it is pressed. On a tie the one drawn on top wins: the
+  // doll, then the newest object.
+  std::optional<int32_t> best;
+  float bestDistance = INFINITY;
+  auto consider = [&](const EditorObject& o) {
+    if (!outlineOf(o).contains(point)) return;
+    const float d = std::hypot(o.position.x - point.x, o.position.y - point.y);
+    if (d < bestDistance) {
+      best = o.idObjectInMap;
+      bestDistance = d;
+    }
+  };
+  if (open_) consider(doll_);
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) consider(*it);
+  return best;
 }
 
 // --- overlaps -------------------------------------------------------------------------------

@@ -104,7 +104,8 @@ class EditorModel {
   void rotateSelected(float degrees);
   /// One frame of a scale handle drag: outward grows, inward shrinks, by the kind's rules.
   void scaleSelected(bool outward);
-  /// The object (or the doll, number 0) under a world point, the newest first; nothing on empty space.
+  /// The object (or the doll, number 0) under a world point whose centre is nearest it;
+  /// nothing on empty space.
   std::optional<int32_t> pick(Vec3 point) const;
 
   // Overlaps, by identity.

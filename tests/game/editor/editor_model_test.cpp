@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/platform/data_folder.h"
@@ -104,6 +106,29 @@ TEST_F(EditorModelTest, ADuplicateIsShiftedByFiveSelectedNumberedNextAndStored) 
   // The copy is picked like any other object.
   model.DisableMask();
   EXPECT_EQ(model.pick({7, 8, 0}), 2);
+}
+
+TEST_F(EditorModelTest, APressPicksTheObjectWhoseCentreIsNearestOfThoseUnderIt) {
+  // A crate lying on a ground placed after it, and two platforms overlapping by four units.
+  model.CreatItem(7, {3, 0, 0});  // 1: crate, x 2 .. 4
+  model.CreatItem(0, {0, 0, 0});  // 2: ground, x -10 .. 10
+  model.CreatItem(8, {0, 5, 0});  // 3: platform, x -3 .. 3
+  model.CreatItem(8, {2, 5, 0});  // 4: platform, x -1 .. 5
+  model.DisableMask();
+  struct Case {
+    Vec3 point;
+    std::optional<int32_t> picked;
+  } const cases[] = {
+      {{3.5f, 0, 0}, 1},            // the small one on the large one
+      {{2.2f, 0.5f, 0}, 1},         // near the crate's edge, still nearer its centre
+      {{0.5f, 0, 0}, 2},            // the ground beside the crate
+      {{0.5f, 5, 0}, 3},            // the older platform, nearer
+      {{1.5f, 5, 0}, 4},            // the newer platform, nearer
+      {{1, 5, 0}, 4},               // as near as each other: the one on top
+      {{-100, 100.5f, 0}, 0},       // the doll
+      {{50, 50, 0}, std::nullopt},  // empty space
+  };
+  for (const Case& c : cases) EXPECT_EQ(model.pick(c.point), c.picked) << c.point.x << ", " << c.point.y;
 }
 
 TEST_F(EditorModelTest, MovesAndTurnsReachTheFileOnlyThroughASave) {
