@@ -131,6 +131,31 @@ TEST_F(EditorModelTest, APressPicksTheObjectWhoseCentreIsNearestOfThoseUnderIt) 
   for (const Case& c : cases) EXPECT_EQ(model.pick(c.point), c.picked) << c.point.x << ", " << c.point.y;
 }
 
+TEST_F(EditorModelTest, APressOnTheDollWithObjectsUnderItTakesTheSelectedOneElseAnObject) {
+  model.AddDoll(0, {0, 1, 0});        // the doll: x -0.8 .. 0.8, y -0.8 .. 2.8
+  model.CreatItem(0, {0, -0.5f, 0});  // 1: ground, y -1.5 .. 0.5
+  model.CreatItem(7, {0.5f, 0, 0});   // 2: crate, x -0.5 .. 1.5, y -1 .. 1
+  const std::optional<int32_t> none;
+  struct Case {
+    std::optional<int32_t> selected;  // 0 = the doll
+    Vec3 point;
+    std::optional<int32_t> picked;
+  } const cases[] = {
+      {none, {0, 0.45f, 0}, 2},  // the doll's centre is nearest, yet the object under it is taken
+      {1, {0, 0.45f, 0}, 1},     // the selected one of those under it
+      {2, {-0.6f, 0.3f, 0}, 1},  // the selected crate is not under the point: the ground
+      {0, {0, 0.45f, 0}, 0},     // the selected doll keeps being the one taken
+      {none, {0, 2, 0}, 0},      // the doll alone
+      {2, {0, 2, 0}, 0},        {none, {1.2f, 0, 0}, 2},  // beside the doll: the nearest object
+  };
+  for (const Case& c : cases) {
+    model.DisableMask();
+    if (c.selected) model.select(*c.selected);
+    EXPECT_EQ(model.pick(c.point), c.picked)
+        << c.point.x << ", " << c.point.y << " selected " << (c.selected ? std::to_string(*c.selected) : "nothing");
+  }
+}
+
 TEST_F(EditorModelTest, MovesAndTurnsReachTheFileOnlyThroughASave) {
   model.CreatItem(3, {0, 0, 0});
   model.moveSelectedTo({10, 11, 0});
