@@ -566,7 +566,9 @@ void GameEditorController::touchDown(int id, ui::Vec2 r) {
   if (std::optional<int32_t> hit = model_->pick(p)) {
     model_->select(*hit);
     const EditorObject* o = *hit == 0 ? &model_->doll() : model_->find(*hit);
-    grabOffset_ = o ? p - o->position : Vec3{};
+    const EditorKind* kind = o && !o->isDoll() ? findEditorKind(o->idObject) : nullptr;
+    // A snapping kind is held by its centre: it jumps under the pointer on the first hold.
+    grabOffset_ = o && !(kind && kind->isSnapping) ? p - o->position : Vec3{};
     grab_ = Grab::Move;
     return;
   }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -325,6 +326,39 @@ TEST_F(EditorSceneTest, ObjectsArePlacedAndDraggedByTouchAndTheMapPansAndZooms) 
   frame();
   EXPECT_NEAR(e->cameraObject->transform().position().x, before.x - 64 * perUnit, 1e-3);
   EXPECT_FLOAT_EQ(cam->orthographicSize, e->limits.zoomOutMin) << "the fingers kept their distance";
+}
+
+TEST_F(EditorSceneTest, ASnappingKindIsHeldByItsCentreAndTheOthersWhereTheyWerePressed) {
+  openEditor();
+  newMap("Snap");
+  GameEditorController* e = editor();
+  ASSERT_TRUE(e);
+  ASSERT_TRUE(tap("editorTabButton"));
+  frame();
+  // Pressed 12 reference units right of the middle, then moved 40 right and 40 down.
+  struct Case {
+    int32_t kind;
+    bool snaps;
+  } const cases[] = {{6, true}, {7, true}, {3, false}, {8, false}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(findEditorKind(c.kind)->isSnapping, c.snaps) << c.kind;
+    ASSERT_TRUE(tap("editorPalette" + std::to_string(c.kind)));
+    frame();
+    const EditorObject* o = e->model()->selected();
+    ASSERT_TRUE(o && o->idObject == c.kind);
+    const int32_t id = o->idObjectInMap;
+    const Vec3 placed = o->position;
+    const ui::Vec2 at = e->worldToReference(placed);
+    const ui::Vec2 to{at.x + 52, at.y + 40};
+    drag({at.x + 12, at.y}, to, 4);
+    const Vec3 now = e->model()->find(id)->position;
+    const Vec3 expected =
+        c.snaps ? e->referenceToWorld(to) : placed + (e->referenceToWorld(to) - e->referenceToWorld({at.x + 12, at.y}));
+    EXPECT_NEAR(now.x, expected.x, 1e-3) << c.kind;
+    EXPECT_NEAR(now.y, expected.y, 1e-3) << c.kind;
+    ASSERT_TRUE(tap("editorDeleteButton"));
+    frame();
+  }
 }
 
 TEST_F(EditorSceneTest, TheRightMouseButtonPansFromAnywhereAndKeepsTheSelection) {
