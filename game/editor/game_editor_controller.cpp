@@ -100,19 +100,26 @@ void EditorTabs::press() {
   }
 }
 
+EditorCameraLimits panLimits(Vec3 start, Vec3 size, const EditorCameraLimits& limits) {
+  if (!(size.x > 0) || !(size.y > 0) || !std::isfinite(size.x) || !std::isfinite(size.y)) {
+    log::error("editor: the background has no size ({} x {}); panning keeps its fixed box", size.x, size.y);
+    return limits;
+  }
+  EditorCameraLimits l = limits;
+  l.minX = start.x - size.x / 2.5f;
+  l.maxX = start.x + size.x / 2.5f;
+  l.minY = start.y - size.y / 2.5f;
+  l.maxY = start.y + size.y / 2.5f;
+  return l;
+}
+
 Vec3 clampCamera(Vec3 t, float size, float aspect, const EditorCameraLimits& l) {
-  const float loX = l.minX + size * aspect, hiX = l.maxX - size * aspect;
-  const float loY = l.minY + size, hiY = l.maxY - size;
-  if (t.x < loX) {
-    t.x = loX;
-  } else if (t.x > hiX) {
-    t.x = hiX;
-  }
-  if (t.y < loY) {
-    t.y = loY;
-  } else if (t.y > hiY) {
-    t.y = hiY;
-  }
+  auto limit = [](float v, float lo, float hi) {
+    if (lo > hi) return (lo + hi) / 2;
+    return v < lo ? lo : (v > hi ? hi : v);
+  };
+  t.x = limit(t.x, l.minX + size * aspect, l.maxX - size * aspect);
+  t.y = limit(t.y, l.minY + size, l.maxY - size);
   t.z = -10;
   return t;
 }
@@ -132,6 +139,13 @@ Camera* GameEditorController::camera() const {
 
 void GameEditorController::start() {
   engine().time().setTimeScale(1);
+  // Panning is limited by the background's size around where the camera starts.
+  if (GameObject* cam = cameraObject.get(); cam && background.get()) {
+    const ShapeRenderer* s = background->getComponent<ShapeRenderer>();
+    const Vec3 scale = background->transform().lossyScale();
+    const Vec3 size = s ? Vec3{s->size.x * std::fabs(scale.x), s->size.y * std::fabs(scale.y), 0} : Vec3{};
+    limits = panLimits(cam->transform().position(), size, limits);
+  }
   store_ = GameDataEditorMode::instance(engine());
   if (!store_) {
     log::error("editor: no map store; the editor shows an empty list and cannot save");

@@ -62,13 +62,20 @@ inline constexpr float kSlideSeconds = 0.3f;
 inline constexpr float kArrowOpen = 90, kArrowClose = -90;
 }  // namespace editor_tabs
 
-/// The four markers of the editor camera's panning box and its zoom range.
+/// The editor camera's panning box (the view stays inside it) and its zoom range. The box
+/// below is the fallback for a scene whose background has no size.
 struct EditorCameraLimits {
   float minX = -160, maxX = 160, minY = -120, maxY = 120;
   float zoomOutMin = 4, zoomOutMax = 60;
 };
 
-/// The camera target for a pan, kept so the view stays inside the limits.
+/// The panning box around where the camera starts: the background's width and height over
+/// 2.5 to each side. The zoom range is kept from `limits`; without a background size (zero,
+/// negative or not a number) `limits` is returned as it is.
+EditorCameraLimits panLimits(Vec3 cameraStart, Vec3 backgroundSize, const EditorCameraLimits& limits);
+
+/// The camera target for a pan, kept so the view stays inside the limits; a view wider or
+/// taller than the box is centred on it.
 Vec3 clampCamera(Vec3 target, float orthographicSize, float aspect, const EditorCameraLimits& limits);
 
 class GameEditorController : public Behaviour {

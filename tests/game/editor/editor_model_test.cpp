@@ -415,6 +415,37 @@ TEST(EditorCamera, PansStopAtTheLimitsLessTheHalfView) {
   }
 }
 
+TEST(EditorCamera, TheBoxIsTheBackgroundOverTwoAndAHalfAroundTheStart) {
+  const EditorCameraLimits fixed;
+  struct Case {
+    Vec3 start, background;
+    float minX, maxX, minY, maxY;
+  } const cases[] = {
+      {{0, 20, -10}, {400, 300, 0}, -160, 160, -100, 140},
+      {{10, -5, -10}, {50, 100, 0}, -10, 30, -45, 35},
+      // No size: the fixed box.
+      {{0, 20, -10}, {0, 300, 0}, fixed.minX, fixed.maxX, fixed.minY, fixed.maxY},
+      {{0, 20, -10}, {400, -1, 0}, fixed.minX, fixed.maxX, fixed.minY, fixed.maxY},
+      {{0, 20, -10}, {NAN, 300, 0}, fixed.minX, fixed.maxX, fixed.minY, fixed.maxY},
+  };
+  for (const Case& c : cases) {
+    const EditorCameraLimits l = panLimits(c.start, c.background, fixed);
+    EXPECT_FLOAT_EQ(l.minX, c.minX) << c.background.x << " x " << c.background.y;
+    EXPECT_FLOAT_EQ(l.maxX, c.maxX) << c.background.x << " x " << c.background.y;
+    EXPECT_FLOAT_EQ(l.minY, c.minY) << c.background.x << " x " << c.background.y;
+    EXPECT_FLOAT_EQ(l.maxY, c.maxY) << c.background.x << " x " << c.background.y;
+    EXPECT_EQ(l.zoomOutMin, fixed.zoomOutMin);
+    EXPECT_EQ(l.zoomOutMax, fixed.zoomOutMax);
+  }
+  // A view larger than the box is centred on it, wherever the pan aims.
+  const EditorCameraLimits small = panLimits({0, 0, -10}, {20, 20, 0}, fixed);  // -8 .. 8
+  for (Vec3 target : {Vec3{100, 100, 0}, Vec3{-100, -100, 0}}) {
+    const Vec3 v = clampCamera(target, 20, 0.5625f, small);
+    EXPECT_FLOAT_EQ(v.x, 0) << target.x;
+    EXPECT_FLOAT_EQ(v.y, 0) << target.y;
+  }
+}
+
 TEST(EditorTabs, FourPressesOpenObjectsThenDollsCloseDollsThenObjects) {
   EditorTabs t;
   struct Step {

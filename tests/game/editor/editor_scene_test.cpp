@@ -361,6 +361,34 @@ TEST_F(EditorSceneTest, ASnappingKindIsHeldByItsCentreAndTheOthersWhereTheyWereP
   }
 }
 
+TEST_F(EditorSceneTest, PanningKeepsTheViewOnTheBackgroundAtBothEndsOfTheZoom) {
+  openEditor();
+  newMap("Far");
+  GameEditorController* e = editor();
+  ASSERT_TRUE(e);
+  Camera* cam = e->camera();
+  ASSERT_TRUE(cam);
+  // The shipped background is 400 x 300 and the camera starts at (0, 20).
+  const float minX = -160, maxX = 160, minY = -100, maxY = 140;
+  for (const float zoom : {-1000.0f, 1000.0f}) {
+    e->zoom(zoom);
+    const float size = cam->orthographicSize;
+    ASSERT_EQ(size, zoom < 0 ? e->limits.zoomOutMax : e->limits.zoomOutMin);
+    const float halfWidth = size * cam->aspect;
+    // Aimed far past each corner, a pan stops with the view on the box's edges.
+    for (const Vec3 aim :
+         {Vec3{-1000, -1000, -10}, Vec3{1000, 1000, -10}, Vec3{-1000, 1000, -10}, Vec3{1000, -1000, -10}}) {
+      e->cameraObject->transform().setPosition(aim);
+      drag({300, 600}, {310, 610}, 2);
+      const Vec3 c = e->cameraObject->transform().position();
+      const std::string where =
+          std::to_string(size) + " towards " + std::to_string(aim.x) + ", " + std::to_string(aim.y);
+      EXPECT_NEAR(c.x - halfWidth, aim.x < 0 ? minX : maxX - 2 * halfWidth, 1e-3) << where;
+      EXPECT_NEAR(c.y - size, aim.y < 0 ? minY : maxY - 2 * size, 1e-3) << where;
+    }
+  }
+}
+
 TEST_F(EditorSceneTest, TheRightMouseButtonPansFromAnywhereAndKeepsTheSelection) {
   openEditor();
   newMap("Right");
