@@ -86,6 +86,30 @@ ShapeRenderer& shape(GameObject& o, ShapeKind kind, Vec3 size, Color fill, int o
   return s;
 }
 
+/// Puts the corner marker's brackets on an outline; the marker turns with the object's view.
+void placeCornerMarker(Transform& marker, const Outline& outline) {
+  const float hw = outline.halfWidth + kCornerMarkerMargin, hh = outline.halfHeight + kCornerMarkerMargin;
+  // Arms up to a unit long, shorter on small sides so the brackets stay apart.
+  const float armX = std::min(1.0f, 0.8f * hw), armY = std::min(1.0f, 0.8f * hh), thick = 0.2f;
+  int i = 0;
+  // Counter-clockwise from the lower left, as Outline::corners.
+  for (Vec3 sign : {Vec3{-1, -1, 0}, Vec3{1, -1, 0}, Vec3{1, 1, 0}, Vec3{-1, 1, 0}}) {
+    Transform* c = marker.find("Corner" + std::to_string(i++));
+    if (!c) continue;
+    c->setLocalPosition({sign.x * hw, sign.y * hh, 0});
+    if (Transform* a = c->find("ArmX"))
+      if (auto* s = a->gameObject().getComponent<ShapeRenderer>()) {
+        s->size = {armX, thick, 0};
+        s->offset = {-sign.x * (armX - thick) / 2, 0, 0};
+      }
+    if (Transform* a = c->find("ArmY"))
+      if (auto* s = a->gameObject().getComponent<ShapeRenderer>()) {
+        s->size = {thick, armY, 0};
+        s->offset = {0, -sign.y * (armY - thick) / 2, 0};
+      }
+  }
+}
+
 }  // namespace
 
 void EditorTabs::press() {
@@ -793,6 +817,15 @@ GameObject& GameEditorController::makeView(const EditorObject& o) {
   ShapeRenderer& m = shape(mask, ShapeKind::Box, {1, 1, 0}, kMaskFree, 30);
   m.outlineWidth = 0;
   m.visible = false;
+  // The corner marker: a bracket just outside each corner of the outline, shown while the
+  // object is selected. Its arms are sized when it is placed.
+  GameObject& corner = scene().createObject("Corner", &root.transform());
+  for (int i = 0; i < 4; ++i) {
+    GameObject& c = scene().createObject("Corner" + std::to_string(i), &corner.transform());
+    shape(scene().createObject("ArmX", &c.transform()), ShapeKind::Box, {1, 1, 0}, {1, 1, 1, 1}, 31);
+    shape(scene().createObject("ArmY", &c.transform()), ShapeKind::Box, {1, 1, 0}, {1, 1, 1, 1}, 31);
+  }
+  corner.setActive(false);
   return root;
 }
 
@@ -826,6 +859,10 @@ void GameEditorController::syncView() {
         m->fillColor = overlapping ? kMaskOverlap : kMaskFree;
         m->visible = overlapping || selected;
       }
+    }
+    if (Transform* corner = g.transform().find("Corner")) {
+      corner->gameObject().setActive(selected);
+      if (selected) placeCornerMarker(*corner, model_->outlineOf(o));
     }
   };
   for (const EditorObject& o : model_->objects()) {

@@ -199,6 +199,9 @@ class GameEditorController : public Behaviour {
   Subscription panels_;
 };
 
+/// How far the selected object's corner marker stands outside its outline, world units.
+inline constexpr float kCornerMarkerMargin = 0.3f;
+
 inline constexpr const char* kEditorUiRoot = "editorUi";
 inline constexpr const char* kEditorClickClip = "button_click";
 

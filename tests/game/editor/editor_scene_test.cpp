@@ -389,6 +389,66 @@ TEST_F(EditorSceneTest, PanningKeepsTheViewOnTheBackgroundAtBothEndsOfTheZoom) {
   }
 }
 
+TEST_F(EditorSceneTest, TheSelectedObjectsCornerMarkerFollowsItsMovesTurnsAndScaling) {
+  openEditor();
+  newMap("Corners");
+  GameEditorController* e = editor();
+  ASSERT_TRUE(e);
+  Scene& scene = game.engine().scene();
+  // The marker of a view: shown or not, and when shown, a bracket outside each corner.
+  auto marker = [&](const std::string& view) -> std::optional<std::vector<Vec3>> {
+    GameObject* root = scene.find(view);
+    Transform* corner = root ? root->transform().find("Corner") : nullptr;
+    if (!corner || !corner->gameObject().activeInHierarchy()) return std::nullopt;
+    std::vector<Vec3> at;
+    for (int i = 0; i < 4; ++i)
+      if (Transform* c = corner->find("Corner" + std::to_string(i))) at.push_back(c->position());
+    return at;
+  };
+  auto expectOn = [&](const std::string& view, const EditorObject& o, const char* step) {
+    Outline grown = e->model()->outlineOf(o);
+    grown.halfWidth += kCornerMarkerMargin;
+    grown.halfHeight += kCornerMarkerMargin;
+    std::optional<std::vector<Vec3>> at = marker(view);
+    ASSERT_TRUE(at) << step;
+    ASSERT_EQ(at->size(), 4u) << step;
+    const std::vector<Vec3> want = grown.corners();
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_NEAR((*at)[i].x, want[i].x, 1e-3) << step << " corner " << i;
+      EXPECT_NEAR((*at)[i].y, want[i].y, 1e-3) << step << " corner " << i;
+    }
+  };
+  ASSERT_TRUE(tap("editorTabButton"));
+  frame();
+  ASSERT_TRUE(tap("editorPalette8"));
+  frame();
+  const int32_t id = e->model()->selected()->idObjectInMap;
+  const std::string view = "EditorObject" + std::to_string(id);
+  auto object = [&]() -> const EditorObject& { return *e->model()->find(id); };
+  expectOn(view, object(), "placed");
+  const ui::Vec2 from = centre("editorSelected");
+  drag(from, {from.x + 64, from.y - 96}, 6);
+  ASSERT_NE(object().position.x, 0);
+  expectOn(view, object(), "moved");
+  const ui::Vec2 h = centre("editorRotateHandle");
+  drag(h, {h.x, h.y - 120}, 30);
+  ASSERT_GT(object().rotation, 20);
+  expectOn(view, object(), "turned");
+  const ui::Vec2 s = centre("editorScaleHandle");
+  drag(s, {s.x + 60, s.y - 60}, 15);
+  ASSERT_GT(object().scale.x, 1.1f);
+  expectOn(view, object(), "scaled");
+  // A press on empty space hides it with the selection; the doll shows its own when chosen.
+  drag({100, 300}, {100, 300}, 1);
+  ASSERT_EQ(e->model()->selected(), nullptr);
+  EXPECT_FALSE(marker(view)) << "hidden with the selection";
+  EXPECT_FALSE(marker("EditorDoll"));
+  drag(e->worldToReference(e->model()->doll().position), e->worldToReference(e->model()->doll().position), 1);
+  ASSERT_TRUE(e->model()->dollSelected());
+  expectOn("EditorDoll", e->model()->doll(), "the doll");
+  EXPECT_FALSE(marker(view));
+}
+
 TEST_F(EditorSceneTest, TheRightMouseButtonPansFromAnywhereAndKeepsTheSelection) {
   openEditor();
   newMap("Right");
