@@ -314,6 +314,8 @@ void GameEditorController::rebuildList() {
   show(widgets.emptyList, shown.empty());
   for (size_t k = 0; k < shown.size(); ++k)
     entries_[shown[k].id] = &addMapEntry(*this, *content, shown[k], static_cast<int>(k));
+  listEnd_.reset();
+  if (!shown.empty()) listEnd_ = &addListEnd(*this, *content, static_cast<int>(shown.size()));
 }
 
 void GameEditorController::OnClickPlayLevel(int32_t id) {
@@ -380,6 +382,16 @@ void GameEditorController::DeleteLevel(int32_t id) {
     if (!w || it->first > id) continue;
     const ui::Vec2 at = w->position();
     slide(it->second, at, {at.x, kMapEntryGap + kMapEntryStep * k});
+  }
+  // The closing row follows the last entry up; with no map left the empty list's caption
+  // stands in its place.
+  if (ui::Widget* end = listEnd_.get()) {
+    if (entries_.empty()) {
+      end->setVisible(false);
+    } else {
+      const ui::Vec2 at = end->position();
+      slide(listEnd_, at, {at.x, kMapEntryGap + kMapEntryStep * static_cast<float>(entries_.size())});
+    }
   }
   show(widgets.emptyList, entries_.empty());
 }

@@ -188,6 +188,8 @@ class GameEditorController : public Behaviour {
   int32_t dollViewKind_ = -1;
   /// The list's entries by map id, newest first on screen.
   std::map<int32_t, Ref<ui::Widget>> entries_;
+  /// The row after the last entry; none while the list is empty.
+  Ref<ui::Widget> listEnd_;
   std::map<int, ui::Vec2> pointers_;
   std::map<int, ui::Vec2> previous_;
   Grab grab_ = Grab::None;
@@ -210,6 +212,9 @@ ui::Widget& addMapEntry(GameEditorController& controller, ui::Widget& content, c
 /// The distance from one list entry to the next, and how long the entries take to close a gap.
 /// The top entry stands kMapEntryGap under the list's top.
 inline constexpr float kMapEntryStep = 240, kMapEntryGap = 20, kMapEntrySlideSeconds = 0.3f;
+/// The row after the last entry of the map list, `count` entries down from the top.
+ui::Widget& addListEnd(GameEditorController& controller, ui::Widget& content, int count);
+inline constexpr float kMapListEndHeight = 140;
 /// The editor scene: its camera, the map's parent, the controller and every screen.
 Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent);
 

@@ -518,6 +518,44 @@ TEST_F(EditorSceneTest, TheScaleHandleGrowsOutwardAndShrinksInwardAFrameAStep) {
   EXPECT_EQ(e->model()->objects()[0].scale.z, 1);
 }
 
+TEST_F(EditorSceneTest, TheListEndsInAClosingRowThatMovesDownForANewMapAndSlidesUpOnADelete) {
+  openEditor();
+  auto endY = [&]() -> std::optional<float> {
+    ui::Widget* end = ui.findVisible("editorListEnd");
+    return end ? std::optional<float>(end->position().y) : std::nullopt;
+  };
+  // The two example maps, then the row.
+  EXPECT_EQ(endY(), kMapEntryGap + 2 * kMapEntryStep);
+  EXPECT_EQ(text("editorListEndCaption"), "That's all your maps.");
+  const int32_t a = newMap("A");
+  ASSERT_TRUE(tap("editorMapsButton"));
+  frame();
+  EXPECT_EQ(endY(), kMapEntryGap + 3 * kMapEntryStep) << "one step down for the new map";
+  ASSERT_TRUE(tap("editorMapDelete" + std::to_string(a)));
+  frame();
+  ASSERT_TRUE(tap("editorDeleteYesButton"));
+  frames(2);
+  ASSERT_TRUE(endY());
+  EXPECT_LT(*endY(), kMapEntryGap + 3 * kMapEntryStep - 1) << "it slides up";
+  EXPECT_GT(*endY(), kMapEntryGap + 2 * kMapEntryStep + 1) << "not at once";
+  frames(static_cast<int>(kMapEntrySlideSeconds * 60) + 4);
+  EXPECT_EQ(endY(), kMapEntryGap + 2 * kMapEntryStep);
+  // Its button starts a new map; with no map left it goes and the empty list's caption shows.
+  ASSERT_TRUE(tap("editorListEndNewMap"));
+  frame();
+  EXPECT_TRUE(shown("editorNamePanel"));
+  ASSERT_TRUE(tap("editorNameCancelButton"));
+  frame();
+  for (const char* id : {"2", "1"}) {
+    ASSERT_TRUE(tap(std::string("editorMapDelete") + id));
+    frame();
+    ASSERT_TRUE(tap("editorDeleteYesButton"));
+    frames(2);
+  }
+  EXPECT_FALSE(endY());
+  EXPECT_TRUE(shown("editorNoMaps"));
+}
+
 TEST_F(EditorSceneTest, ADeleteNeedsTheConfirmationAndRemovesTheFilesButKeepsTheHeader) {
   openEditor();
   const int32_t id = newMap("Gone");
