@@ -287,10 +287,31 @@ void EditorModel::scaleSelected(bool outward) {
 }
 
 std::optional<int32_t> EditorModel::pick(Vec3 point) const {
+  std::vector<const EditorObject*> under;
   for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
-    if (outlineOf(*it).contains(point)) return it->idObjectInMap;
-  if (open_ && outlineOf(doll_).contains(point)) return 0;
-  return std::nullopt;
+    if (outlineOf(*it).contains(point)) under.push_back(&*it);
+  const bool onDoll = open_ && outlineOf(doll_).contains(point);
+  if (under.empty()) return onDoll ? std::optional<int32_t>(0) : std::nullopt;
+  if (onDoll) {
+    // Pressed on the doll with objects under it: the player can grab what lies under the
+    // doll. The selected one stays the one taken (the doll too, once chosen where it
+    // stands alone); otherwise an object, by the rule below.
+    if (dollSelected_) return 0;
+    for (const EditorObject* o : under)
+      if (o == selected()) return o->idObjectInMap;
+  }
+  // Of the objects under the point, the one whose centre is nearest: a small object lying
+  // on a large one is found wherever it is pressed. On a tie the newest (drawn on top).
+  const EditorObject* best = nullptr;
+  float bestDistance = INFINITY;
+  for (const EditorObject* o : under) {
+    const float d = std::hypot(o->position.x - point.x, o->position.y - point.y);
+    if (d < bestDistance) {
+      best = o;
+      bestDistance = d;
+    }
+  }
+  return best->idObjectInMap;
 }
 
 // --- overlaps -------------------------------------------------------------------------------

@@ -104,7 +104,9 @@ class EditorModel {
   void rotateSelected(float degrees);
   /// One frame of a scale handle drag: outward grows, inward shrinks, by the kind's rules.
   void scaleSelected(bool outward);
-  /// The object (or the doll, number 0) under a world point, the newest first; nothing on empty space.
+  /// What a press at a world point takes: the doll (number 0) where it stands alone, the
+  /// selected one where it lies under the doll with other objects, else of the objects under
+  /// the point the one whose centre is nearest; nothing on empty space.
   std::optional<int32_t> pick(Vec3 point) const;
 
   // Overlaps, by identity.

@@ -159,6 +159,34 @@ ui::Widget& addMapEntry(GameEditorController& controller, ui::Widget& content, c
   return entry;
 }
 
+ui::Widget& addListEnd(GameEditorController& controller, ui::Widget& content, int count) {
+  const GameFlowData* data = GameFlowData::instance(controller.engine());
+  auto text = [data](const char* key) { return data ? data->text(key) : std::string(key); };
+  Ref<GameEditorController> c(&controller);
+  // A light, outlined row of its own: it ends the list without looking like one more map.
+  ui::Panel& row = content.add<ui::Panel>("editorListEnd");
+  row.setAnchor({0, 0});
+  row.setPivot({0, 0});
+  row.setSize({640, kMapListEndHeight});
+  row.setPosition({40, kMapEntryGap + kMapEntryStep * static_cast<float>(count)});
+  row.setColor({1, 1, 1, 0.5f});
+  row.outlineWidth = 3;
+  row.outlineColor = {0.11f, 0.1f, 0.13f, 0.35f};
+  ui::Tween& rise = row.addTween(ui::TweenProperty::Position);
+  rise.duration = kMapEntrySlideSeconds;
+  rise.realTime = true;
+  rise.easing = ui::Ease::OutCubic;
+  ui::Label& caption = hud::label(row, "editorListEndCaption", text("editor_list_end"), 27, hud::kGrey);
+  caption.place({0, 0.5f}, {28, 0}, {345, 100});
+  caption.style.hAlign = ui::HAlign::Left;
+  caption.style.wrap = true;
+  ui::Button& add = hud::button(row, "editorListEndNewMap", "+ " + text("editor_new_map"), {240, 84}, hud::kGreen);
+  add.place({1, 0.5f}, {-25, 0}, {240, 84});
+  add.label().style.size = 28;
+  onClick(add, c, [](GameEditorController& e) { e.OnClickNewLevel(); });
+  return row;
+}
+
 Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent) {
   Engine& engine = scene.engine();
   const GameFlowData* data = GameFlowData::instance(engine);

@@ -86,6 +86,30 @@ ShapeRenderer& shape(GameObject& o, ShapeKind kind, Vec3 size, Color fill, int o
   return s;
 }
 
+/// Puts the corner marker's brackets on an outline; the marker turns with the object's view.
+void placeCornerMarker(Transform& marker, const Outline& outline) {
+  const float hw = outline.halfWidth + kCornerMarkerMargin, hh = outline.halfHeight + kCornerMarkerMargin;
+  // Arms up to a unit long, shorter on small sides so the brackets stay apart.
+  const float armX = std::min(1.0f, 0.8f * hw), armY = std::min(1.0f, 0.8f * hh), thick = 0.2f;
+  int i = 0;
+  // Counter-clockwise from the lower left, as Outline::corners.
+  for (Vec3 sign : {Vec3{-1, -1, 0}, Vec3{1, -1, 0}, Vec3{1, 1, 0}, Vec3{-1, 1, 0}}) {
+    Transform* c = marker.find("Corner" + std::to_string(i++));
+    if (!c) continue;
+    c->setLocalPosition({sign.x * hw, sign.y * hh, 0});
+    if (Transform* a = c->find("ArmX"))
+      if (auto* s = a->gameObject().getComponent<ShapeRenderer>()) {
+        s->size = {armX, thick, 0};
+        s->offset = {-sign.x * (armX - thick) / 2, 0, 0};
+      }
+    if (Transform* a = c->find("ArmY"))
+      if (auto* s = a->gameObject().getComponent<ShapeRenderer>()) {
+        s->size = {thick, armY, 0};
+        s->offset = {0, -sign.y * (armY - thick) / 2, 0};
+      }
+  }
+}
+
 }  // namespace
 
 void EditorTabs::press() {
@@ -100,19 +124,26 @@ void EditorTabs::press() {
   }
 }
 
+EditorCameraLimits panLimits(Vec3 start, Vec3 size, const EditorCameraLimits& limits) {
+  if (!(size.x > 0) || !(size.y > 0) || !std::isfinite(size.x) || !std::isfinite(size.y)) {
+    log::error("editor: the background has no size ({} x {}); panning keeps its fixed box", size.x, size.y);
+    return limits;
+  }
+  EditorCameraLimits l = limits;
+  l.minX = start.x - size.x / 2.5f;
+  l.maxX = start.x + size.x / 2.5f;
+  l.minY = start.y - size.y / 2.5f;
+  l.maxY = start.y + size.y / 2.5f;
+  return l;
+}
+
 Vec3 clampCamera(Vec3 t, float size, float aspect, const EditorCameraLimits& l) {
-  const float loX = l.minX + size * aspect, hiX = l.maxX - size * aspect;
-  const float loY = l.minY + size, hiY = l.maxY - size;
-  if (t.x < loX) {
-    t.x = loX;
-  } else if (t.x > hiX) {
-    t.x = hiX;
-  }
-  if (t.y < loY) {
-    t.y = loY;
-  } else if (t.y > hiY) {
-    t.y = hiY;
-  }
+  auto limit = [](float v, float lo, float hi) {
+    if (lo > hi) return (lo + hi) / 2;
+    return v < lo ? lo : (v > hi ? hi : v);
+  };
+  t.x = limit(t.x, l.minX + size * aspect, l.maxX - size * aspect);
+  t.y = limit(t.y, l.minY + size, l.maxY - size);
   t.z = -10;
   return t;
 }
@@ -132,6 +163,13 @@ Camera* GameEditorController::camera() const {
 
 void GameEditorController::start() {
   engine().time().setTimeScale(1);
+  // Panning is limited by the background's size around where the camera starts.
+  if (GameObject* cam = cameraObject.get(); cam && background.get()) {
+    const ShapeRenderer* s = background->getComponent<ShapeRenderer>();
+    const Vec3 scale = background->transform().lossyScale();
+    const Vec3 size = s ? Vec3{s->size.x * std::fabs(scale.x), s->size.y * std::fabs(scale.y), 0} : Vec3{};
+    limits = panLimits(cam->transform().position(), size, limits);
+  }
   store_ = GameDataEditorMode::instance(engine());
   if (!store_) {
     log::error("editor: no map store; the editor shows an empty list and cannot save");
@@ -276,6 +314,8 @@ void GameEditorController::rebuildList() {
   show(widgets.emptyList, shown.empty());
   for (size_t k = 0; k < shown.size(); ++k)
     entries_[shown[k].id] = &addMapEntry(*this, *content, shown[k], static_cast<int>(k));
+  listEnd_.reset();
+  if (!shown.empty()) listEnd_ = &addListEnd(*this, *content, static_cast<int>(shown.size()));
 }
 
 void GameEditorController::OnClickPlayLevel(int32_t id) {
@@ -342,6 +382,16 @@ void GameEditorController::DeleteLevel(int32_t id) {
     if (!w || it->first > id) continue;
     const ui::Vec2 at = w->position();
     slide(it->second, at, {at.x, kMapEntryGap + kMapEntryStep * k});
+  }
+  // The closing row follows the last entry up; with no map left the empty list's caption
+  // stands in its place.
+  if (ui::Widget* end = listEnd_.get()) {
+    if (entries_.empty()) {
+      end->setVisible(false);
+    } else {
+      const ui::Vec2 at = end->position();
+      slide(listEnd_, at, {at.x, kMapEntryGap + kMapEntryStep * static_cast<float>(entries_.size())});
+    }
   }
   show(widgets.emptyList, entries_.empty());
 }
@@ -566,7 +616,9 @@ void GameEditorController::touchDown(int id, ui::Vec2 r) {
   if (std::optional<int32_t> hit = model_->pick(p)) {
     model_->select(*hit);
     const EditorObject* o = *hit == 0 ? &model_->doll() : model_->find(*hit);
-    grabOffset_ = o ? p - o->position : Vec3{};
+    const EditorKind* kind = o && !o->isDoll() ? findEditorKind(o->idObject) : nullptr;
+    // A snapping kind is held by its centre: it jumps under the pointer on the first hold.
+    grabOffset_ = o && !(kind && kind->isSnapping) ? p - o->position : Vec3{};
     grab_ = Grab::Move;
     return;
   }
@@ -777,6 +829,15 @@ GameObject& GameEditorController::makeView(const EditorObject& o) {
   ShapeRenderer& m = shape(mask, ShapeKind::Box, {1, 1, 0}, kMaskFree, 30);
   m.outlineWidth = 0;
   m.visible = false;
+  // The corner marker: a bracket just outside each corner of the outline, shown while the
+  // object is selected. Its arms are sized when it is placed.
+  GameObject& corner = scene().createObject("Corner", &root.transform());
+  for (int i = 0; i < 4; ++i) {
+    GameObject& c = scene().createObject("Corner" + std::to_string(i), &corner.transform());
+    shape(scene().createObject("ArmX", &c.transform()), ShapeKind::Box, {1, 1, 0}, {1, 1, 1, 1}, 31);
+    shape(scene().createObject("ArmY", &c.transform()), ShapeKind::Box, {1, 1, 0}, {1, 1, 1, 1}, 31);
+  }
+  corner.setActive(false);
   return root;
 }
 
@@ -810,6 +871,10 @@ void GameEditorController::syncView() {
         m->fillColor = overlapping ? kMaskOverlap : kMaskFree;
         m->visible = overlapping || selected;
       }
+    }
+    if (Transform* corner = g.transform().find("Corner")) {
+      corner->gameObject().setActive(selected);
+      if (selected) placeCornerMarker(*corner, model_->outlineOf(o));
     }
   };
   for (const EditorObject& o : model_->objects()) {

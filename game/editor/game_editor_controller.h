@@ -62,13 +62,20 @@ inline constexpr float kSlideSeconds = 0.3f;
 inline constexpr float kArrowOpen = 90, kArrowClose = -90;
 }  // namespace editor_tabs
 
-/// The four markers of the editor camera's panning box and its zoom range.
+/// The editor camera's panning box (the view stays inside it) and its zoom range. The box
+/// below is the fallback for a scene whose background has no size.
 struct EditorCameraLimits {
   float minX = -160, maxX = 160, minY = -120, maxY = 120;
   float zoomOutMin = 4, zoomOutMax = 60;
 };
 
-/// The camera target for a pan, kept so the view stays inside the limits.
+/// The panning box around where the camera starts: the background's width and height over
+/// 2.5 to each side. The zoom range is kept from `limits`; without a background size (zero,
+/// negative or not a number) `limits` is returned as it is.
+EditorCameraLimits panLimits(Vec3 cameraStart, Vec3 backgroundSize, const EditorCameraLimits& limits);
+
+/// The camera target for a pan, kept so the view stays inside the limits; a view wider or
+/// taller than the box is centred on it.
 Vec3 clampCamera(Vec3 target, float orthographicSize, float aspect, const EditorCameraLimits& limits);
 
 class GameEditorController : public Behaviour {
@@ -181,6 +188,8 @@ class GameEditorController : public Behaviour {
   int32_t dollViewKind_ = -1;
   /// The list's entries by map id, newest first on screen.
   std::map<int32_t, Ref<ui::Widget>> entries_;
+  /// The row after the last entry; none while the list is empty.
+  Ref<ui::Widget> listEnd_;
   std::map<int, ui::Vec2> pointers_;
   std::map<int, ui::Vec2> previous_;
   Grab grab_ = Grab::None;
@@ -192,6 +201,9 @@ class GameEditorController : public Behaviour {
   Subscription panels_;
 };
 
+/// How far the selected object's corner marker stands outside its outline, world units.
+inline constexpr float kCornerMarkerMargin = 0.3f;
+
 inline constexpr const char* kEditorUiRoot = "editorUi";
 inline constexpr const char* kEditorClickClip = "button_click";
 
@@ -200,6 +212,9 @@ ui::Widget& addMapEntry(GameEditorController& controller, ui::Widget& content, c
 /// The distance from one list entry to the next, and how long the entries take to close a gap.
 /// The top entry stands kMapEntryGap under the list's top.
 inline constexpr float kMapEntryStep = 240, kMapEntryGap = 20, kMapEntrySlideSeconds = 0.3f;
+/// The row after the last entry of the map list, `count` entries down from the top.
+ui::Widget& addListEnd(GameEditorController& controller, ui::Widget& content, int count);
+inline constexpr float kMapListEndHeight = 140;
 /// The editor scene: its camera, the map's parent, the controller and every screen.
 Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent);
 

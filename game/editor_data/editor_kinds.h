@@ -31,6 +31,10 @@ struct EditorKind {
   bool isScaleX = true;
   /// A stored scale times this is the play template's scale.
   float playScale = 1;
+  /// Grabbed by its centre: it jumps under the pointer instead of keeping where it was
+  /// pressed. Set on the kinds a fingertip covers at the editor's starting zoom (both sides
+  /// at most 2 units, about 64 reference units there), which the finger hides anyway.
+  bool isSnapping = false;
 };
 
 inline constexpr int32_t kKindSaw = 9;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/platform/data_folder.h"
@@ -104,6 +106,54 @@ TEST_F(EditorModelTest, ADuplicateIsShiftedByFiveSelectedNumberedNextAndStored) 
   // The copy is picked like any other object.
   model.DisableMask();
   EXPECT_EQ(model.pick({7, 8, 0}), 2);
+}
+
+TEST_F(EditorModelTest, APressPicksTheObjectWhoseCentreIsNearestOfThoseUnderIt) {
+  // A crate lying on a ground placed after it, and two platforms overlapping by four units.
+  model.CreatItem(7, {3, 0, 0});  // 1: crate, x 2 .. 4
+  model.CreatItem(0, {0, 0, 0});  // 2: ground, x -10 .. 10
+  model.CreatItem(8, {0, 5, 0});  // 3: platform, x -3 .. 3
+  model.CreatItem(8, {2, 5, 0});  // 4: platform, x -1 .. 5
+  model.DisableMask();
+  struct Case {
+    Vec3 point;
+    std::optional<int32_t> picked;
+  } const cases[] = {
+      {{3.5f, 0, 0}, 1},            // the small one on the large one
+      {{2.2f, 0.5f, 0}, 1},         // near the crate's edge, still nearer its centre
+      {{0.5f, 0, 0}, 2},            // the ground beside the crate
+      {{0.5f, 5, 0}, 3},            // the older platform, nearer
+      {{1.5f, 5, 0}, 4},            // the newer platform, nearer
+      {{1, 5, 0}, 4},               // as near as each other: the one on top
+      {{-100, 100.5f, 0}, 0},       // the doll
+      {{50, 50, 0}, std::nullopt},  // empty space
+  };
+  for (const Case& c : cases) EXPECT_EQ(model.pick(c.point), c.picked) << c.point.x << ", " << c.point.y;
+}
+
+TEST_F(EditorModelTest, APressOnTheDollWithObjectsUnderItTakesTheSelectedOneElseAnObject) {
+  model.AddDoll(0, {0, 1, 0});        // the doll: x -0.8 .. 0.8, y -0.8 .. 2.8
+  model.CreatItem(0, {0, -0.5f, 0});  // 1: ground, y -1.5 .. 0.5
+  model.CreatItem(7, {0.5f, 0, 0});   // 2: crate, x -0.5 .. 1.5, y -1 .. 1
+  const std::optional<int32_t> none;
+  struct Case {
+    std::optional<int32_t> selected;  // 0 = the doll
+    Vec3 point;
+    std::optional<int32_t> picked;
+  } const cases[] = {
+      {none, {0, 0.45f, 0}, 2},  // the doll's centre is nearest, yet the object under it is taken
+      {1, {0, 0.45f, 0}, 1},     // the selected one of those under it
+      {2, {-0.6f, 0.3f, 0}, 1},  // the selected crate is not under the point: the ground
+      {0, {0, 0.45f, 0}, 0},     // the selected doll keeps being the one taken
+      {none, {0, 2, 0}, 0},      // the doll alone
+      {2, {0, 2, 0}, 0},        {none, {1.2f, 0, 0}, 2},  // beside the doll: the nearest object
+  };
+  for (const Case& c : cases) {
+    model.DisableMask();
+    if (c.selected) model.select(*c.selected);
+    EXPECT_EQ(model.pick(c.point), c.picked)
+        << c.point.x << ", " << c.point.y << " selected " << (c.selected ? std::to_string(*c.selected) : "nothing");
+  }
 }
 
 TEST_F(EditorModelTest, MovesAndTurnsReachTheFileOnlyThroughASave) {
@@ -362,6 +412,37 @@ TEST(EditorCamera, PansStopAtTheLimitsLessTheHalfView) {
     EXPECT_FLOAT_EQ(v.x, c.out.x) << c.target.x;
     EXPECT_FLOAT_EQ(v.y, c.out.y) << c.target.y;
     EXPECT_FLOAT_EQ(v.z, -10);
+  }
+}
+
+TEST(EditorCamera, TheBoxIsTheBackgroundOverTwoAndAHalfAroundTheStart) {
+  const EditorCameraLimits fixed;
+  struct Case {
+    Vec3 start, background;
+    float minX, maxX, minY, maxY;
+  } const cases[] = {
+      {{0, 20, -10}, {400, 300, 0}, -160, 160, -100, 140},
+      {{10, -5, -10}, {50, 100, 0}, -10, 30, -45, 35},
+      // No size: the fixed box.
+      {{0, 20, -10}, {0, 300, 0}, fixed.minX, fixed.maxX, fixed.minY, fixed.maxY},
+      {{0, 20, -10}, {400, -1, 0}, fixed.minX, fixed.maxX, fixed.minY, fixed.maxY},
+      {{0, 20, -10}, {NAN, 300, 0}, fixed.minX, fixed.maxX, fixed.minY, fixed.maxY},
+  };
+  for (const Case& c : cases) {
+    const EditorCameraLimits l = panLimits(c.start, c.background, fixed);
+    EXPECT_FLOAT_EQ(l.minX, c.minX) << c.background.x << " x " << c.background.y;
+    EXPECT_FLOAT_EQ(l.maxX, c.maxX) << c.background.x << " x " << c.background.y;
+    EXPECT_FLOAT_EQ(l.minY, c.minY) << c.background.x << " x " << c.background.y;
+    EXPECT_FLOAT_EQ(l.maxY, c.maxY) << c.background.x << " x " << c.background.y;
+    EXPECT_EQ(l.zoomOutMin, fixed.zoomOutMin);
+    EXPECT_EQ(l.zoomOutMax, fixed.zoomOutMax);
+  }
+  // A view larger than the box is centred on it, wherever the pan aims.
+  const EditorCameraLimits small = panLimits({0, 0, -10}, {20, 20, 0}, fixed);  // -8 .. 8
+  for (Vec3 target : {Vec3{100, 100, 0}, Vec3{-100, -100, 0}}) {
+    const Vec3 v = clampCamera(target, 20, 0.5625f, small);
+    EXPECT_FLOAT_EQ(v.x, 0) << target.x;
+    EXPECT_FLOAT_EQ(v.y, 0) << target.y;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -327,6 +328,127 @@ TEST_F(EditorSceneTest, ObjectsArePlacedAndDraggedByTouchAndTheMapPansAndZooms) 
   EXPECT_FLOAT_EQ(cam->orthographicSize, e->limits.zoomOutMin) << "the fingers kept their distance";
 }
 
+TEST_F(EditorSceneTest, ASnappingKindIsHeldByItsCentreAndTheOthersWhereTheyWerePressed) {
+  openEditor();
+  newMap("Snap");
+  GameEditorController* e = editor();
+  ASSERT_TRUE(e);
+  ASSERT_TRUE(tap("editorTabButton"));
+  frame();
+  // Pressed 12 reference units right of the middle, then moved 40 right and 40 down.
+  struct Case {
+    int32_t kind;
+    bool snaps;
+  } const cases[] = {{6, true}, {7, true}, {3, false}, {8, false}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(findEditorKind(c.kind)->isSnapping, c.snaps) << c.kind;
+    ASSERT_TRUE(tap("editorPalette" + std::to_string(c.kind)));
+    frame();
+    const EditorObject* o = e->model()->selected();
+    ASSERT_TRUE(o && o->idObject == c.kind);
+    const int32_t id = o->idObjectInMap;
+    const Vec3 placed = o->position;
+    const ui::Vec2 at = e->worldToReference(placed);
+    const ui::Vec2 to{at.x + 52, at.y + 40};
+    drag({at.x + 12, at.y}, to, 4);
+    const Vec3 now = e->model()->find(id)->position;
+    const Vec3 expected =
+        c.snaps ? e->referenceToWorld(to) : placed + (e->referenceToWorld(to) - e->referenceToWorld({at.x + 12, at.y}));
+    EXPECT_NEAR(now.x, expected.x, 1e-3) << c.kind;
+    EXPECT_NEAR(now.y, expected.y, 1e-3) << c.kind;
+    ASSERT_TRUE(tap("editorDeleteButton"));
+    frame();
+  }
+}
+
+TEST_F(EditorSceneTest, PanningKeepsTheViewOnTheBackgroundAtBothEndsOfTheZoom) {
+  openEditor();
+  newMap("Far");
+  GameEditorController* e = editor();
+  ASSERT_TRUE(e);
+  Camera* cam = e->camera();
+  ASSERT_TRUE(cam);
+  // The shipped background is 400 x 300 and the camera starts at (0, 20).
+  const float minX = -160, maxX = 160, minY = -100, maxY = 140;
+  for (const float zoom : {-1000.0f, 1000.0f}) {
+    e->zoom(zoom);
+    const float size = cam->orthographicSize;
+    ASSERT_EQ(size, zoom < 0 ? e->limits.zoomOutMax : e->limits.zoomOutMin);
+    const float halfWidth = size * cam->aspect;
+    // Aimed far past each corner, a pan stops with the view on the box's edges.
+    for (const Vec3 aim :
+         {Vec3{-1000, -1000, -10}, Vec3{1000, 1000, -10}, Vec3{-1000, 1000, -10}, Vec3{1000, -1000, -10}}) {
+      e->cameraObject->transform().setPosition(aim);
+      drag({300, 600}, {310, 610}, 2);
+      const Vec3 c = e->cameraObject->transform().position();
+      const std::string where =
+          std::to_string(size) + " towards " + std::to_string(aim.x) + ", " + std::to_string(aim.y);
+      EXPECT_NEAR(c.x - halfWidth, aim.x < 0 ? minX : maxX - 2 * halfWidth, 1e-3) << where;
+      EXPECT_NEAR(c.y - size, aim.y < 0 ? minY : maxY - 2 * size, 1e-3) << where;
+    }
+  }
+}
+
+TEST_F(EditorSceneTest, TheSelectedObjectsCornerMarkerFollowsItsMovesTurnsAndScaling) {
+  openEditor();
+  newMap("Corners");
+  GameEditorController* e = editor();
+  ASSERT_TRUE(e);
+  Scene& scene = game.engine().scene();
+  // The marker of a view: shown or not, and when shown, a bracket outside each corner.
+  auto marker = [&](const std::string& view) -> std::optional<std::vector<Vec3>> {
+    GameObject* root = scene.find(view);
+    Transform* corner = root ? root->transform().find("Corner") : nullptr;
+    if (!corner || !corner->gameObject().activeInHierarchy()) return std::nullopt;
+    std::vector<Vec3> at;
+    for (int i = 0; i < 4; ++i)
+      if (Transform* c = corner->find("Corner" + std::to_string(i))) at.push_back(c->position());
+    return at;
+  };
+  auto expectOn = [&](const std::string& view, const EditorObject& o, const char* step) {
+    Outline grown = e->model()->outlineOf(o);
+    grown.halfWidth += kCornerMarkerMargin;
+    grown.halfHeight += kCornerMarkerMargin;
+    std::optional<std::vector<Vec3>> at = marker(view);
+    ASSERT_TRUE(at) << step;
+    ASSERT_EQ(at->size(), 4u) << step;
+    const std::vector<Vec3> want = grown.corners();
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_NEAR((*at)[i].x, want[i].x, 1e-3) << step << " corner " << i;
+      EXPECT_NEAR((*at)[i].y, want[i].y, 1e-3) << step << " corner " << i;
+    }
+  };
+  ASSERT_TRUE(tap("editorTabButton"));
+  frame();
+  ASSERT_TRUE(tap("editorPalette8"));
+  frame();
+  const int32_t id = e->model()->selected()->idObjectInMap;
+  const std::string view = "EditorObject" + std::to_string(id);
+  auto object = [&]() -> const EditorObject& { return *e->model()->find(id); };
+  expectOn(view, object(), "placed");
+  const ui::Vec2 from = centre("editorSelected");
+  drag(from, {from.x + 64, from.y - 96}, 6);
+  ASSERT_NE(object().position.x, 0);
+  expectOn(view, object(), "moved");
+  const ui::Vec2 h = centre("editorRotateHandle");
+  drag(h, {h.x, h.y - 120}, 30);
+  ASSERT_GT(object().rotation, 20);
+  expectOn(view, object(), "turned");
+  const ui::Vec2 s = centre("editorScaleHandle");
+  drag(s, {s.x + 60, s.y - 60}, 15);
+  ASSERT_GT(object().scale.x, 1.1f);
+  expectOn(view, object(), "scaled");
+  // A press on empty space hides it with the selection; the doll shows its own when chosen.
+  drag({100, 300}, {100, 300}, 1);
+  ASSERT_EQ(e->model()->selected(), nullptr);
+  EXPECT_FALSE(marker(view)) << "hidden with the selection";
+  EXPECT_FALSE(marker("EditorDoll"));
+  drag(e->worldToReference(e->model()->doll().position), e->worldToReference(e->model()->doll().position), 1);
+  ASSERT_TRUE(e->model()->dollSelected());
+  expectOn("EditorDoll", e->model()->doll(), "the doll");
+  EXPECT_FALSE(marker(view));
+}
+
 TEST_F(EditorSceneTest, TheRightMouseButtonPansFromAnywhereAndKeepsTheSelection) {
   openEditor();
   newMap("Right");
@@ -394,6 +516,44 @@ TEST_F(EditorSceneTest, TheScaleHandleGrowsOutwardAndShrinksInwardAFrameAStep) {
   drag(h2, {h2.x - 96, h2.y + 96}, 24);
   EXPECT_NEAR(e->model()->objects()[0].scale.x, 1.0f, 0.041f);
   EXPECT_EQ(e->model()->objects()[0].scale.z, 1);
+}
+
+TEST_F(EditorSceneTest, TheListEndsInAClosingRowThatMovesDownForANewMapAndSlidesUpOnADelete) {
+  openEditor();
+  auto endY = [&]() -> std::optional<float> {
+    ui::Widget* end = ui.findVisible("editorListEnd");
+    return end ? std::optional<float>(end->position().y) : std::nullopt;
+  };
+  // The two example maps, then the row.
+  EXPECT_EQ(endY(), kMapEntryGap + 2 * kMapEntryStep);
+  EXPECT_EQ(text("editorListEndCaption"), "That's all your maps.");
+  const int32_t a = newMap("A");
+  ASSERT_TRUE(tap("editorMapsButton"));
+  frame();
+  EXPECT_EQ(endY(), kMapEntryGap + 3 * kMapEntryStep) << "one step down for the new map";
+  ASSERT_TRUE(tap("editorMapDelete" + std::to_string(a)));
+  frame();
+  ASSERT_TRUE(tap("editorDeleteYesButton"));
+  frames(2);
+  ASSERT_TRUE(endY());
+  EXPECT_LT(*endY(), kMapEntryGap + 3 * kMapEntryStep - 1) << "it slides up";
+  EXPECT_GT(*endY(), kMapEntryGap + 2 * kMapEntryStep + 1) << "not at once";
+  frames(static_cast<int>(kMapEntrySlideSeconds * 60) + 4);
+  EXPECT_EQ(endY(), kMapEntryGap + 2 * kMapEntryStep);
+  // Its button starts a new map; with no map left it goes and the empty list's caption shows.
+  ASSERT_TRUE(tap("editorListEndNewMap"));
+  frame();
+  EXPECT_TRUE(shown("editorNamePanel"));
+  ASSERT_TRUE(tap("editorNameCancelButton"));
+  frame();
+  for (const char* id : {"2", "1"}) {
+    ASSERT_TRUE(tap(std::string("editorMapDelete") + id));
+    frame();
+    ASSERT_TRUE(tap("editorDeleteYesButton"));
+    frames(2);
+  }
+  EXPECT_FALSE(endY());
+  EXPECT_TRUE(shown("editorNoMaps"));
 }
 
 TEST_F(EditorSceneTest, ADeleteNeedsTheConfirmationAndRemovesTheFilesButKeepsTheHeader) {
