@@ -321,7 +321,9 @@ Ref<GameEditorController> installEditorScene(Scene& scene, ui::Widget& parent) {
   list.setRaycastTarget(true);
   w.listPanel = &list;
   ui::Label& listTitle = hud::label(list, "editorTitle", text("editor_maps_title"), 56, hud::kOrange, true);
-  listTitle.place({0.5f, 0}, {0, 50}, {500, 90});
+  // Narrow enough to stay clear of the coin counter on its right; long titles shrink.
+  listTitle.place({0.5f, 0}, {0, 50}, {320, 90});
+  listTitle.style.shrinkToFit = true;
   ui::Tween& titlePop = listTitle.addTween(ui::TweenProperty::Scale);
   titlePop.setScales({0, 0}, {1, 1});
   titlePop.duration = 0.35f;
