@@ -206,6 +206,56 @@ TEST(ArrowTurret, ADollPartStartsOneWholeVolleyAndTheResetRearms) {
   EXPECT_EQ(turret->arrowCount, ArrowTurret::kResetArrowCount);
 }
 
+/// Counts the physics steps in which the object lies inside one given trigger volume.
+struct VolumeStays : Behaviour {
+  const Collider* volume = nullptr;
+  int stays = 0;
+  void onTriggerStay(Collider& other) override { stays += &other == volume ? 1 : 0; }
+};
+
+TEST(ArrowTurret, ASpentTurretsVolumeMeetsNothingUntilRearmed) {
+  PropWorld w;
+  w.physics.setGravity({0, 0, 0});
+  w.addWall("FarWall", {0, -30, 0}, {80, 1, 1});
+  GameObject& t = w.spawnContent("props/ArrowTurret.json", {0, 0, 0});
+  auto* turret = t.getComponent<ArrowTurret>();
+  ASSERT_NE(turret->volume(), nullptr);
+  turret->arrowCount = 3;
+  Doll& doll = w.launchedDoll({-3, -2, 0});
+  DollPart* hip = doll.findPart("Hip");
+  ASSERT_NE(hip, nullptr);
+  auto& stays = hip->gameObject().addComponent<VolumeStays>();
+  stays.volume = turret->volume();
+  ASSERT_TRUE(w.loop.runUntil([&] { return turret->firing(); }, 0.5));
+
+  // The doll stays inside through the volley and after it.
+  stays.stays = 0;
+  ASSERT_TRUE(w.loop.runUntil([&] { return !turret->firing(); }, 3.0));
+  w.loop.advance(0.5);
+  EXPECT_EQ(stays.stays, 0) << "a spent turret's volume is not tested against the doll";
+  EXPECT_EQ(turret->shotsFired(), 3);
+
+  // Re-armed, it fires at the next doll part that comes in.
+  const Vec3 away{200, 0, 0};
+  for (DollPart* p : doll.allParts()) p->rigidbody->setPosition(p->transform().position() + away);
+  w.loop.advance(0.1);
+  turret->ResetObject();
+  w.loop.advance(0.1);
+  EXPECT_FALSE(turret->firing());
+  for (DollPart* p : doll.allParts()) {
+    p->rigidbody->setPosition(p->transform().position() - away);
+    p->rigidbody->setVelocity({});
+  }
+  EXPECT_TRUE(w.loop.runUntil([&] { return turret->firing(); }, 0.5));
+
+  // A turret disarmed from outside (as a spent trap is left) lets its volume go as well.
+  turret->ResetObject();
+  turret->canAttack = false;
+  stays.stays = 0;
+  w.loop.advance(0.2);
+  EXPECT_EQ(stays.stays, 0);
+}
+
 TEST(LevelReset, RemovesEveryProjectileAndRearmsEveryTrap) {
   PropWorld w;
   w.physics.setGravity({0, 0, 0});
