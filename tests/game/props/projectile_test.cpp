@@ -115,6 +115,8 @@ TEST(Arrow, ArrowsStuckInBodiesPastTheCapFoldIntoTheBodyOldestFirst) {
   auto& rb = target.addComponent<RigidBody>();
   rb.setMass(1000);
   rb.setUseGravity(false);
+  w.loop.frame();
+  const float bareInertia = rb.inertia();
   std::vector<Ref<Arrow>> shot;
   const size_t volley = Arrow::kMaxStuckInBodies + 2;
   static_assert(Arrow::kMaxStuckInBodies >= 1);
@@ -141,6 +143,13 @@ TEST(Arrow, ArrowsStuckInBodiesPastTheCapFoldIntoTheBodyOldestFirst) {
     }
   }
   EXPECT_EQ(w.physics.bodyCount(), 1 + Arrow::kMaxStuckInBodies) << "the slab and the arrows within the cap";
+  // A folded arrow is only seen: the slab's shape stays its own box, so it meets the
+  // ground no differently, and nothing solid sticks out where the arrow's tail is.
+  EXPECT_FLOAT_EQ(rb.inertia(), bareInertia);
+  for (size_t i = 0; i < 2; ++i) {
+    const Vec3 tail = shot[i]->transform().position() + shot[i]->transform().right() * 0.1f;
+    EXPECT_TRUE(w.physics.overlapSphere(tail, 0.02f).empty()) << "arrow " << i;
+  }
   // The slab carries every arrow along, the folded ones as its own.
   const Vec3 before = shot[0]->transform().position();
   rb.setVelocity({0, 2, 0});
