@@ -39,7 +39,7 @@ void ProjectileTurret::awake() {
   matchVolumeToArming();
 }
 
-// Also catches `canAttack` set from outside (the level reset, a test, the editor).
+// Also follows `canAttack` when something else sets it.
 void ProjectileTurret::fixedUpdate() { matchVolumeToArming(); }
 
 void ProjectileTurret::matchVolumeToArming() {
