@@ -25,8 +25,22 @@ void ArrowShower::describe(Fields<ArrowShower>& f) {
 void ProjectileShower::onTriggerEnter(Collider& other) {
   if (!canAttack || !other.gameObject().getComponent<DollPart>()) return;
   canAttack = false;
+  // Until re-armed the box has nothing to do, and a doll lying in it (or carrying it)
+  // would be tested against it on every physics step.
+  for (Collider* c : gameObject().getComponents<Collider>())
+    if (c->isTrigger() && c->enabled()) {
+      c->setEnabled(false);
+      switchedOff_.emplace_back(*c);
+    }
   stopSequence(volley_);
   volley_ = startSequence(volley());
+}
+
+void ProjectileShower::allowShoot() {
+  canAttack = true;
+  for (Ref<Collider>& c : switchedOff_)
+    if (Collider* box = c.get()) box->setEnabled(true);
+  switchedOff_.clear();
 }
 
 GameObject* ProjectileShower::spawnOne(GameObject& tpl, bool parented, float extraRotation) {

@@ -2,13 +2,16 @@
 // Volleys from a trigger box: when the first doll part enters the box, `arrowCount`
 // rounds of two projectiles are fired along the shower's up axis, spread across its
 // width. The spear hero carries an arrow shower, the rocket hero a blade shower; both
-// boxes stay disabled until the power is used.
+// boxes stay disabled until the power is used. A shower switches its box off while the
+// volley runs and until it is re-armed.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
+#include "engine/physics/collider.h"
 #include "game/base/level_resettable.h"
 
 namespace rf {
@@ -22,8 +25,8 @@ class ProjectileShower : public Behaviour {
 
   void onTriggerEnter(Collider& other) override;
 
-  /// Arms the shower again.
-  void allowShoot() { canAttack = true; }
+  /// Arms the shower again and turns back on the box its volley switched off.
+  void allowShoot();
   bool firing() const { return static_cast<bool>(volley_); }
   int spawned() const { return spawned_; }
 
@@ -49,6 +52,7 @@ class ProjectileShower : public Behaviour {
   Sequence volley();
 
   SequenceHandle volley_;
+  std::vector<Ref<Collider>> switchedOff_;
   int spawned_ = 0;
 };
 

@@ -30,11 +30,29 @@ void BladeTurret::describe(Fields<BladeTurret>& f) {
   f("explodingBlade", &BladeTurret::projectile);
 }
 
+void ProjectileTurret::awake() {
+  for (Collider* c : gameObject().getComponents<Collider>())
+    if (c->isTrigger()) {
+      volume_ = Ref<Collider>(*c);
+      break;
+    }
+  matchVolumeToArming();
+}
+
+// Also follows `canAttack` when something else sets it.
+void ProjectileTurret::fixedUpdate() { matchVolumeToArming(); }
+
+void ProjectileTurret::matchVolumeToArming() {
+  Collider* v = volume_.get();
+  if (v && v->enabled() != canAttack) v->setEnabled(canAttack);
+}
+
 void ProjectileTurret::onTriggerEnter(Collider& other) {
   if (!canAttack) return;
   DollPart* part = other.gameObject().getComponent<DollPart>();
   if (!part) return;
   canAttack = false;
+  matchVolumeToArming();
   stopSequence(volley_);
   volley_ = startSequence(volley(Ref<GameObject>(part->gameObject())));
 }
@@ -70,7 +88,13 @@ void ProjectileTurret::fireAt(const GameObject& target, GameObject& tpl) {
 void ArrowTurret::ResetObject() {
   arrowCount = kResetArrowCount;
   canAttack = true;
+  matchVolumeToArming();
   stopVolley();
+}
+
+void BladeTurret::allowShoot() {
+  canAttack = true;
+  matchVolumeToArming();
 }
 
 bool ArrowTurret::shootProjectile(GameObject& p) {

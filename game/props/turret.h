@@ -1,13 +1,16 @@
 #pragma once
 // Turrets: the first doll part that enters the trigger volume is fired at, one projectile
 // every `delayShoot` seconds until the volley is spent, each shot aimed at where the part
-// is then. A turret fires one volley and waits to be re-armed.
+// is then. A turret fires one volley and waits to be re-armed. While it waits, its trigger
+// volume is switched off: a doll lying inside it would otherwise be tested against the
+// whole volume on every physics step for nothing.
 
 #include <string>
 
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
+#include "engine/physics/collider.h"
 #include "game/base/level_resettable.h"
 #include "game/props/prop.h"
 
@@ -17,8 +20,12 @@ class ProjectileTurret : public Prop, public LevelResettable {
  public:
   static void describe(Fields<ProjectileTurret>& f);
 
+  void awake() override;
+  void fixedUpdate() override;
   void onTriggerEnter(Collider& other) override;
 
+  /// The trigger volume on the turret's own object; enabled only while the turret is armed.
+  Collider* volume() const { return volume_.get(); }
   /// A volley is running.
   bool firing() const { return static_cast<bool>(volley_); }
   /// Shots fired since the turret was created.
@@ -42,12 +49,15 @@ class ProjectileTurret : public Prop, public LevelResettable {
   virtual bool shootProjectile(GameObject& projectile) = 0;
   /// Ends a running volley.
   void stopVolley() { stopSequence(volley_); }
+  /// The volume meets bodies only while `canAttack`.
+  void matchVolumeToArming();
 
  private:
   Sequence volley(Ref<GameObject> target);
   void fireAt(const GameObject& target, GameObject& tpl);
 
   SequenceHandle volley_;
+  Ref<Collider> volume_;
   int shotsFired_ = 0;
 };
 
@@ -73,7 +83,7 @@ class BladeTurret : public ProjectileTurret {
   static void describe(Fields<BladeTurret>& f);
 
   /// Arms the turret again; the volley size is the template's.
-  void allowShoot() { canAttack = true; }
+  void allowShoot();
   void onLevelReset() override { allowShoot(); }
 
  protected:

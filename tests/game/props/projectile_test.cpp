@@ -115,6 +115,8 @@ TEST(Arrow, ArrowsStuckInBodiesPastTheCapFoldIntoTheBodyOldestFirst) {
   auto& rb = target.addComponent<RigidBody>();
   rb.setMass(1000);
   rb.setUseGravity(false);
+  w.loop.frame();
+  const float bareInertia = rb.inertia();
   std::vector<Ref<Arrow>> shot;
   const size_t volley = Arrow::kMaxStuckInBodies + 2;
   static_assert(Arrow::kMaxStuckInBodies >= 1);
@@ -141,6 +143,13 @@ TEST(Arrow, ArrowsStuckInBodiesPastTheCapFoldIntoTheBodyOldestFirst) {
     }
   }
   EXPECT_EQ(w.physics.bodyCount(), 1 + Arrow::kMaxStuckInBodies) << "the slab and the arrows within the cap";
+  // A folded arrow is only seen: the slab's shape stays its own box, so it meets the
+  // ground no differently, and nothing solid sticks out where the arrow's tail is.
+  EXPECT_FLOAT_EQ(rb.inertia(), bareInertia);
+  for (size_t i = 0; i < 2; ++i) {
+    const Vec3 tail = shot[i]->transform().position() + shot[i]->transform().right() * 0.1f;
+    EXPECT_TRUE(w.physics.overlapSphere(tail, 0.02f).empty()) << "arrow " << i;
+  }
   // The slab carries every arrow along, the folded ones as its own.
   const Vec3 before = shot[0]->transform().position();
   rb.setVelocity({0, 2, 0});
@@ -204,6 +213,84 @@ TEST(ArrowTurret, ADollPartStartsOneWholeVolleyAndTheResetRearms) {
   turret->ResetObject();
   EXPECT_TRUE(turret->canAttack);
   EXPECT_EQ(turret->arrowCount, ArrowTurret::kResetArrowCount);
+}
+
+/// Counts the physics steps in which the object lies inside one given trigger volume.
+struct VolumeStays : Behaviour {
+  const Collider* volume = nullptr;
+  int stays = 0;
+  void onTriggerStay(Collider& other) override { stays += &other == volume ? 1 : 0; }
+};
+
+struct SpentVolumeCase {
+  const char* name;
+  const char* content;
+};
+void PrintTo(const SpentVolumeCase& c, std::ostream* os) { *os << c.name; }
+
+class SpentVolume : public ::testing::TestWithParam<SpentVolumeCase> {};
+
+// A trap that fired waits for the level reset; meanwhile a doll lying in its trigger box
+// is not tested against the box, and once re-armed the box starts a volley again.
+TEST_P(SpentVolume, ASpentTrapsBoxMeetsNothingUntilTheLevelReset) {
+  PropWorld w;
+  w.physics.setGravity({0, 0, 0});
+  w.addWall("FarWall", {0, -30, 0}, {80, 1, 1});
+  Level& level = w.scene().createObject("Level").addComponent<Level>();
+  GameObject& trap = w.spawnContent(GetParam().content, {0, 0, 0});
+  auto* turret = trap.getComponentInChildren<ArrowTurret>();
+  auto* shower = trap.getComponentInChildren<ArrowShower>();
+  ASSERT_TRUE(turret || shower);
+  auto firing = [&] { return turret ? turret->firing() : shower->firing(); };
+  Collider* box = nullptr;
+  for (Collider* c : trap.getComponentsInChildren<Collider>())
+    if (c->isTrigger()) box = c;
+  ASSERT_NE(box, nullptr);
+
+  Doll& doll = w.launchedDoll({-1, -2, 0});
+  DollPart* hip = doll.findPart("Hip");
+  ASSERT_NE(hip, nullptr);
+  auto& stays = hip->gameObject().addComponent<VolumeStays>();
+  stays.volume = box;
+  ASSERT_TRUE(w.loop.runUntil(firing, 0.5));
+  // Held in place, the doll stays inside through the volley and after it.
+  for (DollPart* p : doll.allParts()) p->rigidbody->setKinematic(true);
+  stays.stays = 0;
+  ASSERT_TRUE(w.loop.runUntil([&] { return !firing(); }, 3.0));
+  w.loop.advance(0.5);
+  EXPECT_EQ(stays.stays, 0) << "a spent trap's box is not tested against the doll";
+  EXPECT_LT((hip->transform().position() - Vec3{-1, -2, 0}).length(), 2.0f) << "the doll is still inside";
+
+  const Vec3 away{200, 0, 0};
+  for (DollPart* p : doll.allParts()) p->rigidbody->setPosition(p->transform().position() + away);
+  w.loop.advance(0.1);
+  level.ResetLevel();
+  w.loop.advance(0.1);
+  EXPECT_FALSE(firing());
+  for (DollPart* p : doll.allParts()) p->rigidbody->setPosition(p->transform().position() - away);
+  EXPECT_TRUE(w.loop.runUntil(firing, 0.5)) << "re-armed, the box starts a volley again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Traps, SpentVolume,
+                         ::testing::Values(SpentVolumeCase{"arrow turret", "props/ArrowTurret.json"},
+                                           SpentVolumeCase{"spear rain", "props/ArrowShower.json"}),
+                         [](const ::testing::TestParamInfo<SpentVolumeCase>& i) { return std::to_string(i.index); });
+
+TEST(ArrowTurret, ADisarmedTurretLetsItsVolumeGoUntilRearmed) {
+  PropWorld w;
+  w.physics.setGravity({0, 0, 0});
+  auto* turret = w.spawnContent("props/ArrowTurret.json", {0, 0, 0}).getComponent<ArrowTurret>();
+  ASSERT_NE(turret->volume(), nullptr);
+  // Disarmed from outside, as a spent trap is left: the doll inside meets no volume.
+  turret->canAttack = false;
+  Doll& doll = w.launchedDoll({-1, -2, 0});
+  auto& stays = doll.findPart("Hip")->gameObject().addComponent<VolumeStays>();
+  stays.volume = turret->volume();
+  w.loop.advance(0.3);
+  EXPECT_EQ(stays.stays, 0);
+  EXPECT_EQ(turret->shotsFired(), 0);
+  turret->ResetObject();
+  EXPECT_TRUE(w.loop.runUntil([&] { return turret->firing(); }, 0.5)) << "the doll inside is met once armed";
 }
 
 TEST(LevelReset, RemovesEveryProjectileAndRearmsEveryTrap) {
