@@ -383,8 +383,21 @@ void SdlWorldRenderer::drawShape(const ShapeRenderer& s, const Affine& toPixels,
   for (Vec2& p : contour_) p = toPixels.apply(p);
   batch_.setTexture(nullptr);
   const float axis = std::max(std::fabs(toPixels.a), std::fabs(toPixels.d)) * 1e-4f;
-  if (batch_.opaqueFastPath() && s.shape == ShapeKind::Box && std::fabs(toPixels.b) <= axis &&
-      std::fabs(toPixels.c) <= axis) {
+  const bool upright = s.shape == ShapeKind::Box && std::fabs(toPixels.b) <= axis && std::fabs(toPixels.c) <= axis;
+  if (upright && s.bottomColor.a > 0) {
+    Vec2 lo = contour_[0], hi = contour_[0];
+    for (Vec2 p : contour_) {
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    // The world's top is the screen's top unless the camera looks upside down.
+    const bool flipped = toPixels.d > 0;
+    batch_.fillVerticalGradient({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, flipped ? s.bottomColor : s.fillColor,
+                                flipped ? s.fillColor : s.bottomColor);
+    if (outlinePx > 0) batch_.outlineOnly(contour_, Color{0, 0, 0, 0}, s.outlineColor, outlinePx);
+    return;
+  }
+  if (batch_.opaqueFastPath() && upright) {
     // Level blocks and skies: the renderer's rectangle fill instead of triangles, and an
     // opaque outline as four more rectangles (an edge along the pixel grid needs no soft
     // band to look clean).

@@ -536,5 +536,52 @@ TEST_P(HudCaptions, EveryCaptionHasItsTextInEveryPack) {
 
 INSTANTIATE_TEST_SUITE_P(Packs, HudCaptions, ::testing::Values("en", "ru", "de", "es", "it", "zh"));
 
+// --- panels over the world ------------------------------------------------------------------
+
+/// WCAG contrast ratio between two opaque colours.
+double contrast(Color a, Color b) {
+  auto lin = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  auto lum = [&](Color c) { return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b); };
+  const double x = lum(a), y = lum(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+Color over(Color top, Color under) {
+  return {top.r * top.a + under.r * (1 - top.a), top.g * top.a + under.g * (1 - top.a),
+          top.b * top.a + under.b * (1 - top.a), 1};
+}
+
+class HudOverTheSky : public ::testing::TestWithParam<int> {};
+
+TEST_P(HudOverTheSky, TheDarkPanelsStandOutFromTheLevelsSky) {
+  struct OnLevel : HudTest {
+    explicit OnLevel(int id) : HudTest(id) {}
+    void TestBody() override {}
+    using HudTest::gc;
+    using HudTest::widget;
+  } t(GetParam());
+  Level* level = t.gc().currentLevel.get();
+  ASSERT_TRUE(level);
+  const std::optional<Color> sky = level->backdropColour();
+  ASSERT_TRUE(sky) << "level " << GetParam() << " has no sky";
+  for (const char* name : {"scoreCard", "coinBar", "powerFrame"}) {
+    auto* p = dynamic_cast<ui::Panel*>(t.widget(name));
+    ASSERT_TRUE(p) << name;
+    // The panel is seen by its fill or by its rim, whichever stands out more; a dark fill
+    // on a mid-grey sky (level 21) stands out by about 2.6, on a dark sky by 1.1 to 1.3.
+    double best = contrast(over(p->color(), *sky), *sky);
+    if (p->outlineWidth >= 3) best = std::max(best, contrast(over(p->outlineColor, *sky), *sky));
+    EXPECT_GE(best, 2.5) << name << " on level " << GetParam();
+  }
+}
+
+// Every shipped level, light skies and dark ones (0 to 38, then the hidden 40).
+std::vector<int> shippedLevels() {
+  std::vector<int> ids;
+  for (int id = 0; id <= 38; ++id) ids.push_back(id);
+  ids.push_back(40);
+  return ids;
+}
+INSTANTIATE_TEST_SUITE_P(Levels, HudOverTheSky, ::testing::ValuesIn(shippedLevels()));
+
 }  // namespace
 }  // namespace rf::testing
