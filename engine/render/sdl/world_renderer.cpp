@@ -555,6 +555,22 @@ void SdlWorldRenderer::drawParticles(const ParticleSystem& ps, const WorldView& 
         break;
       }
       case ParticleShape::Disc: batch_.fillDisc(c, r, withAlpha(col, 1 - t * t), arcSegments(r)); break;
+      case ParticleShape::Glow: {
+        // Rings from the rim in: each drawn over the last, so the middle builds up to the
+        // core and the rim stays thin enough to show what lies behind it.
+        struct Ring {
+          float radius, warmth, alpha;
+        };
+        static constexpr Ring kRings[] = {{1.0f, 0.7f, 0.22f}, {0.8f, 0.45f, 0.3f}, {0.6f, 0.2f, 0.45f},
+                                          {0.42f, -0.3f, 0.75f}, {0.24f, -0.9f, 1.0f}};
+        const Color warm{1, 0.42f, 0.08f, col.a}, white{1, 1, 0.96f, col.a};
+        for (const Ring& ring : kRings) {
+          Color k = ring.warmth >= 0 ? mix(col, warm, ring.warmth) : mix(col, white, -ring.warmth);
+          k = withAlpha(k, k.a * ring.alpha * (1 - t));
+          batch_.fillDisc(c, r * ring.radius, k, arcSegments(r * ring.radius));
+        }
+        break;
+      }
     }
   }
 }

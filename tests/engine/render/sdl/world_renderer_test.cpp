@@ -379,13 +379,27 @@ ParticleSystem& oneParticle(Engine& engine, const std::string& effect, float siz
   return ps;
 }
 
+TEST_P(WorldDraw, AGlowIsWhiteHotInTheMiddleAndLetsTheBackgroundThroughAtItsRim) {
+  shape("behind", ShapeKind::Box, {3, 2, 0}, {4, 4, 0}, kGreen, -1);
+  world->effectLooks().add("flash", ParticleLook{ParticleShape::Glow});
+  oneParticle(engine, "flash", 3, Color{1, 0.7f, 0.2f, 0.9f});  // 1.5 units round (3, 2)
+  ui::Pixels px = draw();
+  const uint32_t core = at(px, {3, 2, 0}), rim = at(px, {4.35f, 2, 0});
+  EXPECT_TRUE(near(core, Color{1, 1, 0.9f, 1}, 40)) << "core " << hex(core);
+  const int rimRed = (rim >> 24) & 0xFF, rimGreen = (rim >> 16) & 0xFF;
+  EXPECT_GT(rimGreen, rimRed) << "the box behind shows through the rim: " << hex(rim);
+  EXPECT_FALSE(near(rim, kGreen, 12)) << "but the rim is drawn: " << hex(rim);
+  EXPECT_TRUE(near(at(px, {4.7f, 2, 0}), kGreen)) << "nothing past the rim";
+}
+
 TEST_P(WorldDraw, EveryParticleShapeDrawsAtItsParticleAndNoFurther) {
   const struct {
     const char* what;
     ParticleShape shape;
   } cases[] = {{"disc", ParticleShape::Disc}, {"droplet", ParticleShape::Droplet},
                {"puff", ParticleShape::Puff}, {"fireball", ParticleShape::Fireball},
-               {"cog", ParticleShape::Cog},   {"streak", ParticleShape::Streak}};
+               {"cog", ParticleShape::Cog},   {"streak", ParticleShape::Streak},
+               {"glow", ParticleShape::Glow}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     world->effectLooks().add(c.what, ParticleLook{c.shape});
