@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/ui/tween.h"
+#include "game/base/layers.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_part.h"
 #include "game/gameplay/game_time_manager.h"
@@ -582,6 +585,50 @@ std::vector<int> shippedLevels() {
   return ids;
 }
 INSTANTIATE_TEST_SUITE_P(Levels, HudOverTheSky, ::testing::ValuesIn(shippedLevels()));
+
+// --- the view before the launch -------------------------------------------------------------
+
+class StartView : public ::testing::TestWithParam<int> {};
+
+TEST_P(StartView, TheDollAndTheCourseJustAheadShowAboveTheLaunchControls) {
+  struct OnLevel : HudTest {
+    explicit OnLevel(int id) : HudTest(id) {}
+    void TestBody() override {}
+    using HudTest::advance;
+    using HudTest::engine;
+    using HudTest::game;
+    using HudTest::gc;
+  } t(GetParam());
+  t.advance(1.5);  // the camera settles
+  ASSERT_EQ(t.gc().State(), GAMESTATE::PREGAME_READY);
+  Camera* cam = t.gc().iCamera ? t.gc().iCamera->cam.get() : nullptr;
+  ASSERT_TRUE(cam);
+  // Screen fractions from the left and the top; the free part is right of the hero
+  // buttons, under the score card and above the mission panel.
+  auto screen = [&](Vec3 w) {
+    Vec3 s = cam->worldToScreen(w, 720, 1280);
+    return Vec3{s.x / 720, s.y / 1280, 0};
+  };
+  auto inFreePart = [](Vec3 s) { return s.x >= 0.25f && s.x <= 0.95f && s.y >= 0.12f && s.y <= 0.52f; };
+  Doll* doll = t.gc().currentDoll.get();
+  ASSERT_TRUE(doll);
+  for (Collider* c : doll->gameObject().getComponentsInChildren<Collider>()) {
+    if (c->isTrigger()) continue;
+    for (Vec3 corner : {c->bounds().min(), c->bounds().max()})
+      EXPECT_TRUE(inFreePart(screen(corner))) << c->gameObject().name() << " at " << screen(corner).x << ", "
+                                              << screen(corner).y;
+  }
+  // Eight metres past the doll the course runs on below the deck: that is where it goes.
+  auto hit = t.game.physics().raycast({8, 4, 0}, {0, -1, 0}, 40.0f, layers::kGroundMask, false);
+  ASSERT_TRUE(hit) << "no course under x 8";
+  // Where the course opens with a deep hole (levels 5 and 32) what lies 8 m out is the
+  // hole's floor far below, not something to aim at.
+  if (hit->point.y < -12) GTEST_SKIP() << "a hole " << -hit->point.y << " m deep past the deck";
+  const Vec3 s = screen(hit->point);
+  EXPECT_TRUE(inFreePart(s)) << "the course at (8, " << hit->point.y << ") shows at " << s.x << ", " << s.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StartView, ::testing::ValuesIn(shippedLevels()));
 
 }  // namespace
 }  // namespace rf::testing
