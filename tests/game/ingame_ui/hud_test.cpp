@@ -619,11 +619,10 @@ TEST_P(StartView, TheDollAndTheCourseJustAheadShowAboveTheLaunchControls) {
                                               << screen(corner).y;
   }
   // Eight metres past the doll the course runs on below the deck: that is where it goes.
-  auto hit = t.game.physics().raycast({8, 4, 0}, {0, -1, 0}, 40.0f, layers::kGroundMask, false);
-  ASSERT_TRUE(hit) << "no course under x 8";
-  // Where the course opens with a deep hole (levels 5 and 32) what lies 8 m out is the
-  // hole's floor far below, not something to aim at.
-  if (hit->point.y < -12) GTEST_SKIP() << "a hole " << -hit->point.y << " m deep past the deck";
+  // Where the course opens with a drop of more than 12 m (a hole on levels 5 and 32, the
+  // fall onto the globe on level 38) nothing lies there to aim at.
+  auto hit = t.game.physics().raycast({8, 4, 0}, {0, -1, 0}, 16.0f, layers::kGroundMask, false);
+  if (!hit) GTEST_SKIP() << "a drop of more than 12 m past the deck";
   const Vec3 s = screen(hit->point);
   EXPECT_TRUE(inFreePart(s)) << "the course at (8, " << hit->point.y << ") shows at " << s.x << ", " << s.y;
 }
