@@ -59,17 +59,18 @@ class Level:
 
     # --- solid ground -------------------------------------------------------------------
 
-    def box(self, base, cx, cy, w, h, fill=None, rot=0.0, friction=0.6, bounce=0.0, face=None, order=0):
+    def box(self, base, cx, cy, w, h, fill=None, rot=0.0, friction=0.6, bounce=0.0, face=None, order=0, cap=None):
         """A solid box centred at (cx, cy); `face` draws it taller, reaching down by that
-        many metres below its collider, so a deck looks like it stands on something."""
+        many metres below its collider, so a deck looks like it stands on something, and
+        `cap` likewise above it."""
         fill = fill or self.theme.ground
-        draw_h = h + (face or 0)
+        draw_h = h + (face or 0) + (cap or 0)
         obj = {'name': self._name(base), 'layer': LAYER_GROUND, 'position': [r3(cx), r3(cy)],
                'components': [
                    {'type': 'BoxCollider', 'size': [r3(w), r3(h), 1],
                     'material': {'friction': friction, 'bounciness': bounce}},
                    shape('box', (w, draw_h), fill, self.theme.outline, 0.06, order,
-                         offset=(0, -(face or 0) / 2) if face else None),
+                         offset=(0, ((cap or 0) - (face or 0)) / 2) if face or cap else None),
                    {'type': 'Ground'}]}
         if rot:
             obj['rotation'] = r3(rot)
@@ -108,9 +109,9 @@ class Level:
     def floor(self, x0, x1, y_top, h=4.0, fill=None, friction=0.9):
         return self.box('Floor', (x0 + x1) / 2, y_top - h / 2, x1 - x0, h, fill, friction=friction)
 
-    def pad(self, cx, cy, w, h, force=12, rot=0.0):
+    def pad(self, cx, cy, w, h, force=12, rot=0.0, face=None):
         """A bouncy pad that kicks doll parts away from where they hit it."""
-        obj = self.box('Bouncer', cx, cy, w, h, self.theme.pad, rot, friction=0.3, bounce=0.6)
+        obj = self.box('Bouncer', cx, cy, w, h, self.theme.pad, rot, friction=0.3, bounce=0.6, face=face)
         obj['components'].insert(2, {'type': 'BounceWhenHit', 'force': force, 'bounceClip': 'bounce'})
         return obj
 
@@ -307,6 +308,11 @@ class Level:
     def shadow(self, cx, cy, w, h, fill):
         """The dark inside a hole: clear at the hole's mouth, deepening to `fill` at its floor."""
         self.decor('Dark', cx, cy, 'box', (w, h), fill[:7] + '00', order=-85, bottom=fill)
+
+    def support(self, cx, top, bottom, w=1.2, fill='#00000044'):
+        """A column drawn behind the course from `top` down to `bottom`, holding up what
+        would otherwise hang in the air; it has no collider."""
+        self.decor('Support', cx, (top + bottom) / 2, 'box', (w, top - bottom), fill, order=-5)
 
     def _bounds(self):
         xs, ys = [], []

@@ -154,6 +154,7 @@ def double_slides(lv):
     lv.start()
     lv.slide('SlideA', 3, -0.5, 37, -19)
     lv.pad(42, -17, 1.5, 16, force=12)
+    lv.support(42, -17, -64, w=2.0)
     lv.slide('SlideB', 41, -26, 6, -44)
     lv.pad(3.5, -41, 1.5, 14, force=12)
     lv.slide('SlideC', 5, -48, 48, -64)
@@ -347,6 +348,7 @@ def factory(lv):
     x, y = 3, 0
     for i in range(4):
         lv.box('Deck', x + 8, y - 2 - 1, 16, 2)
+        lv.decor('Girder', x + 8, y - 4 - 11, 'box', (2, 22), '#495057aa', order=-5, bottom='#49505700')
         if i > 0:  # the first deck is where a slow ride stops: nothing there keeps it jolting
             lv.piston(x + 8, y - 2, amount=2, time=0.35, delay=0.6 + 0.1 * i, width=3.8)
         x, y = x + 16, y - 7
@@ -429,7 +431,9 @@ def bouncing_up(lv):
     lv.floor(8, 90, -30, 4)
     for i, (x, y) in enumerate(((16, -26), (28, -22), (40, -18), (52, -14), (64, -10))):
         lv.pad(x, y, 7, 1.0, force=14)
-        lv.box('Stilt', x, (y - 0.5 - 28) / 2 - 0.5, 0.8, y - 0.5 + 28, '#00000055')
+        # The stilt's collider stops short of the floor and of the pad, as it always did;
+        # its drawing reaches both.
+        lv.box('Stilt', x, (y - 0.5 - 28) / 2 - 0.5, 0.8, y - 0.5 + 28, '#00000055', face=1.5, cap=0.5)
     lv.box('Top', 80, -6, 18, 2)
     lv.wall(89.5, -30, 6, 1.5)
     lv.slot(22, -20)
@@ -561,6 +565,9 @@ def crazy_lab(lv):
     lv.steam(62, -24, force=28, height=12, rot=-20)
     lv.blade_turret(66, -8, zone=(26, 18), zone_center=(-8, -8), count=3, delay=0.35)
     lv.box('Shelf', 72, -12, 12, 1.2)
+    lv.support(30, -12, -24)
+    lv.support(52, -18, -24, w=0.8)
+    lv.decor('Bracket', 78.9, -12.6, 'box', (2.0, 0.8), '#4a4e69', order=-5)
     lv.wall(79.5, -26, 0, 1.5)
     lv.slot(34, -16)
     lv.slot(58, -20)
@@ -623,7 +630,7 @@ def punch_hero(lv):
         lv.glove(12.5, y, rot=10, force=90, mount=0)
         lv.glove(29.5, y - 5, rot=170, force=90, mount=180)
     lv.floor(10, 32, -60, 4)
-    lv.pad(21, -59.4, 18, 1.0, force=10)
+    lv.pad(21, -59.4, 18, 1.0, force=10, face=0.1)
     lv.slot(21, -20)
     lv.slot(21, -45)
     lv.decor('Cape', 21, -30, 'polygon', None, '#e6394655', order=-85, points=[(-8, 20), (8, 20), (12, -28), (-12, -28)])
@@ -644,6 +651,9 @@ def the_complexto(lv):
     lv.wall(38, -36, -22, 1.2)
     lv.plank('P4', 36, -32, 8, -38)
     lv.wall(6, -46, -32, 1.2)
+    # Each platform hangs from the wall at its high end on a bracket behind it.
+    for x0, x1, y in ((35.5, 37.5, -12.6), (6.5, 8.5, -22.6), (35.5, 37.5, -32.6)):
+        lv.decor('Bracket', (x0 + x1) / 2, y, 'box', (x1 - x0, 0.8), '#4a4e69', order=-5)
     lv.floor(6, 60, -46, 4)
     lv.saw(22, -13.5, side=-1, post=False)
     lv.piston(20, -25.2, amount=1.6, time=0.4, delay=0.6, width=3.2, rot=-12)
@@ -837,7 +847,9 @@ def grand_finale(lv):
     lv.slide('Slide1', x, y, x + 26, y - 14)
     x, y = x + 26, y - 14
     lv.pad(x + 3, y - 4, 1.2, 10, force=12)
+    lv.support(x + 3, y - 4, y - 30, w=1.6)
     lv.slide('Slide2', x, y - 10, x - 18, y - 20)
+    lv.support(x - 0.6, y - 10.5, y - 30, w=1.0)
     lv.floor(x - 22, x + 60, y - 30, 4)
     fx, fy = x - 22, y - 30
     lv.saw(fx + 10, fy + 1.4, side=1, post=False)

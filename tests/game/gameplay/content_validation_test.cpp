@@ -334,6 +334,78 @@ std::vector<std::string> backdropEdges(const json& j, double tolerance = 16) {
   return out;
 }
 
+/// The box round what a root child draws (its first shape, turned and offset as drawn).
+std::optional<Rect> drawnBox(const json& child) {
+  std::optional<json> found;
+  for (const auto& s : child.value("components", json::array()))
+    if (s.value("type", "") == "ShapeRenderer") {
+      found = s;
+      break;
+    }
+  if (!found) return std::nullopt;
+  const json* shape = &*found;
+  std::vector<std::pair<double, double>> pts;
+  const std::string kind = shape->value("shape", "box");
+  if (kind == "polygon") {
+    for (const auto& p : shape->value("points", json::array())) pts.push_back({p[0].get<double>(), p[1].get<double>()});
+  } else if (shape->contains("size")) {
+    const double w = (*shape)["size"][0].get<double>() / 2;
+    const double h = (kind == "circle" ? w : (*shape)["size"][1].get<double>() / 2);
+    pts = {{-w, -h}, {w, -h}, {w, h}, {-w, h}};
+  }
+  if (pts.empty()) return std::nullopt;
+  const auto off = shape->value("offset", json::array({0, 0}));
+  const auto at = child.value("position", json::array({0, 0}));
+  const double a = child.value("rotation", 0.0) * std::acos(-1.0) / 180;
+  Rect r{1e18, 1e18, -1e18, -1e18};
+  for (auto [x, y] : pts) {
+    x += off[0].get<double>();
+    y += off[1].get<double>();
+    const double wx = at[0].get<double>() + x * std::cos(a) - y * std::sin(a);
+    const double wy = at[1].get<double>() + x * std::sin(a) + y * std::cos(a);
+    r = {std::min(r.x0, wx), std::min(r.y0, wy), std::max(r.x1, wx), std::max(r.y1, wy)};
+  }
+  return r;
+}
+
+/// Static blocks of a level that hang in the air: solid ground blocks (a box collider on
+/// the ground layer, no body) that touch no other block and have no backdrop piece drawn
+/// behind them (in front of the sky, behind the course) touching them either.
+std::vector<std::string> floatingBlocks(const json& j) {
+  constexpr int kGroundLayer = 1, kDecorLayer = 7;
+  constexpr double kTouch = 0.05;
+  struct Piece {
+    std::string name;
+    Rect box;
+  };
+  std::vector<Piece> blocks, behind;
+  for (const auto& c : j.value("children", json::array())) {
+    const std::optional<Rect> box = drawnBox(c);
+    if (!box) continue;
+    bool collider = false, body = false;
+    int order = 0;
+    for (const auto& s : c.value("components", json::array())) {
+      const std::string type = s.value("type", "");
+      collider = collider || (type == "BoxCollider" && !s.value("isTrigger", false));
+      body = body || type == "RigidBody";
+      if (type == "ShapeRenderer") order = s.value("sortingOrder", 0);
+    }
+    const int layer = c.value("layer", 0);
+    if (layer == kGroundLayer && collider && !body) blocks.push_back({c.value("name", ""), *box});
+    if (layer == kDecorLayer && order > -100 && order < 0) behind.push_back({c.value("name", ""), *box});
+  }
+  auto touch = [](const Rect& a, const Rect& b) {
+    return a.x0 <= b.x1 + kTouch && b.x0 <= a.x1 + kTouch && a.y0 <= b.y1 + kTouch && b.y0 <= a.y1 + kTouch;
+  };
+  std::vector<std::string> out;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    bool held = std::any_of(behind.begin(), behind.end(), [&](const Piece& d) { return touch(blocks[i].box, d.box); });
+    for (size_t k = 0; k < blocks.size() && !held; ++k) held = k != i && touch(blocks[i].box, blocks[k].box);
+    if (!held) out.push_back("/children: " + blocks[i].name + " hangs in the air");
+  }
+  return out;
+}
+
 /// Every template file of the shipped content.
 std::vector<fs::path> templateFiles() {
   std::vector<fs::path> files;
@@ -535,6 +607,57 @@ TEST_F(ContentValidation, EveryShippedLevelsBackdropFadesWithoutAHardEdge) {
     SCOPED_TRACE(file.filename().string());
     ++levels;
     for (auto& p : backdropEdges(j)) ADD_FAILURE() << p;
+  }
+  EXPECT_EQ(levels, 40);
+}
+
+TEST_F(ContentValidation, TheFloatCheckFindsABlockThatNothingHolds) {
+  auto level = [](const std::string& kids) { return json::parse(R"({"name": "t", "children": [)" + kids + "]}"); };
+  // A ground block: a box collider and its drawing, w by h at (x, y), turned by `rot`.
+  auto block = [](const char* name, double x, double y, double w, double h, double rot = 0) {
+    return R"({"name": ")" + std::string(name) + R"(", "layer": 1, "position": [)" + json(x).dump() + ", " +
+           json(y).dump() + R"(], "rotation": )" + json(rot).dump() +
+           R"(, "components": [{"type": "BoxCollider", "size": [)" + json(w).dump() + ", " + json(h).dump() +
+           R"(, 1]}, {"type": "ShapeRenderer", "shape": "box", "size": [)" + json(w).dump() + ", " +
+           json(h).dump() + "]}]}";
+  };
+  auto decor = [](double x, double y, double w, double h, int order) {
+    return R"({"name": "D", "layer": 7, "position": [)" + json(x).dump() + ", " + json(y).dump() +
+           R"(], "components": [{"type": "ShapeRenderer", "shape": "box", "size": [)" + json(w).dump() + ", " +
+           json(h).dump() + R"(], "sortingOrder": )" + std::to_string(order) + "}]}";
+  };
+  // A wall x -0.5 to 0.5, y -5 to 5, on a floor x -10 to 10, y -7 to -5.
+  const std::string ground = block("Wall", 0, 0, 1, 10) + "," + block("Floor", 0, -6, 20, 2);
+  struct Case {
+    const char* what;
+    std::string kids;
+    const char* expected;  // a part of the one problem, or empty for none
+  };
+  const Case cases[] = {
+      {"a shelf on a wall", ground + "," + block("Shelf", 3, 2, 5, 1), ""},
+      {"a shelf a hand's width off the wall", ground + "," + block("Shelf", 3.2, 2, 5, 1), "Shelf hangs"},
+      {"a plank turned down onto the floor", ground + "," + block("Plank", 6, -2.9, 5, 1, 45), ""},
+      {"a roof on a pillar drawn behind it", ground + "," + block("Roof", -6, 10, 8, 1) + "," + decor(-6, 5, 1, 10, -5),
+       ""},
+      {"the sky behind a roof holds nothing",
+       ground + "," + block("Roof", -6, 10, 8, 1) + "," + decor(0, 5, 200, 200, -100), "Roof hangs"},
+      {"a picture in front of a roof holds nothing",
+       ground + "," + block("Roof", -6, 10, 8, 1) + "," + decor(-6, 5, 1, 10, 3), "Roof hangs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectProblem(floatingBlocks(level(c.kids)), c.expected);
+  }
+}
+
+TEST_F(ContentValidation, NoShippedLevelHasABlockHangingInTheAir) {
+  int levels = 0;
+  for (const fs::path& file : templateFiles()) {
+    const json j = json::parse(testing::fileBytes(file), nullptr, false);
+    if (j.is_discarded() || !levelComponent(j)) continue;
+    SCOPED_TRACE(file.filename().string());
+    ++levels;
+    for (auto& p : floatingBlocks(j)) ADD_FAILURE() << p;
   }
   EXPECT_EQ(levels, 40);
 }
