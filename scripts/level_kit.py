@@ -9,17 +9,21 @@ import random
 
 LAYER_GROUND, LAYER_TRAP, LAYER_TURRET, LAYER_SLOT, LAYER_DECOR = 1, 4, 5, 6, 7
 
-# How far the sky boxes reach past the course's bounds, and how much the two overlap.
-SKY_MARGIN, SKY_OVERLAP = 80.0, 2.0
+# How far the sky boxes reach past the course's bounds, how much they overlap, and the
+# height over which the high colour fades into the low one round the horizon.
+SKY_MARGIN, SKY_OVERLAP, SKY_BLEND = 80.0, 2.0, 30.0
 
 
 def r3(v):
     return round(v, 3)
 
 
-def shape(kind, size, fill, outline='#1c1a20', width=0.06, order=0, offset=None, points=None, rotation=None):
+def shape(kind, size, fill, outline='#1c1a20', width=0.06, order=0, offset=None, points=None, rotation=None,
+          bottom=None):
     s = {'type': 'ShapeRenderer', 'shape': kind, 'fillColor': fill, 'outlineColor': outline,
          'outlineWidth': width, 'sortingOrder': order}
+    if bottom:
+        s['bottomColor'] = bottom
     if size is not None:
         s['size'] = [r3(size[0]), r3(size[1])]
     if offset:
@@ -55,17 +59,18 @@ class Level:
 
     # --- solid ground -------------------------------------------------------------------
 
-    def box(self, base, cx, cy, w, h, fill=None, rot=0.0, friction=0.6, bounce=0.0, face=None, order=0):
+    def box(self, base, cx, cy, w, h, fill=None, rot=0.0, friction=0.6, bounce=0.0, face=None, order=0, cap=None):
         """A solid box centred at (cx, cy); `face` draws it taller, reaching down by that
-        many metres below its collider, so a deck looks like it stands on something."""
+        many metres below its collider, so a deck looks like it stands on something, and
+        `cap` likewise above it."""
         fill = fill or self.theme.ground
-        draw_h = h + (face or 0)
+        draw_h = h + (face or 0) + (cap or 0)
         obj = {'name': self._name(base), 'layer': LAYER_GROUND, 'position': [r3(cx), r3(cy)],
                'components': [
                    {'type': 'BoxCollider', 'size': [r3(w), r3(h), 1],
                     'material': {'friction': friction, 'bounciness': bounce}},
                    shape('box', (w, draw_h), fill, self.theme.outline, 0.06, order,
-                         offset=(0, -(face or 0) / 2) if face else None),
+                         offset=(0, ((cap or 0) - (face or 0)) / 2) if face or cap else None),
                    {'type': 'Ground'}]}
         if rot:
             obj['rotation'] = r3(rot)
@@ -104,9 +109,9 @@ class Level:
     def floor(self, x0, x1, y_top, h=4.0, fill=None, friction=0.9):
         return self.box('Floor', (x0 + x1) / 2, y_top - h / 2, x1 - x0, h, fill, friction=friction)
 
-    def pad(self, cx, cy, w, h, force=12, rot=0.0):
+    def pad(self, cx, cy, w, h, force=12, rot=0.0, face=None):
         """A bouncy pad that kicks doll parts away from where they hit it."""
-        obj = self.box('Bouncer', cx, cy, w, h, self.theme.pad, rot, friction=0.3, bounce=0.6)
+        obj = self.box('Bouncer', cx, cy, w, h, self.theme.pad, rot, friction=0.3, bounce=0.6, face=face)
         obj['components'].insert(2, {'type': 'BounceWhenHit', 'force': force, 'bounceClip': 'bounce'})
         return obj
 
@@ -125,7 +130,10 @@ class Level:
 
     # --- traps --------------------------------------------------------------------------
 
-    def saw(self, x, y, radius=1.15, side=-1, speed=480, torque=140, post=True):
+    def saw(self, x, y, radius=1.15, side=-1, speed=480, torque=140, post=True, wall=None):
+        """A spinning blade on a post below it, or with `wall` (the signed distance from the
+        hub to a wall's face, negative for a wall on the left) on a bracket bolted to that
+        wall: a plate on the face reaching past the blade's rim and an arm to the hub."""
         name = self._name('TrapSaw')
         n = 16
         pts = [((radius + 0.1) * (1 if i % 2 == 0 else 0.8) * math.cos(2 * math.pi * i / n),
@@ -141,7 +149,14 @@ class Level:
                  'children': [{'name': 'Hub', 'components': [
                      shape('circle', (0.5, 0.5), '#343a40', '#1c1a20', 0.05, 7)]}]},
                 {'name': 'Sight', 'components': [{'type': 'IsVisibleByCam', 'go': name}]}]})
-        if post:
+        if wall is not None:
+            side_of = 1 if wall > 0 else -1
+            face = x + wall
+            self.children.append({'name': name + 'Arm', 'position': [r3((x + face) / 2), r3(y)],
+                                  'components': [shape('box', (abs(wall), 0.5), '#6c757d', '#1c1a20', 0.05, 4)]})
+            self.children.append({'name': name + 'Plate', 'position': [r3(face - side_of * 0.2), r3(y)],
+                                  'components': [shape('box', (0.5, 2 * radius + 1.2), '#adb5bd', '#1c1a20', 0.05, 4)]})
+        elif post:
             self.children.append({'name': name + 'Post', 'position': [r3(x), r3(y - 1.7)],
                                   'components': [shape('box', (0.4, 3.4), '#495057', '#1c1a20', 0.05, 3)]})
 
@@ -219,12 +234,20 @@ class Level:
             obj['rotation'] = r3(rot)
         self.children.append(obj)
 
-    def glove(self, x, y, rot=0.0, force=70, reach=1.6):
-        """A spring glove on a post that punches once along its right axis when touched."""
+    def glove(self, x, y, rot=0.0, force=70, reach=1.6, mount=None):
+        """A spring glove on a post that punches once along its right axis when touched. The
+        post stands across the punch; `mount` turns it to that angle instead (0 upright), so
+        it lies flat on the wall or floor it is fixed to whatever way the glove aims."""
         name = self._name('TrapGlove')
+        if mount is None:
+            post = {'name': 'Post', 'components': [shape('box', (0.5, 2.2), '#6b705c', '#1c1a20', 0.05, 4,
+                                                         offset=(-0.6, 0))]}
+        else:
+            post = {'name': 'Post', 'position': [-0.6, 0], 'rotation': r3(mount - rot),
+                    'components': [shape('box', (0.5, 2.2), '#6b705c', '#1c1a20', 0.05, 4)]}
         obj = {'name': name, 'position': [r3(x), r3(y)], 'components': [],
                'children': [
-                   {'name': 'Post', 'components': [shape('box', (0.5, 2.2), '#6b705c', '#1c1a20', 0.05, 4, offset=(-0.6, 0))]},
+                   post,
                    {'name': 'Spring', 'components': [shape('box', (0.9, 0.2), '#b7b7a4', '#1c1a20', 0.03, 4, offset=(-0.1, 0))]},
                    {'name': 'Glove', 'layer': LAYER_TRAP, 'position': [0.6, 0], 'components': [
                        {'type': 'RigidBody', 'mass': 3, 'isKinematic': True, 'useGravity': False},
@@ -272,12 +295,24 @@ class Level:
 
     # --- backdrop -----------------------------------------------------------------------
 
-    def decor(self, base, x, y, kind, size, fill, order=-80, rot=0.0, points=None):
+    def decor(self, base, x, y, kind, size, fill, order=-80, rot=0.0, points=None, bottom=None, outline=None):
+        """A backdrop piece without collider; a box with `bottom` fades from `fill` at its top
+        to that colour at its foot, and `outline` (colour, width) draws its edge."""
+        line, width = outline or ('#00000000', 0)
         obj = {'name': self._name(base), 'layer': LAYER_DECOR, 'position': [r3(x), r3(y)],
-               'components': [shape(kind, size, fill, '#00000000', 0, order, points=points)]}
+               'components': [shape(kind, size, fill, line, width, order, points=points, bottom=bottom)]}
         if rot:
             obj['rotation'] = r3(rot)
         self.children.append(obj)
+
+    def shadow(self, cx, cy, w, h, fill):
+        """The dark inside a hole: clear at the hole's mouth, deepening to `fill` at its floor."""
+        self.decor('Dark', cx, cy, 'box', (w, h), fill[:7] + '00', order=-85, bottom=fill)
+
+    def support(self, cx, top, bottom, w=1.2, fill='#00000044'):
+        """A column drawn behind the course from `top` down to `bottom`, holding up what
+        would otherwise hang in the air; it has no collider."""
+        self.decor('Support', cx, (top + bottom) / 2, 'box', (w, top - bottom), fill, order=-5)
 
     def _bounds(self):
         xs, ys = [], []
@@ -307,20 +342,26 @@ class Level:
         x0, x1, y0, y1 = self._bounds()
         xb = [r3(x0 - 3), r3(x1 + 3)]
         yb = [r3(y0 - 2), 18.0 if y1 < 16 else r3(y1 + 2)]
-        # The sky is two boxes: the high colour down to the horizon, a little past it, and
-        # the low colour below the horizon, drawn over the first. Both reach SKY_MARGIN past
-        # the course on every side, more than the widest follow view shows past a doll at
-        # its edge, and they overlap by SKY_OVERLAP, so no seam opens whatever the height.
+        # The sky is three boxes: the low colour from below the course up past the horizon,
+        # the high colour from above the course down past it, and over both a band
+        # SKY_BLEND high that fades from the one colour into the other, so no edge shows
+        # where they meet. All reach SKY_MARGIN past the course on every side, more than
+        # the widest follow view shows past a doll at its edge, and overlap by SKY_OVERLAP
+        # under the band, so no seam opens whatever the height.
         horizon = yb[0] + 0.3 * (yb[1] - yb[0]) - 2
         left, right = xb[0] - SKY_MARGIN, xb[1] + SKY_MARGIN
         top, bottom = yb[1] + SKY_MARGIN, yb[0] - SKY_MARGIN
-        high_bottom = horizon - SKY_OVERLAP
+        band_top, band_bottom = horizon + SKY_BLEND / 2, horizon - SKY_BLEND / 2
+        high_bottom, low_top = band_top - SKY_OVERLAP, band_bottom + SKY_OVERLAP
         mid_x, width = (left + right) / 2, right - left
         sky = [
+            {'name': 'SkyLow', 'layer': LAYER_DECOR, 'position': [r3(mid_x), r3((low_top + bottom) / 2)],
+             'components': [shape('box', (width, low_top - bottom), self.theme.sky_low, '#00000000', 0, -100)]},
             {'name': 'Sky', 'layer': LAYER_DECOR, 'position': [r3(mid_x), r3((top + high_bottom) / 2)],
              'components': [shape('box', (width, top - high_bottom), self.theme.sky, '#00000000', 0, -100)]},
-            {'name': 'SkyLow', 'layer': LAYER_DECOR, 'position': [r3(mid_x), r3((horizon + bottom) / 2)],
-             'components': [shape('box', (width, horizon - bottom), self.theme.sky_low, '#00000000', 0, -100)]},
+            {'name': 'Horizon', 'layer': LAYER_DECOR, 'position': [r3(mid_x), r3(horizon)],
+             'components': [shape('box', (width, SKY_BLEND), self.theme.sky, '#00000000', 0, -100,
+                                  bottom=self.theme.sky_low)]},
             self._hexagons('Hexagons1', 12, 1.2, 2.8, self.theme.hex_a, -70, xb, yb),
             self._hexagons('Hexagons2', 10, 0.2, 0.45, self.theme.hex_b, -60, xb, yb),
         ]

@@ -122,7 +122,7 @@ def jump_hole(lv):
     lv.wall(95.5, -18, 0, 1.5)
     lv.slot(11, -10)
     lv.slot(40, -6)
-    lv.decor('Dark', 11, -14, 'box', (16, 24), '#00000033', order=-85)
+    lv.shadow(11, -14, 16, 24, '#00000044')
     sun(lv, -8, 16)
     hills(lv, 45, 95, -16, '#9cc98a')
     lv.point(10, -2)
@@ -154,6 +154,7 @@ def double_slides(lv):
     lv.start()
     lv.slide('SlideA', 3, -0.5, 37, -19)
     lv.pad(42, -17, 1.5, 16, force=12)
+    lv.support(42, -17, -64, w=2.0)
     lv.slide('SlideB', 41, -26, 6, -44)
     lv.pad(3.5, -41, 1.5, 14, force=12)
     lv.slide('SlideC', 5, -48, 48, -64)
@@ -240,6 +241,9 @@ def shark_jaw(lv):
     lv.start()
     lv.slide('Tongue', 3, -0.5, 20, -10)
     lv.box('UpperJaw', 38, 4, 36, 3)
+    # The jaw stands on two pillars behind the pit, out of the doll's way.
+    for x in (21.5, 54.5):
+        lv.decor('JawPillar', x, -8, 'box', (2.4, 24), '#2c5558', order=-5)
     for x in (26, 34, 42, 50):
         lv.piston(x, 2.5, amount=3, time=0.3, delay=0.9, width=3.2, rot=180)
     lv.floor(18, 60, -20, 4)
@@ -269,8 +273,10 @@ def danger_zone(lv):
     lv.glove(52, -7, rot=70, force=80)
     lv.glove(70, -7, rot=60, force=70)
     lv.wall(109.5, -10, 8, 1.5)
+    # Hazard stripes painted in a band along the floor's face, just under its top.
     for i in range(8):
-        lv.decor('Stripe', 25 + i * 11, -9.5, 'box', (5, 1.2), '#ffd166', order=1, rot=-30)
+        lv.decor('Stripe', 25 + i * 11, -8.8, 'polygon', None, '#ffd166', order=1,
+                 points=[(-2.2, -0.5), (0.6, -0.5), (2.2, 0.5), (-0.6, 0.5)])
     lv.slot(40, -4)
     lv.slot(86, -6.5)
     lv.point(20, -4)
@@ -311,7 +317,7 @@ def pit_fall(lv):
     lv.steam(22, -69, force=20, height=9)
     lv.slot(22, -20)
     lv.slot(22, -46)
-    lv.decor('Dark', 22, -36, 'box', (16, 68), '#00000055', order=-85)
+    lv.shadow(22, -36, 16, 68, '#00000066')
     lv.point(8, -2)
     lv.point(22, -30)
     lv.point(22, -62)
@@ -342,6 +348,7 @@ def factory(lv):
     x, y = 3, 0
     for i in range(4):
         lv.box('Deck', x + 8, y - 2 - 1, 16, 2)
+        lv.decor('Girder', x + 8, y - 4 - 11, 'box', (2, 22), '#495057aa', order=-5, bottom='#49505700')
         if i > 0:  # the first deck is where a slow ride stops: nothing there keeps it jolting
             lv.piston(x + 8, y - 2, amount=2, time=0.35, delay=0.6 + 0.1 * i, width=3.8)
         x, y = x + 16, y - 7
@@ -353,7 +360,8 @@ def factory(lv):
     lv.slot(30, -12)
     lv.slot(75, -28)
     for i in range(4):
-        lv.decor('Chimney', 20 + i * 25, 6, 'box', (4, 24), '#6c757d88', order=-82)
+        # Tall enough to reach down behind the course, fading into the haze at the foot.
+        lv.decor('Chimney', 20 + i * 25, -4, 'box', (4, 44), '#6c757d88', order=-82, bottom='#6c757d00')
     lv.point(12, -3)
     lv.point(40, -14)
     lv.point(85, -26)
@@ -385,14 +393,14 @@ def saws_hole(lv):
     lv.wall(15, -44, -4, 2)
     lv.wall(33, -44, 2, 2)
     for i in range(4):
-        lv.saw(16.9, -10 - i * 8, side=-1, post=False)
-        lv.saw(31.1, -14 - i * 8, side=1, post=False)
+        lv.saw(16.9, -10 - i * 8, side=-1, wall=-0.9)
+        lv.saw(31.1, -14 - i * 8, side=1, wall=0.9)
     lv.floor(14, 34, -44, 4)
     lv.glove(20, -43, rot=60, force=90)
     lv.box('Rim', 44, -1, 20, 2)
     lv.slot(24, -14)
     lv.slot(24, -32)
-    lv.decor('Dark', 24, -24, 'box', (16, 40), '#00000044', order=-85)
+    lv.shadow(24, -24, 16, 40, '#00000055')
     lv.point(8, -2)
     lv.point(24, -22)
     lv.point(24, -40)
@@ -423,7 +431,9 @@ def bouncing_up(lv):
     lv.floor(8, 90, -30, 4)
     for i, (x, y) in enumerate(((16, -26), (28, -22), (40, -18), (52, -14), (64, -10))):
         lv.pad(x, y, 7, 1.0, force=14)
-        lv.box('Stilt', x, (y - 0.5 - 28) / 2 - 0.5, 0.8, y - 0.5 + 28, '#00000055')
+        # The stilt's collider stops short of the floor and of the pad, as it always did;
+        # its drawing reaches both.
+        lv.box('Stilt', x, (y - 0.5 - 28) / 2 - 0.5, 0.8, y - 0.5 + 28, '#00000055', face=1.5, cap=0.5)
     lv.box('Top', 80, -6, 18, 2)
     lv.wall(89.5, -30, 6, 1.5)
     lv.slot(22, -20)
@@ -463,7 +473,7 @@ def the_fall(lv):
     lv.plank('FarSlope', 20, -80, 80, -96, friction=0.6)
     lv.floor(78, 112, -96, 5)
     lv.wall(111.5, -98, -80, 1.5)
-    lv.wall(-1, -90, -8, 0.5)
+    lv.wall(-1, -90, -36, 0.5)
     lv.floor(-2, 20, -90, 4)
     lv.slot(16, -30)
     lv.slot(40, -84)
@@ -555,6 +565,9 @@ def crazy_lab(lv):
     lv.steam(62, -24, force=28, height=12, rot=-20)
     lv.blade_turret(66, -8, zone=(26, 18), zone_center=(-8, -8), count=3, delay=0.35)
     lv.box('Shelf', 72, -12, 12, 1.2)
+    lv.support(30, -12, -24)
+    lv.support(52, -18, -24, w=0.8)
+    lv.decor('Bracket', 78.9, -12.6, 'box', (2.0, 0.8), '#4a4e69', order=-5)
     lv.wall(79.5, -26, 0, 1.5)
     lv.slot(34, -16)
     lv.slot(58, -20)
@@ -598,8 +611,8 @@ def two_holes(lv):
     lv.saw(24, -28.6, side=1, post=False)
     lv.slot(24, -14)
     lv.slot(52, -14)
-    lv.decor('Dark', 24, -18, 'box', (18, 24), '#00000044', order=-85)
-    lv.decor('Dark', 52, -18, 'box', (18, 24), '#00000044', order=-85)
+    lv.shadow(24, -18, 18, 24, '#00000055')
+    lv.shadow(52, -18, 18, 24, '#00000055')
     lv.point(12, -3)
     lv.point(38, -16)
     lv.point(70, -3)
@@ -614,10 +627,10 @@ def punch_hero(lv):
     lv.wall(31, -60, 4, 1.5)
     for i in range(5):
         y = -8 - i * 10
-        lv.glove(12.5, y, rot=10, force=90)
-        lv.glove(29.5, y - 5, rot=170, force=90)
+        lv.glove(12.5, y, rot=10, force=90, mount=0)
+        lv.glove(29.5, y - 5, rot=170, force=90, mount=180)
     lv.floor(10, 32, -60, 4)
-    lv.pad(21, -59.4, 18, 1.0, force=10)
+    lv.pad(21, -59.4, 18, 1.0, force=10, face=0.1)
     lv.slot(21, -20)
     lv.slot(21, -45)
     lv.decor('Cape', 21, -30, 'polygon', None, '#e6394655', order=-85, points=[(-8, 20), (8, 20), (12, -28), (-12, -28)])
@@ -638,6 +651,9 @@ def the_complexto(lv):
     lv.wall(38, -36, -22, 1.2)
     lv.plank('P4', 36, -32, 8, -38)
     lv.wall(6, -46, -32, 1.2)
+    # Each platform hangs from the wall at its high end on a bracket behind it.
+    for x0, x1, y in ((35.5, 37.5, -12.6), (6.5, 8.5, -22.6), (35.5, 37.5, -32.6)):
+        lv.decor('Bracket', (x0 + x1) / 2, y, 'box', (x1 - x0, 0.8), '#4a4e69', order=-5)
     lv.floor(6, 60, -46, 4)
     lv.saw(22, -13.5, side=-1, post=False)
     lv.piston(20, -25.2, amount=1.6, time=0.4, delay=0.6, width=3.2, rot=-12)
@@ -791,7 +807,7 @@ def grand_design(lv):
     lv.wall(x + 59.5, y - 12, y + 6, 1.5)
     lv.slot(12, -1)
     lv.slot(x + 26, y - 6)
-    lv.decor('Blueprint', x, y, 'box', (120, 60), '#ffffff11', order=-85)
+    lv.decor('Blueprint', x, y, 'box', (120, 60), '#ffffff11', order=-85, outline=('#ffffff55', 0.4))
     lv.point(10, -4)
     lv.point(x - 10, y + 6)
     lv.point(x + 30, y - 6)
@@ -831,7 +847,9 @@ def grand_finale(lv):
     lv.slide('Slide1', x, y, x + 26, y - 14)
     x, y = x + 26, y - 14
     lv.pad(x + 3, y - 4, 1.2, 10, force=12)
+    lv.support(x + 3, y - 4, y - 30, w=1.6)
     lv.slide('Slide2', x, y - 10, x - 18, y - 20)
+    lv.support(x - 0.6, y - 10.5, y - 30, w=1.0)
     lv.floor(x - 22, x + 60, y - 30, 4)
     fx, fy = x - 22, y - 30
     lv.saw(fx + 10, fy + 1.4, side=1, post=False)

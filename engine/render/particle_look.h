@@ -29,6 +29,9 @@ enum class ParticleShape {
   Cog,
   /// A short bright streak along the particle's flight.
   Streak,
+  /// A light with depth: a white-hot core inside rings of the colour that warm and thin
+  /// out toward the rim, all fading evenly.
+  Glow,
 };
 
 struct ParticleLook {

@@ -34,7 +34,7 @@ const char* shapeKindName(ShapeKind k) {
 
 void ShapeRenderer::describe(Fields<ShapeRenderer>& f) {
   f("shape", &ShapeRenderer::shape)("size", &ShapeRenderer::size)("points", &ShapeRenderer::points)(
-      "offset", &ShapeRenderer::offset)("fillColor", &ShapeRenderer::fillColor)(
+      "offset", &ShapeRenderer::offset)("fillColor", &ShapeRenderer::fillColor)("bottomColor", &ShapeRenderer::bottomColor)(
       "outlineColor", &ShapeRenderer::outlineColor)("outlineWidth", &ShapeRenderer::outlineWidth)(
       "sortingOrder", &ShapeRenderer::sortingOrder)("visible", &ShapeRenderer::visible)("sprite",
                                                                                         &ShapeRenderer::sprite);

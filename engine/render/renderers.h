@@ -33,6 +33,9 @@ class ShapeRenderer : public Component {
   /// Local offset of the shape's centre from the transform.
   Vec3 offset;
   Color fillColor{1, 1, 1, 1};
+  /// Boxes not turned against the view: when not fully transparent, the fill fades from
+  /// `fillColor` at the top edge to this colour at the bottom edge (skies, glows).
+  Color bottomColor{0, 0, 0, 0};
   Color outlineColor{0.1f, 0.1f, 0.12f, 1};
   /// World units; 0 draws no outline.
   float outlineWidth = 0.05f;

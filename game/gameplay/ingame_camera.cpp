@@ -15,6 +15,7 @@
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_particles_manager.h"
 #include "game/gameplay/game_time_manager.h"
+#include "game/gameplay/level.h"
 #include "game/gameplay/slow_time_on_hit.h"
 
 namespace rf {
@@ -216,6 +217,54 @@ float IngameCamera::framingSize() const {
   return size;
 }
 
+bool IngameCamera::loadoutBounds(Vec3& lo, Vec3& hi) const {
+  GameController* gc = GameController::instance(engine());
+  if (!gc) return false;
+  bool any = false;
+  std::vector<GameObject*> roots;
+  if (gc->currentDoll) roots.push_back(&gc->currentDoll->gameObject());
+  if (gc->currentVehicle) roots.push_back(&gc->currentVehicle->gameObject());
+  for (GameObject* root : roots)
+    for (Collider* col : root->getComponentsInChildren<Collider>()) {
+      if (col->isTrigger()) continue;
+      const Bounds b = col->bounds();
+      lo = any ? Vec3{std::min(lo.x, b.min().x), std::min(lo.y, b.min().y), 0} : b.min();
+      hi = any ? Vec3{std::max(hi.x, b.max().x), std::max(hi.y, b.max().y), 0} : b.max();
+      any = true;
+    }
+  return any;
+}
+
+bool IngameCamera::startView(float restSize, Vec3& position, float& size) const {
+  GameController* gc = GameController::instance(engine());
+  const Camera* c = cam.get();
+  Level* level = gc ? gc->currentLevel.get() : nullptr;
+  if (!level || !c || c->aspect <= 0 || level->points.size() < 2 || !level->points[1]) return false;
+  Vec3 lo, hi;
+  if (!loadoutBounds(lo, hi)) return false;
+  // The doll and its vehicle, and what the course first leads to, with a margin round it.
+  constexpr float kAimMargin = 2;
+  const Vec3 aim = level->points[1]->transform().position();
+  const Vec3 boxLo{std::min(lo.x, aim.x - kAimMargin), std::min(lo.y, aim.y - kAimMargin), 0};
+  const Vec3 boxHi{std::max(hi.x, aim.x + kAimMargin), std::max(hi.y, aim.y + kAimMargin), 0};
+  const float left = startViewLeft, right = std::max(startViewLeft + 0.05f, startViewRight);
+  const float top = startViewTop, bottom = std::max(startViewTop + 0.05f, startViewBottom);
+  const float needed = std::max((boxHi.x - boxLo.x) / ((right - left) * 2 * c->aspect),
+                                (boxHi.y - boxLo.y) / ((bottom - top) * 2));
+  size = clamp(needed, restSize, std::max(restSize, restSize * startZoomLimit));
+  // Fitted, the box sits in the middle of the free part; too big for it, the doll's corner
+  // stays put and the rest runs off toward the aim.
+  const float hw = size * c->aspect;
+  float x = (boxLo.x + boxHi.x) / 2 + (0.5f - (left + right) / 2) * 2 * hw;
+  float y = (boxLo.y + boxHi.y) / 2 - (1 - (top + bottom)) * size;
+  if (needed > size) {
+    x = aim.x >= lo.x ? lo.x + (0.5f - left) * 2 * hw : hi.x - (right - 0.5f) * 2 * hw;
+    y = aim.y <= hi.y ? hi.y - (1 - 2 * top) * size : lo.y + (2 * bottom - 1) * size;
+  }
+  position = {x, y, _followPosition.z};
+  return true;
+}
+
 void IngameCamera::snapToDoll() {
   Doll* doll = followedDoll();
   Transform* target = dollTarget();
@@ -281,12 +330,25 @@ void IngameCamera::followDoll(Camera& c, float dt) {
   const bool flying = gc && gc->State() == GAMESTATE::SIMULATING;
   // Before the launch the doll and its vehicle stay whole in view.
   const float floor = flying ? 0 : framingSize();
+  Vec3 startAt;
+  float startSize = 0;
+  const bool aiming = gc && gc->State() == GAMESTATE::PREGAME_READY &&
+                      startView(std::max(zoomVal * _originOrtho, floor), startAt, startSize);
   _newOrtho = clamp(zoomVal * _originOrtho * (d * _zoom + 1), 0, std::max(maxZoom, floor));
   if (GameTimeManager* tm = GameTimeManager::instance(engine()); flying && tm && tm->isSlowMotionRunning())
     _newOrtho *= slowZoom;
   _newOrtho = std::max(_newOrtho, floor);
+  if (aiming) _newOrtho = startSize;
   c.orthographicSize =
       smoothDamp(c.orthographicSize, _newOrtho, _orthoVelocity, time, std::numeric_limits<float>::infinity(), dt);
+  if (aiming) {
+    const float z = _followPosition.z;
+    _followPosition = smoothDamp(_followPosition, startAt, _followVelocity, followTime, maxSpeed, dt);
+    _followPosition.z = z;
+    _transform->setPosition(_followPosition);
+    _newPosition = _followPosition;
+    return;
+  }
 
   if (body) _leadVelocity = _leadVelocity + (body->velocity() - _leadVelocity) * std::min(1.0f, dt / kLeadEase);
   Vec3 ahead = goal + _leadVelocity * leadTime;

@@ -64,6 +64,16 @@ class IngameCamera : public Behaviour {
   /// Size factor while slow motion runs: the camera closes in on the doll, so the slowed
   /// moment reads as one.
   float slowZoom = 0.8f;
+  /// Before the launch the view also takes in the level's first overview point past the
+  /// start, inside the part of the screen the pre-launch controls leave free (fractions of
+  /// the view from the left and from the top: the score card and the hero buttons take
+  /// the top left, the mission and the launch controls the lower half), zooming out by at
+  /// most `startZoomLimit` times its resting size.
+  float startViewLeft = 0.3f;
+  float startViewRight = 0.88f;
+  float startViewTop = 0.16f;
+  float startViewBottom = 0.5f;
+  float startZoomLimit = 1.5f;
   /// Points carried by the camera at which the rope and hook heroes aim.
   Ref<GameObject> ropeTargetPoint;
   Ref<GameObject> hookTargetPoint;
@@ -112,6 +122,11 @@ class IngameCamera : public Behaviour {
   Vec3 restingPosition(Vec3 target, float ortho) const;
   /// The smallest size that shows the doll and its vehicle whole.
   float framingSize() const;
+  /// The bounds of the doll and its vehicle; false without either.
+  bool loadoutBounds(Vec3& lo, Vec3& hi) const;
+  /// The pre-launch view (position and size) that shows the doll, its vehicle and the
+  /// course's first overview point; false when the level has no such point.
+  bool startView(float restSize, Vec3& position, float& size) const;
   /// Moves the camera the least that brings `world` back inside the pushed region.
   void keepInside(Camera& c, Vec3 world, Vec3 velocity);
   /// The game controller's current doll, or nullptr.

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/render/renderers.h"
 #include "game/base/instantiate_object.h"
 #include "game/base/layers.h"
 #include "game/base/level_resettable.h"
@@ -70,6 +71,13 @@ bool Level::outsideCourse(Vec3 p) const {
   }
   const Vec3 lo = course_->min(), hi = course_->max();
   return p.y < lo.y - kCourseMargin || p.x < lo.x - kCourseMargin || p.x > hi.x + kCourseMargin;
+}
+
+std::optional<Color> Level::backdropColour() const {
+  for (Transform* child : transform().children())
+    if (child->gameObject().name() == "Sky")
+      if (const ShapeRenderer* s = child->gameObject().getComponent<ShapeRenderer>()) return s->fillColor;
+  return std::nullopt;
 }
 
 void Level::ResetLevel() {

@@ -70,6 +70,9 @@ class Level : public Behaviour {
   bool outsideCourse(Vec3 position) const;
   /// Margin beyond the ground's outline that still counts as on the course.
   static constexpr float kCourseMargin = 4;
+  /// The colour of the sky behind the course: the fill of the child named "Sky"; none for
+  /// a level drawn without one.
+  std::optional<Color> backdropColour() const;
 
   /// The language-pack key of a level's display name ("levelname" + id).
   static std::string nameKey(int levelID);

@@ -10,6 +10,7 @@
 namespace rf {
 namespace ui {
 class Label;
+class Panel;
 class Widget;
 }  // namespace ui
 
@@ -21,7 +22,7 @@ struct HudNotices {
   Ref<ui::Widget> toast;
   Ref<ui::Label> toastText;
   /// The coin counter (the coin bar) and its amount.
-  Ref<ui::Widget> coinBar;
+  Ref<ui::Panel> coinBar;
   Ref<ui::Label> coinValue;
 };
 

@@ -1,6 +1,7 @@
 #include "game/ingame_ui/hud_style.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rf::hud {
 
@@ -78,6 +79,17 @@ ui::Panel& card(ui::Widget& parent, const std::string& name, ui::Vec2 size, Colo
   p.shadowOffset = {0, 12};
   p.shadowColor = {0, 0, 0, 0.3f};
   return p;
+}
+
+bool darkBackdrop(Color sky) {
+  // Relative luminance of the sRGB colour.
+  auto lin = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(sky.r) + 0.7152f * lin(sky.g) + 0.0722f * lin(sky.b) < 0.08f;
+}
+
+void fitToBackdrop(ui::Panel& panel, bool dark, float width, Color colour) {
+  panel.outlineWidth = dark ? std::max(width, kRimWidth) : width;
+  panel.outlineColor = dark ? kRim : colour;
 }
 
 ui::Panel& dimmer(ui::Widget& parent, const std::string& name) {

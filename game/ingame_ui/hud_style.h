@@ -39,6 +39,16 @@ inline constexpr Color kDim = palette::kDim;
 
 /// Outline of panels and buttons, in reference units.
 inline constexpr float kOutline = 5;
+/// The rim the dark see-through panels over the world take on a dark sky, where their
+/// fill and ink outline would melt into it.
+inline constexpr Color kRim{1.0f, 0.94f, 0.82f, 0.75f};
+inline constexpr float kRimWidth = 4;
+
+/// Whether a sky of this colour is too dark for a dark panel to stand out on it.
+bool darkBackdrop(Color sky);
+/// Gives `panel` the light rim on a dark sky, and its own outline (`width`, `colour`) on
+/// any other.
+void fitToBackdrop(ui::Panel& panel, bool dark, float width, Color colour);
 /// The smallest text size a caption shrinks to (reference units); past it a caption takes
 /// another line, and is cut only when even that does not fit.
 inline constexpr float kReadableText = 22;

@@ -21,6 +21,7 @@
 #include "game/gameplay/level.h"
 #include "game/heroes/try_doll.h"
 #include "game/ingame_ui/endgame_ui_controller.h"
+#include "game/ingame_ui/hud_style.h"
 #include "game/ingame_ui/ingame_multilang.h"
 #include "game/ingame_ui/ingame_services.h"
 #include "game/ingame_ui/power_bar.h"
@@ -54,6 +55,8 @@ void IngameUIController::start() {
     if (ui::Label* l = notices.coinValue.get()) l->setText(std::to_string(playerData->Coin()));
   }
   if (IngameMultilang* ml = iMultilang.get(); ml && data) ml->ChangeLanguage(data->selectedLangpack());
+  for (const Ref<ui::Panel>& p : {play.scoreCard, play.powerFrame, notices.coinBar})
+    if (ui::Panel* panel = p.get()) worldPanels_.push_back({p, panel->outlineWidth, panel->outlineColor});
   // The controller may have set up its first dismount before this started: catch up.
   if (gc->State() != GAMESTATE::JUST_LOADED) OnGameStateChange(gc->State());
   ShowInterface(gc->interfaceShown());
@@ -106,6 +109,7 @@ void IngameUIController::OnGameStateChange(GAMESTATE state) {
       if (ui::Grid* g = buttonGrid.get()) g->reposition();
       // The stored best is on the card from the first frame, not from the first points.
       if (GameController* gc = gameController.get()) ShowScore(gc->score.totalScore);
+      fitPanelsToBackdrop();
       break;
     case GAMESTATE::PREGAME_PROPS:
       setShown(simulating, true);
@@ -151,6 +155,15 @@ void IngameUIController::OnGameStateChange(GAMESTATE state) {
     case GAMESTATE::JUST_LOADED: break;
   }
   shownState_ = state;
+}
+
+void IngameUIController::fitPanelsToBackdrop() {
+  GameController* gc = gameController.get();
+  Level* level = gc ? gc->currentLevel.get() : nullptr;
+  const std::optional<Color> sky = level ? level->backdropColour() : std::nullopt;
+  const bool dark = sky && hud::darkBackdrop(*sky);
+  for (const WorldPanel& w : worldPanels_)
+    if (ui::Panel* p = w.panel.get()) hud::fitToBackdrop(*p, dark, w.width, w.colour);
 }
 
 void IngameUIController::ShowScore(int64_t total) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "game/base/game_types.h"
@@ -102,6 +103,16 @@ class IngameUIController : public Behaviour {
   void setEndgameShown(bool shown);
   void refreshMiniMapCamera();
   void openItemList(SHOP_TYPE type, PropPlacer* slot);
+  /// The dark panels over the world, rimmed on the current level's sky when it is dark.
+  void fitPanelsToBackdrop();
+
+  /// A dark panel over the world with the outline it was built with.
+  struct WorldPanel {
+    Ref<ui::Panel> panel;
+    float width;
+    Color colour;
+  };
+  std::vector<WorldPanel> worldPanels_;
 
   std::vector<Subscription> subs_;
   GAMESTATE shownState_ = GAMESTATE::JUST_LOADED;

@@ -46,6 +46,7 @@ PlayPanel buildPlayPanel(ui::Widget& parent) {
   card.shadowOffset = {};
   card.cornerRadius = 28;
   card.setRaycastTarget(false);
+  out.scoreCard = &card;
   auto row = [&card](const std::string& id, float y, float size) -> std::pair<ui::Label*, ui::Label*> {
     ui::Label& cap = hud::label(card, id + "Caption", "", size * 0.8f, hud::kWhite, true);
     cap.setAnchor({0, 0});
@@ -133,6 +134,7 @@ PlayPanel buildPlayPanel(ui::Widget& parent) {
   frame.outlineWidth = hud::kOutline;
   frame.outlineColor = hud::kInk;
   frame.setRaycastTarget(false);
+  out.powerFrame = &frame;
   auto& fill = frame.add<ui::Image>("powerFill");
   fill.stretch(10, 10, 10, 10);
   fill.fillMethod = ui::FillMethod::Horizontal;

@@ -14,6 +14,7 @@ class Button;
 class Grid;
 class Image;
 class Label;
+class Panel;
 class Widget;
 }  // namespace ui
 
@@ -32,6 +33,8 @@ inline constexpr ui::Vec2 kScoreCardSize{300, 130};
 struct PlayPanel {
   /// The panel itself (`simulating` of the HUD).
   Ref<ui::Widget> root;
+  /// The score card and the power bar's frame: dark see-through panels over the world.
+  Ref<ui::Panel> scoreCard, powerFrame;
   Ref<ui::Label> scoreCaption, bestCaption, scoreValue, bestValue;
   Ref<ui::Button> pauseButton, viewMapButton, tryDollButton;
   /// The power bar object: the bar and the dismount button.

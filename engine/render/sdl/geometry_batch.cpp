@@ -392,4 +392,21 @@ void GeometryBatch::fillRect(const ui::Rect& r, Color c) {
   vertices_ += 4;
 }
 
+void GeometryBatch::fillVerticalGradient(const ui::Rect& r, Color top, Color bottom) {
+  if (r.w <= 0 || r.h <= 0) return;
+  // Only the rows inside the target are filled, two pixels a step: eight-bit channels
+  // change by at most a step or two between neighbouring rows of a sky.
+  constexpr float kRow = 2;
+  const float y0 = std::max(std::round(r.y), std::floor(rowTop_));
+  // Without row limits a tall box is still cut at the height of the largest target.
+  const float y1 = std::min({std::round(r.y + r.h), std::ceil(rowBottom_), y0 + 8192.0f});
+  for (float y = y0; y < y1; y += kRow) {
+    const float h = std::min(kRow, y1 - y);
+    const float t = std::clamp((y + 0.5f * h - r.y) / r.h, 0.0f, 1.0f);
+    const Color c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t,
+                  top.a + (bottom.a - top.a) * t};
+    fillRect({r.x, y, r.w, h}, c);
+  }
+}
+
 }  // namespace rf

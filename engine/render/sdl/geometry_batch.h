@@ -59,6 +59,9 @@ class GeometryBatch {
   /// An axis-aligned rectangle through the renderer's own rectangle fill (far cheaper than
   /// triangles in software), edges on whole pixels.
   void fillRect(const ui::Rect& r, Color c);
+  /// An axis-aligned rectangle whose colour runs from `top` at its upper edge to `bottom`
+  /// at its lower edge, as rows of rectangle fills inside the row limits.
+  void fillVerticalGradient(const ui::Rect& r, Color top, Color bottom);
 
   /// Triangles gathered since construction (or the last resetCounters), sent calls.
   size_t triangles() const { return triangles_; }

@@ -383,8 +383,21 @@ void SdlWorldRenderer::drawShape(const ShapeRenderer& s, const Affine& toPixels,
   for (Vec2& p : contour_) p = toPixels.apply(p);
   batch_.setTexture(nullptr);
   const float axis = std::max(std::fabs(toPixels.a), std::fabs(toPixels.d)) * 1e-4f;
-  if (batch_.opaqueFastPath() && s.shape == ShapeKind::Box && std::fabs(toPixels.b) <= axis &&
-      std::fabs(toPixels.c) <= axis) {
+  const bool upright = s.shape == ShapeKind::Box && std::fabs(toPixels.b) <= axis && std::fabs(toPixels.c) <= axis;
+  if (upright && s.bottomColor.a > 0) {
+    Vec2 lo = contour_[0], hi = contour_[0];
+    for (Vec2 p : contour_) {
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    // The world's top is the screen's top unless the camera looks upside down.
+    const bool flipped = toPixels.d > 0;
+    batch_.fillVerticalGradient({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, flipped ? s.bottomColor : s.fillColor,
+                                flipped ? s.fillColor : s.bottomColor);
+    if (outlinePx > 0) batch_.outlineOnly(contour_, Color{0, 0, 0, 0}, s.outlineColor, outlinePx);
+    return;
+  }
+  if (batch_.opaqueFastPath() && upright) {
     // Level blocks and skies: the renderer's rectangle fill instead of triangles, and an
     // opaque outline as four more rectangles (an edge along the pixel grid needs no soft
     // band to look clean).
@@ -542,6 +555,22 @@ void SdlWorldRenderer::drawParticles(const ParticleSystem& ps, const WorldView& 
         break;
       }
       case ParticleShape::Disc: batch_.fillDisc(c, r, withAlpha(col, 1 - t * t), arcSegments(r)); break;
+      case ParticleShape::Glow: {
+        // Rings from the rim in: each drawn over the last, so the middle builds up to the
+        // core and the rim stays thin enough to show what lies behind it.
+        struct Ring {
+          float radius, warmth, alpha;
+        };
+        static constexpr Ring kRings[] = {{1.0f, 0.7f, 0.22f}, {0.8f, 0.45f, 0.3f}, {0.6f, 0.2f, 0.45f},
+                                          {0.42f, -0.3f, 0.75f}, {0.24f, -0.9f, 1.0f}};
+        const Color warm{1, 0.42f, 0.08f, col.a}, white{1, 1, 0.96f, col.a};
+        for (const Ring& ring : kRings) {
+          Color k = ring.warmth >= 0 ? mix(col, warm, ring.warmth) : mix(col, white, -ring.warmth);
+          k = withAlpha(k, k.a * ring.alpha * (1 - t));
+          batch_.fillDisc(c, r * ring.radius, k, arcSegments(r * ring.radius));
+        }
+        break;
+      }
     }
   }
 }

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -264,6 +266,146 @@ std::vector<std::string> backdropProblems(const json& j) {
   return out;
 }
 
+/// A backdrop box with the colour of its top and bottom edges (the same for a flat box).
+struct PaintedBox {
+  Rect box;
+  std::array<double, 3> top, bottom;
+};
+
+/// "#rrggbb" or "#rrggbbaa" as red, green and blue in 0 to 255; black for anything else.
+std::array<double, 3> rgb(const std::string& hex) {
+  if (hex.size() < 7 || hex[0] != '#') return {0, 0, 0};
+  auto ch = [&](size_t i) { return static_cast<double>(std::stoi(hex.substr(i, 2), nullptr, 16)); };
+  return {ch(1), ch(3), ch(5)};
+}
+
+/// Hard edges in a level's backdrop: places along a vertical line through the view where
+/// the painted colour jumps by more than `tolerance` (0 to 255 on some channel) from just
+/// above a box edge to just below it. A band that fades from one colour into the next
+/// leaves none.
+std::vector<std::string> backdropEdges(const json& j, double tolerance = 16) {
+  const json* l = levelComponent(j);
+  if (!l) return {"/components: no Level component"};
+  std::vector<PaintedBox> boxes;
+  const std::vector<Rect> rects = backdropBoxes(j);
+  size_t next = 0;
+  // The same walk as backdropBoxes, to pair each box with its colours in drawing order.
+  for (const auto& c : j.value("children", json::array())) {
+    if (c.value("rotation", 0.0) != 0.0) continue;
+    for (const auto& s : c.value("components", json::array())) {
+      const std::string fill = s.value("fillColor", "");
+      const bool opaque = fill.size() == 7 || (fill.size() == 9 && (fill.ends_with("ff") || fill.ends_with("FF")));
+      if (s.value("type", "") != "ShapeRenderer" || s.value("shape", "") != "box" ||
+          s.value("sortingOrder", 0) > -100 || !opaque || !s.contains("size") || next >= rects.size())
+        continue;
+      boxes.push_back({rects[next++], rgb(fill), rgb(s.value("bottomColor", fill))});
+    }
+  }
+  auto colourAt = [&](double x, double y) -> std::optional<std::array<double, 3>> {
+    // Later boxes are drawn over earlier ones.
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+      if (!it->box.contains(x, y)) continue;
+      const double t = (it->box.y1 - y) / (it->box.y1 - it->box.y0);
+      return std::array<double, 3>{it->top[0] + (it->bottom[0] - it->top[0]) * t,
+                                   it->top[1] + (it->bottom[1] - it->top[1]) * t,
+                                   it->top[2] + (it->bottom[2] - it->top[2]) * t};
+    }
+    return std::nullopt;
+  };
+  const auto xb = l->value("xBound", json::array({0, 0}));
+  const double x = (xb[0].get<double>() + xb[1].get<double>()) / 2;
+  std::vector<std::string> out;
+  for (const PaintedBox& b : boxes)
+    for (double y : {b.box.y0, b.box.y1}) {
+      if (x <= b.box.x0 || x >= b.box.x1) continue;
+      auto above = colourAt(x, y + 0.01), below = colourAt(x, y - 0.01);
+      if (!above || !below) continue;  // the edge of the painted area: the backdrop check's
+      double jump = 0;
+      for (int k = 0; k < 3; ++k) jump = std::max(jump, std::fabs((*above)[k] - (*below)[k]));
+      if (jump > tolerance) {
+        std::ostringstream o;
+        o << "/children: the backdrop changes colour by " << std::lround(jump) << " at a hard edge at y "
+          << std::round(y * 100) / 100;
+        out.push_back(o.str());
+      }
+    }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+/// The box round what a root child draws (its first shape, turned and offset as drawn).
+std::optional<Rect> drawnBox(const json& child) {
+  std::optional<json> found;
+  for (const auto& s : child.value("components", json::array()))
+    if (s.value("type", "") == "ShapeRenderer") {
+      found = s;
+      break;
+    }
+  if (!found) return std::nullopt;
+  const json* shape = &*found;
+  std::vector<std::pair<double, double>> pts;
+  const std::string kind = shape->value("shape", "box");
+  if (kind == "polygon") {
+    for (const auto& p : shape->value("points", json::array())) pts.push_back({p[0].get<double>(), p[1].get<double>()});
+  } else if (shape->contains("size")) {
+    const double w = (*shape)["size"][0].get<double>() / 2;
+    const double h = (kind == "circle" ? w : (*shape)["size"][1].get<double>() / 2);
+    pts = {{-w, -h}, {w, -h}, {w, h}, {-w, h}};
+  }
+  if (pts.empty()) return std::nullopt;
+  const auto off = shape->value("offset", json::array({0, 0}));
+  const auto at = child.value("position", json::array({0, 0}));
+  const double a = child.value("rotation", 0.0) * std::acos(-1.0) / 180;
+  Rect r{1e18, 1e18, -1e18, -1e18};
+  for (auto [x, y] : pts) {
+    x += off[0].get<double>();
+    y += off[1].get<double>();
+    const double wx = at[0].get<double>() + x * std::cos(a) - y * std::sin(a);
+    const double wy = at[1].get<double>() + x * std::sin(a) + y * std::cos(a);
+    r = {std::min(r.x0, wx), std::min(r.y0, wy), std::max(r.x1, wx), std::max(r.y1, wy)};
+  }
+  return r;
+}
+
+/// Static blocks of a level that hang in the air: solid ground blocks (a box collider on
+/// the ground layer, no body) that touch no other block and have no backdrop piece drawn
+/// behind them (in front of the sky, behind the course) touching them either.
+std::vector<std::string> floatingBlocks(const json& j) {
+  constexpr int kGroundLayer = 1, kDecorLayer = 7;
+  constexpr double kTouch = 0.05;
+  struct Piece {
+    std::string name;
+    Rect box;
+  };
+  std::vector<Piece> blocks, behind;
+  for (const auto& c : j.value("children", json::array())) {
+    const std::optional<Rect> box = drawnBox(c);
+    if (!box) continue;
+    bool collider = false, body = false;
+    int order = 0;
+    for (const auto& s : c.value("components", json::array())) {
+      const std::string type = s.value("type", "");
+      collider = collider || (type == "BoxCollider" && !s.value("isTrigger", false));
+      body = body || type == "RigidBody";
+      if (type == "ShapeRenderer") order = s.value("sortingOrder", 0);
+    }
+    const int layer = c.value("layer", 0);
+    if (layer == kGroundLayer && collider && !body) blocks.push_back({c.value("name", ""), *box});
+    if (layer == kDecorLayer && order > -100 && order < 0) behind.push_back({c.value("name", ""), *box});
+  }
+  auto touch = [](const Rect& a, const Rect& b) {
+    return a.x0 <= b.x1 + kTouch && b.x0 <= a.x1 + kTouch && a.y0 <= b.y1 + kTouch && b.y0 <= a.y1 + kTouch;
+  };
+  std::vector<std::string> out;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    bool held = std::any_of(behind.begin(), behind.end(), [&](const Piece& d) { return touch(blocks[i].box, d.box); });
+    for (size_t k = 0; k < blocks.size() && !held; ++k) held = k != i && touch(blocks[i].box, blocks[k].box);
+    if (!held) out.push_back("/children: " + blocks[i].name + " hangs in the air");
+  }
+  return out;
+}
+
 /// Every template file of the shipped content.
 std::vector<fs::path> templateFiles() {
   std::vector<fs::path> files;
@@ -421,6 +563,103 @@ TEST_F(ContentValidation, EveryShippedLevelsBackdropPaintsItsWholeCourseAndTheVi
     for (auto& p : backdropProblems(j)) ADD_FAILURE() << p;
   }
   EXPECT_EQ(levels, 40) << "levels 0 to 38 and the hidden last one";
+}
+
+TEST_F(ContentValidation, TheEdgeCheckFindsWhereTheBackdropJumpsFromOneColourToTheNext) {
+  auto level = [](const std::string& boxes) {
+    const std::string head =
+        R"({"name": "t", "components": [{"type": "Level", "xBound": [0, 20], "yBound": [-10, 10]}])";
+    return json::parse(head + R"(, "children": [)" + boxes + "]}");
+  };
+  auto box = [](double y, double h, const char* fill, const char* bottom = nullptr) {
+    std::string s = R"({"name": "B", "position": [10, )" + json(y).dump() +
+                    R"(], "components": [{"type": "ShapeRenderer", "shape": "box", "size": [120, )" + json(h).dump() +
+                    R"(], "fillColor": ")" + fill + R"(", "sortingOrder": -100)";
+    if (bottom) s += R"(, "bottomColor": ")" + std::string(bottom) + R"(")";
+    return s + "}]}";
+  };
+  struct Case {
+    const char* what;
+    std::string boxes;
+    const char* expected;  // a part of the one problem, or empty for none
+  };
+  const Case cases[] = {
+      {"two skies of one colour", box(20, 64, "#8ecae6") + "," + box(-30, 44, "#8ecae6"), ""},
+      {"a light sky on a dark one", box(20, 64, "#8ecae6") + "," + box(-30, 44, "#0e4d64"), "hard edge at y -8"},
+      {"a band that fades from the one into the other",
+       box(20, 64, "#8ecae6") + "," + box(-30, 44, "#0e4d64") + "," + box(-8, 10, "#8ecae6", "#0e4d64"), ""},
+      {"a band that ends in the wrong colour",
+       box(20, 64, "#8ecae6") + "," + box(-30, 44, "#0e4d64") + "," + box(-8, 10, "#8ecae6", "#ffffff"),
+       "hard edge at y -13"},
+      {"colours a few steps apart", box(20, 64, "#8ecae6") + "," + box(-30, 44, "#94cfe9"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectProblem(backdropEdges(level(c.boxes)), c.expected);
+  }
+}
+
+TEST_F(ContentValidation, EveryShippedLevelsBackdropFadesWithoutAHardEdge) {
+  int levels = 0;
+  for (const fs::path& file : templateFiles()) {
+    const json j = json::parse(testing::fileBytes(file), nullptr, false);
+    if (j.is_discarded() || !levelComponent(j)) continue;
+    SCOPED_TRACE(file.filename().string());
+    ++levels;
+    for (auto& p : backdropEdges(j)) ADD_FAILURE() << p;
+  }
+  EXPECT_EQ(levels, 40);
+}
+
+TEST_F(ContentValidation, TheFloatCheckFindsABlockThatNothingHolds) {
+  auto level = [](const std::string& kids) { return json::parse(R"({"name": "t", "children": [)" + kids + "]}"); };
+  // A ground block: a box collider and its drawing, w by h at (x, y), turned by `rot`.
+  auto block = [](const char* name, double x, double y, double w, double h, double rot = 0) {
+    return R"({"name": ")" + std::string(name) + R"(", "layer": 1, "position": [)" + json(x).dump() + ", " +
+           json(y).dump() + R"(], "rotation": )" + json(rot).dump() +
+           R"(, "components": [{"type": "BoxCollider", "size": [)" + json(w).dump() + ", " + json(h).dump() +
+           R"(, 1]}, {"type": "ShapeRenderer", "shape": "box", "size": [)" + json(w).dump() + ", " +
+           json(h).dump() + "]}]}";
+  };
+  auto decor = [](double x, double y, double w, double h, int order) {
+    return R"({"name": "D", "layer": 7, "position": [)" + json(x).dump() + ", " + json(y).dump() +
+           R"(], "components": [{"type": "ShapeRenderer", "shape": "box", "size": [)" + json(w).dump() + ", " +
+           json(h).dump() + R"(], "sortingOrder": )" + std::to_string(order) + "}]}";
+  };
+  // A wall x -0.5 to 0.5, y -5 to 5, on a floor x -10 to 10, y -7 to -5.
+  const std::string ground = block("Wall", 0, 0, 1, 10) + "," + block("Floor", 0, -6, 20, 2);
+  struct Case {
+    const char* what;
+    std::string kids;
+    const char* expected;  // a part of the one problem, or empty for none
+  };
+  const Case cases[] = {
+      {"a shelf on a wall", ground + "," + block("Shelf", 3, 2, 5, 1), ""},
+      {"a shelf a hand's width off the wall", ground + "," + block("Shelf", 3.2, 2, 5, 1), "Shelf hangs"},
+      {"a plank turned down onto the floor", ground + "," + block("Plank", 6, -2.9, 5, 1, 45), ""},
+      {"a roof on a pillar drawn behind it", ground + "," + block("Roof", -6, 10, 8, 1) + "," + decor(-6, 5, 1, 10, -5),
+       ""},
+      {"the sky behind a roof holds nothing",
+       ground + "," + block("Roof", -6, 10, 8, 1) + "," + decor(0, 5, 200, 200, -100), "Roof hangs"},
+      {"a picture in front of a roof holds nothing",
+       ground + "," + block("Roof", -6, 10, 8, 1) + "," + decor(-6, 5, 1, 10, 3), "Roof hangs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectProblem(floatingBlocks(level(c.kids)), c.expected);
+  }
+}
+
+TEST_F(ContentValidation, NoShippedLevelHasABlockHangingInTheAir) {
+  int levels = 0;
+  for (const fs::path& file : templateFiles()) {
+    const json j = json::parse(testing::fileBytes(file), nullptr, false);
+    if (j.is_discarded() || !levelComponent(j)) continue;
+    SCOPED_TRACE(file.filename().string());
+    ++levels;
+    for (auto& p : floatingBlocks(j)) ADD_FAILURE() << p;
+  }
+  EXPECT_EQ(levels, 40);
 }
 
 TEST_F(ContentValidation, EveryShippedTemplateLoadsNamesOnlyWhatExistsAndKeepsItsNumbersInRange) {

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/ui/tween.h"
+#include "game/base/layers.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_part.h"
 #include "game/gameplay/game_time_manager.h"
@@ -535,6 +538,96 @@ TEST_P(HudCaptions, EveryCaptionHasItsTextInEveryPack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Packs, HudCaptions, ::testing::Values("en", "ru", "de", "es", "it", "zh"));
+
+// --- panels over the world ------------------------------------------------------------------
+
+/// WCAG contrast ratio between two opaque colours.
+double contrast(Color a, Color b) {
+  auto lin = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  auto lum = [&](Color c) { return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b); };
+  const double x = lum(a), y = lum(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+Color over(Color top, Color under) {
+  return {top.r * top.a + under.r * (1 - top.a), top.g * top.a + under.g * (1 - top.a),
+          top.b * top.a + under.b * (1 - top.a), 1};
+}
+
+class HudOverTheSky : public ::testing::TestWithParam<int> {};
+
+TEST_P(HudOverTheSky, TheDarkPanelsStandOutFromTheLevelsSky) {
+  struct OnLevel : HudTest {
+    explicit OnLevel(int id) : HudTest(id) {}
+    void TestBody() override {}
+    using HudTest::gc;
+    using HudTest::widget;
+  } t(GetParam());
+  Level* level = t.gc().currentLevel.get();
+  ASSERT_TRUE(level);
+  const std::optional<Color> sky = level->backdropColour();
+  ASSERT_TRUE(sky) << "level " << GetParam() << " has no sky";
+  for (const char* name : {"scoreCard", "coinBar", "powerFrame"}) {
+    auto* p = dynamic_cast<ui::Panel*>(t.widget(name));
+    ASSERT_TRUE(p) << name;
+    // The panel is seen by its fill or by its rim, whichever stands out more; a dark fill
+    // on a mid-grey sky (level 21) stands out by about 2.6, on a dark sky by 1.1 to 1.3.
+    double best = contrast(over(p->color(), *sky), *sky);
+    if (p->outlineWidth >= 3) best = std::max(best, contrast(over(p->outlineColor, *sky), *sky));
+    EXPECT_GE(best, 2.5) << name << " on level " << GetParam();
+  }
+}
+
+// Every shipped level, light skies and dark ones (0 to 38, then the hidden 40).
+std::vector<int> shippedLevels() {
+  std::vector<int> ids;
+  for (int id = 0; id <= 38; ++id) ids.push_back(id);
+  ids.push_back(40);
+  return ids;
+}
+INSTANTIATE_TEST_SUITE_P(Levels, HudOverTheSky, ::testing::ValuesIn(shippedLevels()));
+
+// --- the view before the launch -------------------------------------------------------------
+
+class StartView : public ::testing::TestWithParam<int> {};
+
+TEST_P(StartView, TheDollAndTheCourseJustAheadShowAboveTheLaunchControls) {
+  struct OnLevel : HudTest {
+    explicit OnLevel(int id) : HudTest(id) {}
+    void TestBody() override {}
+    using HudTest::advance;
+    using HudTest::engine;
+    using HudTest::game;
+    using HudTest::gc;
+  } t(GetParam());
+  t.advance(1.5);  // the camera settles
+  ASSERT_EQ(t.gc().State(), GAMESTATE::PREGAME_READY);
+  Camera* cam = t.gc().iCamera ? t.gc().iCamera->cam.get() : nullptr;
+  ASSERT_TRUE(cam);
+  // Screen fractions from the left and the top; the free part is right of the hero
+  // buttons, under the score card and above the mission panel.
+  auto screen = [&](Vec3 w) {
+    Vec3 s = cam->worldToScreen(w, 720, 1280);
+    return Vec3{s.x / 720, s.y / 1280, 0};
+  };
+  auto inFreePart = [](Vec3 s) { return s.x >= 0.25f && s.x <= 0.95f && s.y >= 0.12f && s.y <= 0.52f; };
+  Doll* doll = t.gc().currentDoll.get();
+  ASSERT_TRUE(doll);
+  for (Collider* c : doll->gameObject().getComponentsInChildren<Collider>()) {
+    if (c->isTrigger()) continue;
+    for (Vec3 corner : {c->bounds().min(), c->bounds().max()})
+      EXPECT_TRUE(inFreePart(screen(corner))) << c->gameObject().name() << " at " << screen(corner).x << ", "
+                                              << screen(corner).y;
+  }
+  // Eight metres past the doll the course runs on below the deck: that is where it goes.
+  // Where the course opens with a drop of more than 12 m (a hole on levels 5 and 32, the
+  // fall onto the globe on level 38) nothing lies there to aim at.
+  auto hit = t.game.physics().raycast({8, 4, 0}, {0, -1, 0}, 16.0f, layers::kGroundMask, false);
+  if (!hit) GTEST_SKIP() << "a drop of more than 12 m past the deck";
+  const Vec3 s = screen(hit->point);
+  EXPECT_TRUE(inFreePart(s)) << "the course at (8, " << hit->point.y << ") shows at " << s.x << ", " << s.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StartView, ::testing::ValuesIn(shippedLevels()));
 
 }  // namespace
 }  // namespace rf::testing

@@ -158,6 +158,38 @@ TEST_P(WorldDraw, OutlineIsDarkAtTheEdgeAndFillInside) {
   EXPECT_TRUE(near(at(px, {4.3f, 2, 0}), kSky)) << "the outline is centred on the edge";
 }
 
+TEST_P(WorldDraw, BoxWithABottomColourFadesFromTopToBottom) {
+  struct Case {
+    const char* what;
+    float rotation;
+    Color screenTop, screenBottom;
+  };
+  const Case cases[] = {{"upright", 0, kRed, kBlue}, {"upside down", 180, kBlue, kRed}};
+  for (const Case& c : cases) {
+    for (GameObject* o : engine.scene().roots())
+      if (o->name() == "band") engine.scene().destroy(*o);
+    engine.scene().flushDestroys();
+    // Four units high: y 0 to 4, 128 pixels.
+    ShapeRenderer& s = shape("band", ShapeKind::Box, {3, 2, 0}, {2, 4, 0}, kRed, 0, c.rotation);
+    s.bottomColor = kBlue;
+    ui::Pixels px = draw();
+    EXPECT_TRUE(near(at(px, {3, 3.95f, 0}), c.screenTop, 16)) << c.what << ": " << hex(at(px, {3, 3.95f, 0}));
+    EXPECT_TRUE(near(at(px, {3, 0.05f, 0}), c.screenBottom, 16)) << c.what << ": " << hex(at(px, {3, 0.05f, 0}));
+    const Color mid{(kRed.r + kBlue.r) / 2, (kRed.g + kBlue.g) / 2, (kRed.b + kBlue.b) / 2, 1};
+    EXPECT_TRUE(near(at(px, {3, 2, 0}), mid)) << c.what << ": " << hex(at(px, {3, 2, 0}));
+    // No step anywhere: neighbouring rows differ by a few levels at most.
+    int worst = 0;
+    for (float y = 0.05f; y < 3.9f; y += 1.0f / 32) {
+      uint32_t a = at(px, {3, y, 0}), b = at(px, {3, y + 1.0f / 32, 0});
+      for (int shift = 8; shift < 32; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    }
+    EXPECT_LE(worst, 6) << c.what;
+    EXPECT_TRUE(near(at(px, {4.3f, 2, 0}), kSky)) << c.what << ": nothing past the sides";
+    EXPECT_TRUE(near(at(px, {3, 4.3f, 0}), kSky)) << c.what << ": nothing above";
+  }
+}
+
 TEST_P(WorldDraw, SortingOrderDecidesOverlapThenCreationOrder) {
   struct Case {
     const char* what;
@@ -347,13 +379,27 @@ ParticleSystem& oneParticle(Engine& engine, const std::string& effect, float siz
   return ps;
 }
 
+TEST_P(WorldDraw, AGlowIsWhiteHotInTheMiddleAndLetsTheBackgroundThroughAtItsRim) {
+  shape("behind", ShapeKind::Box, {3, 2, 0}, {4, 4, 0}, kGreen, -1);
+  world->effectLooks().add("flash", ParticleLook{ParticleShape::Glow});
+  oneParticle(engine, "flash", 3, Color{1, 0.7f, 0.2f, 0.9f});  // 1.5 units round (3, 2)
+  ui::Pixels px = draw();
+  const uint32_t core = at(px, {3, 2, 0}), rim = at(px, {4.35f, 2, 0});
+  EXPECT_TRUE(near(core, Color{1, 1, 0.9f, 1}, 40)) << "core " << hex(core);
+  const int rimRed = (rim >> 24) & 0xFF, rimGreen = (rim >> 16) & 0xFF;
+  EXPECT_GT(rimGreen, rimRed) << "the box behind shows through the rim: " << hex(rim);
+  EXPECT_FALSE(near(rim, kGreen, 12)) << "but the rim is drawn: " << hex(rim);
+  EXPECT_TRUE(near(at(px, {4.7f, 2, 0}), kGreen)) << "nothing past the rim";
+}
+
 TEST_P(WorldDraw, EveryParticleShapeDrawsAtItsParticleAndNoFurther) {
   const struct {
     const char* what;
     ParticleShape shape;
   } cases[] = {{"disc", ParticleShape::Disc}, {"droplet", ParticleShape::Droplet},
                {"puff", ParticleShape::Puff}, {"fireball", ParticleShape::Fireball},
-               {"cog", ParticleShape::Cog},   {"streak", ParticleShape::Streak}};
+               {"cog", ParticleShape::Cog},   {"streak", ParticleShape::Streak},
+               {"glow", ParticleShape::Glow}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     world->effectLooks().add(c.what, ParticleLook{c.shape});
