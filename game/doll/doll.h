@@ -86,9 +86,10 @@ class Doll : public InstantiateObject {
   /// on light limbs, the springs rock them, make the joints chatter and crawl the doll
   /// along the floor (up to a metre a second), and a body that keeps moving never sleeps.
   /// In free fall the doll is this slow for 2 x 1.2 / 9.8 = 0.24 s at most, at the top of
-  /// a throw straight up: only a doll that something holds up lies still.
+  /// a throw straight up: only a doll that something holds up lies still, and one that
+  /// only pauses on its way (caught on a ledge a moment) keeps its posture.
   static constexpr float kStillSpeed = 1.2f;
-  static constexpr double kStillSeconds = 0.35;
+  static constexpr double kStillSeconds = 0.7;
   /// The centre of mass faster than this (a hit, a push, the ground giving way) ends the
   /// stillness and gives the posture its springs back.
   static constexpr float kStirSpeed = 2.5f;
