@@ -94,7 +94,8 @@ class Doll : public InstantiateObject {
   /// stillness and gives the posture its springs back.
   static constexpr float kStirSpeed = 2.5f;
   /// How fast (1/s) the dampers of a still doll stop a joint's swing: each damper is this
-  /// times the lighter moment of inertia of its two parts, so no joint overshoots in a step.
+  /// times the lighter moment of inertia of its two parts. Much stronger dampers on light
+  /// limbs make the joints chatter again.
   static constexpr float kStillDampingRate = 40.0f;
 
   Doll();

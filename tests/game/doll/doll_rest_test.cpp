@@ -1,6 +1,6 @@
-// The stick doll after its tumble down a real stair flight: once every part is slow its
-// posture springs let go, the whole doll falls asleep while the results countdown still
-// runs, and a hit wakes it with its posture back.
+// The stick doll after a tumble down a real stair flight or a fall onto a floor: once the
+// doll as a whole is slow its posture springs let go, it falls asleep while the results
+// countdown still runs, and a hit wakes it with its posture back.
 
 #include "tests/game/doll/doll_fixture.h"
 
