@@ -1,4 +1,6 @@
-// Whole dismounts through the real game: the five shipped levels, stick doll, full power,
+// Whole dismounts through the real game: the first five shipped levels (every shipped level
+// with RAGFALL_BENCH_LEVELS=all, or those listed, e.g. RAGFALL_BENCH_LEVELS=0,7,12), stick
+// doll, full power,
 // from the launch to the results (countdown or 90-second cap). Prints game seconds
 // simulated per wall second for each level, the share of that time spent in the physics
 // step (Bullet plus the contact and joint events it raises into the game), and beside it
@@ -12,11 +14,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/headless_dismount.h"
 #include "bench/bench_support.h"
@@ -27,6 +33,7 @@
 #include "game/base/instantiate_object.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_flow_data.h"
+#include "game/gameplay/level.h"
 #include "game/startup/game_bootstrap.h"
 #include "scenarios/stairs.h"
 
@@ -39,7 +46,8 @@ using rf::bench::PhysicsStepStart;
 using rf::bench::scratchFolder;
 
 constexpr uint64_t kSeed = 1;
-constexpr int kLevels = 5;
+/// The levels benchmarked unless RAGFALL_BENCH_LEVELS says otherwise: 0 to 4.
+constexpr int kDefaultLevels = 5;
 
 struct LevelFigures {
   double gameSeconds = 0;
@@ -111,12 +119,45 @@ void fullDismount(benchmark::State& state) {
   timedDismount(state, level, -1, lastRun[level]);
 }
 
-BENCHMARK(fullDismount)
-    ->DenseRange(0, kLevels - 1)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->Unit(benchmark::kMillisecond);
+/// Every level id the game ships, in id order.
+std::vector<int> shippedLevels() {
+  const fs::path dir = scratchFolder("catalogue");
+  std::vector<int> ids;
+  {
+    rf::GameBootstrapOptions options;
+    options.dataDir = dir;
+    rf::GameBootstrap bootstrap(options);
+    for (const auto& level : bootstrap.catalogue().levelList)
+      if (level) ids.push_back(level->levelID);
+  }
+  fs::remove_all(dir);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+/// The levels RAGFALL_BENCH_LEVELS names: "all", or ids separated by commas; unset or
+/// empty, levels 0 to 4. A word that is not a level id is reported and skipped.
+std::vector<int> benchedLevels() {
+  const char* env = std::getenv("RAGFALL_BENCH_LEVELS");
+  std::vector<int> ids;
+  if (!env || !*env) {
+    for (int level = 0; level < kDefaultLevels; ++level) ids.push_back(level);
+    return ids;
+  }
+  const std::vector<int> shipped = shippedLevels();
+  if (std::string(env) == "all") return shipped;
+  std::stringstream list(env);
+  for (std::string word; std::getline(list, word, ',');) {
+    char* end = nullptr;
+    const long id = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end != '\0' || std::find(shipped.begin(), shipped.end(), id) == shipped.end()) {
+      std::fprintf(stderr, "RAGFALL_BENCH_LEVELS: '%s' is not a shipped level id; skipped\n", word.c_str());
+      continue;
+    }
+    ids.push_back(static_cast<int>(id));
+  }
+  return ids;
+}
 
 constexpr int kVehicles = 18;
 
@@ -167,6 +208,13 @@ BENCHMARK(stairsOnBareBullet)->UseManualTime()->Iterations(1)->Repetitions(5)->U
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int level : benchedLevels())
+    benchmark::RegisterBenchmark("fullDismount", fullDismount)
+        ->Arg(level)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   rf::bench::MedianReporter reporter;
@@ -201,7 +249,8 @@ int main(int argc, char** argv) {
     std::printf("  %-6d %-9s %9.2f %10.1f %14.0f %13.0f%% %9.2f\n", level, figures.endedBy.c_str(), figures.gameSeconds,
                 wall * 1000, rate, 100 * figures.physicsSeconds / figures.wallSeconds, ratio(rate));
   }
-  if (totalWall > 0) std::printf("  all five: %.0f game s per wall s (goal: at least 300)\n", totalGame / totalWall);
+  if (totalWall > 0)
+    std::printf("  all %zu: %.0f game s per wall s (goal: at least 300)\n", lastRun.size(), totalGame / totalWall);
   if (slowestLevel >= 0) std::printf("  slowest level: %.2f x the stairs (goal: every level at least 0.60)\n", slowestLevel);
   if (!lastVehicleRun.empty()) {
     std::printf("\nvehicle dismounts, level 0, stick doll, power 1, seed %llu (median wall time of the runs):\n",

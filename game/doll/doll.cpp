@@ -226,6 +226,7 @@ void Doll::fixedUpdate() {
   if (!watchEnd(now() - startSimulateTime)) return;
   measureAirAndFlips();
   CheckState();
+  watchStillness();
 }
 
 bool Doll::watchEnd(double t) {
@@ -364,8 +365,14 @@ void Doll::setPostureSprings(int column, float strength) {
 }
 
 void Doll::updateDollBehavior(DOLL_SIMULATE_STATE newState) {
+  state = newState;
+  applyPosture();
+}
+
+void Doll::applyPosture() {
   flyingDown = false;
-  switch (newState) {
+  if (lyingStill_) return;
+  switch (state) {
     case DOLL_SIMULATE_STATE::ON_VEHICLE:
       for (auto& r : order_)
         if (DollPart* p = r.get()) p->SetSpring(springForce * 2, 0);
@@ -398,6 +405,53 @@ void Doll::update() {
       OnLetGoOfVehicle();
     }
     if (DollVehicle* v = holdingVehicle()) v->stopEngine();
+  }
+}
+
+float Doll::centreOfMassSpeed() const {
+  GameplayHooks* h = hooks();
+  Vec3 momentum{};
+  float mass = 0;
+  for (const Ref<DollPart>& r : order_) {
+    DollPart* p = r.get();
+    RigidBody* body = p ? p->rigidbody.get() : nullptr;
+    if (!body || body->isKinematic()) continue;
+    // A part falling off the course never slows down.
+    if (h && h->outsideCourse(p->transform().position())) continue;
+    momentum += body->velocity() * body->mass();
+    mass += body->mass();
+  }
+  return mass > 0 ? momentum.length() / mass : 0;
+}
+
+void Doll::watchStillness() {
+  const double clock = now();
+  const float speed = centreOfMassSpeed();
+  // The springs rock the limbs of a doll on the floor, and a limp limb may drop over an
+  // edge: only the doll as a whole tells whether it still goes somewhere.
+  if (lyingStill_) {
+    if (speed <= kStirSpeed) return;
+    lyingStill_ = false;
+    slowSince_ = clock;
+    applyPosture();
+    return;
+  }
+  if (speed >= kStillSpeed) {
+    slowSince_ = clock;
+    return;
+  }
+  if (clock - slowSince_ < kStillSeconds) return;
+  lyingStill_ = true;
+  flyingDown = false;
+  for (auto& r : order_) {
+    DollPart* p = r.get();
+    HingeJoint* hinge = p ? p->partHingeJoint.get() : nullptr;
+    RigidBody* own = p ? p->rigidbody.get() : nullptr;
+    if (!hinge || !own) continue;
+    float inertia = own->inertia();
+    if (RigidBody* other = hinge->connectedBody().get()) inertia = std::min(inertia, other->inertia());
+    hinge->setSpring(JointSpring{0, kStillDampingRate * inertia, hinge->spring().targetPosition});
+    hinge->setUseSpring(true);
   }
 }
 
@@ -442,6 +496,8 @@ void Doll::StartSimulate(float amount, DollVehicle* v) {
   }
   startSimulateTime = now();
   heldSince_ = startSimulateTime;
+  slowSince_ = startSimulateTime;
+  lyingStill_ = false;
   if (hip) heldAt_ = hip->transform().position();
 }
 

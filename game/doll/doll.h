@@ -81,6 +81,22 @@ class Doll : public InstantiateObject {
   static constexpr double kHeldSeconds = 4.0;
   /// How fast that spot follows the hip.
   static constexpr float kHeldFollowSeconds = 1.0f;
+  /// The doll's centre of mass slower than this (m/s) for `kStillSeconds`: the doll lies
+  /// still, and its posture springs let go, leaving only a damper on each joint. Pulling
+  /// on light limbs, the springs rock them, make the joints chatter and crawl the doll
+  /// along the floor (up to a metre a second), and a body that keeps moving never sleeps.
+  /// In free fall the doll is this slow for 2 x 1.2 / 9.8 = 0.24 s at most, at the top of
+  /// a throw straight up: only a doll that something holds up lies still, and one that
+  /// only pauses on its way (caught on a ledge a moment) keeps its posture.
+  static constexpr float kStillSpeed = 1.2f;
+  static constexpr double kStillSeconds = 0.7;
+  /// The centre of mass faster than this (a hit, a push, the ground giving way) ends the
+  /// stillness and gives the posture its springs back.
+  static constexpr float kStirSpeed = 2.5f;
+  /// How fast (1/s) the dampers of a still doll stop a joint's swing: each damper is this
+  /// times the lighter moment of inertia of its two parts. Much stronger dampers on light
+  /// limbs make the joints chatter again.
+  static constexpr float kStillDampingRate = 40.0f;
 
   Doll();
   ~Doll() override;
@@ -166,6 +182,11 @@ class Doll : public InstantiateObject {
   void CheckState();
   void updateDollBehavior(DOLL_SIMULATE_STATE newState);
   bool GetVelocityDollPart() const;
+  /// Lets the posture springs go once the doll is slow, and brings them back once a part
+  /// is fast again.
+  void watchStillness();
+  /// The doll lies still (see `kStillSpeed`).
+  bool lyingStill() const { return lyingStill_; }
 
   // --- tuning (described) -------------------------------------------------------------------------
 
@@ -238,6 +259,10 @@ class Doll : public InstantiateObject {
   void dropLostHolds();
   void AddArrowForce(float amount);
   void setPostureSprings(int column, float strength);
+  /// The springs of `state`; nothing while the doll lies still.
+  void applyPosture();
+  /// Speed of the centre of mass of the parts still on the course.
+  float centreOfMassSpeed() const;
   void playPose(const std::string& prefix, int index);
   void addScore(int64_t amount, SCORE_TYPE type);
   double now() const;
@@ -252,6 +277,9 @@ class Doll : public InstantiateObject {
   /// The spot the hip keeps to, and since when (on the doll's clock) it has stayed near it.
   Vec3 heldAt_;
   double heldSince_ = 0;
+  /// Since when (on the doll's clock) the doll has been slower than kStillSpeed.
+  double slowSince_ = 0;
+  bool lyingStill_ = false;
   std::vector<Subscription> subscriptions_;
   Subscription timeSubscription_;
 };

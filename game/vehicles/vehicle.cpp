@@ -1,9 +1,13 @@
 #include "game/vehicles/vehicle.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigid_body.h"
 #include "game/base/gameplay_hooks.h"
 #include "game/doll/doll_part.h"
@@ -63,6 +67,61 @@ void Vehicle::start() {
 }
 
 void Vehicle::onDestroy() { timeSubscription_.reset(); }
+
+void Vehicle::fixedUpdate() {
+  // Only a launched vehicle (its wheels are known) with the engine off comes to rest.
+  if (wheels.empty() || running) {
+    if (lyingStill_) brakeHinges(false);
+    slowSince_ = engine().time().fixedTime();
+    return;
+  }
+  GameplayHooks* hooks = gameplayHooks(engine());
+  float fastest = 0;
+  for (auto& p : parts) {
+    VehiclePart* part = p.get();
+    auto* rb = part ? part->gameObject().getComponent<RigidBody>() : nullptr;
+    if (!rb || rb->isKinematic()) continue;
+    // A wheel that came off rolls on by itself, and a part that fell off the course
+    // never slows down: neither holds up the rest.
+    if (auto* wheel = dynamic_cast<VehicleWheel*>(part); wheel && !wheel->wheelHingeJoint) continue;
+    if (hooks && hooks->outsideCourse(part->transform().position())) continue;
+    fastest = std::max(fastest, rb->velocity().length());
+  }
+  const double clock = engine().time().fixedTime();
+  if (lyingStill_) {
+    if (fastest > kStirSpeed) {
+      brakeHinges(false);
+      slowSince_ = clock;
+    }
+    return;
+  }
+  if (fastest >= kStillSpeed) {
+    slowSince_ = clock;
+    return;
+  }
+  if (clock - slowSince_ >= kStillSeconds) brakeHinges(true);
+}
+
+void Vehicle::brakeHinges(bool on) {
+  lyingStill_ = on;
+  if (!on) {
+    for (auto& r : braked_)
+      if (HingeJoint* hinge = r.get()) hinge->setUseSpring(false);
+    braked_.clear();
+    return;
+  }
+  for (auto& p : parts) {
+    VehiclePart* part = p.get();
+    if (!part) continue;
+    auto* rb = part->gameObject().getComponent<RigidBody>();
+    auto* hinge = part->gameObject().getComponent<HingeJoint>();
+    // A hinge that drives a spring of its own keeps it.
+    if (!rb || !hinge || hinge->broken() || hinge->useSpring()) continue;
+    hinge->setSpring(JointSpring{0, kBrakeRate * rb->inertia(), hinge->spring().targetPosition});
+    hinge->setUseSpring(true);
+    braked_.emplace_back(*hinge);
+  }
+}
 
 void Vehicle::releaseParts() {
   Transform& root = transform();

@@ -18,6 +18,7 @@ namespace rf {
 
 class AudioSource;
 class Doll;
+class HingeJoint;
 class VehiclePart;
 class VehicleWheel;
 
@@ -28,6 +29,7 @@ class Vehicle : public InstantiateObject, public DollVehicle {
   void awake() override;
   void start() override;
   void onDestroy() override;
+  void fixedUpdate() override;
 
   /// The launch; `amount` is the power bar's fill, 0 to 1, `d` the doll that holds on.
   /// Called once by the doll after its hold joints exist.
@@ -37,6 +39,17 @@ class Vehicle : public InstantiateObject, public DollVehicle {
   bool driving() const override;
   /// Below this speed a vehicle with its motors on counts as stuck, not driving.
   static constexpr float kDrivingSpeed = 1;
+  /// With the engine off and every part slower than this (m/s) for `kStillSeconds`, the
+  /// vehicle lies still: its hinges (wheels, flaps) get a damper, so a wheel left spinning
+  /// in the air or a swinging flap runs down instead of keeping the wreck awake. A part
+  /// faster than `kStirSpeed` frees them again.
+  static constexpr float kStillSpeed = 0.5f;
+  static constexpr double kStillSeconds = 0.25;
+  static constexpr float kStirSpeed = 1.5f;
+  /// How fast (1/s) the damper stops a hinged part: this times the part's moment of inertia.
+  static constexpr float kBrakeRate = 8.0f;
+  /// The hinges are damped (see `kStillSpeed`).
+  bool lyingStill() const { return lyingStill_; }
   /// The body the special vehicles push: the first of `parts`, or nullptr.
   VehiclePart* PartToPush() const;
   /// Sound pitch follows the time manager's time-scale event.
@@ -79,7 +92,13 @@ class Vehicle : public InstantiateObject, public DollVehicle {
   bool soundAllowed() const;
 
  private:
+  /// Damps or frees the hinge of every part.
+  void brakeHinges(bool on);
+
   Subscription timeSubscription_;
+  double slowSince_ = 0;
+  bool lyingStill_ = false;
+  std::vector<Ref<HingeJoint>> braked_;
 };
 
 /// The player's "Sound" setting, read the way the doll reads it.

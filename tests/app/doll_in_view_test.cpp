@@ -132,7 +132,7 @@ TEST(DollInView, TheHipStaysFramedWhenTheDollIsTornApartAtTheWaist) {
       {40, 0.6f, 6, "ufo on the last level, weak launch"},
       {40, 1, 6, "ufo on the last level, full launch"},
       {20, 0.6f, 17, "motorbike"},
-      {16, 0.6f, 13, "future bike"},
+      {20, 0.8f, 17, "motorbike, a stronger launch"},
       {28, 0.6f, 13, "future bike"},
       {24, 0.6f, std::nullopt, "on foot, torn to pieces"},
   };
