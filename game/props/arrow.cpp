@@ -71,7 +71,10 @@ void Arrow::shoot() {
 }
 
 void Arrow::update() {
-  if (!flying) return;
+  if (!flying) {
+    foldIntoStillDoll();
+    return;
+  }
   if (Collider* c = props::flyAndLook(*this, shootVector, speed, engine().time().deltaTime(), hitR)) {
     attach(*c);
     return;
@@ -100,6 +103,14 @@ void Arrow::capStuckArrows() {
     return a->stuckAtStep_ != b->stuckAtStep_ ? a->stuckAtStep_ < b->stuckAtStep_ : a->serial() < b->serial();
   });
   for (size_t i = 0; i + kMaxStuckInBodies < stuck.size(); ++i) stuck[i]->fold();
+}
+
+void Arrow::foldIntoStillDoll() {
+  FixedJoint* j = joint_.get();
+  RigidBody* host = j ? j->connectedBody().get() : nullptr;
+  DollPart* part = host ? host->gameObject().getComponent<DollPart>() : nullptr;
+  Doll* doll = part ? part->doll() : nullptr;
+  if (doll && doll->lyingStill()) fold();
 }
 
 void Arrow::fold() {

@@ -78,6 +78,10 @@ class Arrow : public GroundDetector, public LevelResettable {
   void removeSelf();
   /// Folds the oldest arrows stuck in bodies beyond kMaxStuckInBodies.
   void capStuckArrows();
+  /// A doll that lies still lets its posture go so that it can fall asleep; an arrow left
+  /// jointed to one of its parts would keep rocking that part against the ground, and the
+  /// doll awake, so it folds into the part.
+  void foldIntoStillDoll();
   /// Becomes a part of the look of the body it stuck in: it rides along as that body's
   /// child, without a body, joint or collider of its own.
   void fold();
