@@ -26,10 +26,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/template_library.h"
 #include "game/base/game_types.h"
-#include "game/player/unlock_mission.h"
 #include "game/gameplay/content_loader.h"
 #include "game/gameplay/game_flow_data.h"
 #include "game/gameplay/level.h"
+#include "game/player/unlock_mission.h"
 #include "game/startup/game_bootstrap.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
@@ -48,21 +48,21 @@ struct Range {
 
 // Wide enough for every sensible design, narrow enough to catch a slipped digit or sign.
 const std::map<std::string, Range> kRanges = {
-    {"position", {-2000, 2000}},  {"rotation", {-360, 360}},     {"size", {0.001, 1000}},
-    {"radius", {0.01, 50}},       {"height", {0.01, 50}},        {"mass", {0.01, 10000}},
-    {"friction", {0, 2}},         {"bounciness", {0, 1}},        {"drag", {0, 10}},
-    {"angularDrag", {0, 10}},     {"outlineWidth", {0, 1}},      {"volume", {0, 1}},
-    {"price", {0, 1000000}},      {"levelID", {0, 40}},          {"requireTime", {1, 1000}},
-    {"amount", {0, 1000000}},     {"arrowCount", {1, 50}},       {"delayShoot", {0.01, 5}},
-    {"rotateSpeed", {1, 5000}},   {"torqueHit", {0, 10000}},     {"windForce", {0, 500}},
-    {"punchForce", {0, 10000}},   {"blowForce", {0, 10000}},     {"blowRadius", {0.1, 50}},
-    {"triggerForce", {0, 1000}},  {"shakeDuration", {0, 5}},     {"numSpawn", {1, 10}},
-    {"time", {0.01, 30}},         {"delay", {0, 30}},            {"force", {0, 100000}},
-    {"duration", {0, 60}},        {"startLifetime", {0, 30}},    {"startSize", {0, 50}},
-    {"rateOverTime", {0, 1000}},  {"burstCount", {0, 1000}},     {"maxParticles", {1, 10000}},
-    {"spreadAngle", {0, 360}},    {"layer", {0, 31}},            {"sortingOrder", {-1000, 1000}},
-    {"breakForce", {1, 1e7}},     {"breakTorque", {1, 1e7}},     {"speed", {0, 1000}},
-    {"xBound", {-2000, 2000}},    {"yBound", {-2000, 2000}},     {"id", {-1, 1000}},
+    {"position", {-2000, 2000}}, {"rotation", {-360, 360}},  {"size", {0.001, 1000}},
+    {"radius", {0.01, 50}},      {"height", {0.01, 50}},     {"mass", {0.01, 10000}},
+    {"friction", {0, 2}},        {"bounciness", {0, 1}},     {"drag", {0, 10}},
+    {"angularDrag", {0, 10}},    {"outlineWidth", {0, 1}},   {"volume", {0, 1}},
+    {"price", {0, 1000000}},     {"levelID", {0, 40}},       {"requireTime", {1, 1000}},
+    {"amount", {0, 1000000}},    {"arrowCount", {1, 50}},    {"delayShoot", {0.01, 5}},
+    {"rotateSpeed", {1, 5000}},  {"torqueHit", {0, 10000}},  {"windForce", {0, 500}},
+    {"punchForce", {0, 10000}},  {"blowForce", {0, 10000}},  {"blowRadius", {0.1, 50}},
+    {"triggerForce", {0, 1000}}, {"shakeDuration", {0, 5}},  {"numSpawn", {1, 10}},
+    {"time", {0.01, 30}},        {"delay", {0, 30}},         {"force", {0, 100000}},
+    {"duration", {0, 60}},       {"startLifetime", {0, 30}}, {"startSize", {0, 50}},
+    {"rateOverTime", {0, 1000}}, {"burstCount", {0, 1000}},  {"maxParticles", {1, 10000}},
+    {"spreadAngle", {0, 360}},   {"layer", {0, 31}},         {"sortingOrder", {-1000, 1000}},
+    {"breakForce", {1, 1e7}},    {"breakTorque", {1, 1e7}},  {"speed", {0, 1000}},
+    {"xBound", {-2000, 2000}},   {"yBound", {-2000, 2000}},  {"id", {-1, 1000}},
 };
 
 /// Members whose text names a sound clip.
@@ -154,9 +154,10 @@ std::vector<std::string> levelProblems(const json& j, const GameFlowData& data) 
   const int type = m.value("missionType", 0);
   if (type < static_cast<int>(MissionType::Score) || type > static_cast<int>(MissionType::DoFlip))
     out.push_back("/specialUnlock/missionType: " + std::to_string(type) + " is not a mission");
-  const bool scoreMission = type == static_cast<int>(MissionType::Score) ||
-                            type == static_cast<int>(MissionType::ScoreWithVehicle);
-  if (scoreMission && m.value("amount", 0) <= 0) out.push_back("/specialUnlock/amount: a score mission needs a threshold");
+  const bool scoreMission =
+      type == static_cast<int>(MissionType::Score) || type == static_cast<int>(MissionType::ScoreWithVehicle);
+  if (scoreMission && m.value("amount", 0) <= 0)
+    out.push_back("/specialUnlock/amount: a score mission needs a threshold");
   auto reward = [&](const char* typeKey, const char* idKey, bool optional) {
     const int t = m.value(typeKey, static_cast<int>(SHOP_TYPE::NONE));
     const int id = m.value(idKey, 0);
@@ -480,7 +481,8 @@ TEST_F(ContentValidation, TheLevelCheckFindsBrokenMissionsRewardsAndSpawns) {
   auto level = [](const std::string& mission, const std::string& spawnAt) {
     return json::parse(R"({"name": "t", "components": [{"type": "Level", "levelID": 7, "price": 10,
         "noVehicleSpawn": "A", "vehicleSpawn": "B", "xBound": [-10, 50], "yBound": [-30, 10],
-        "specialUnlock": )" + mission + R"(}], "children": [{"name": "A", "position": )" + spawnAt +
+        "specialUnlock": )" +
+                       mission + R"(}], "children": [{"name": "A", "position": )" + spawnAt +
                        R"(}, {"name": "B", "position": [0, 1]}]})");
   };
   struct Case {
@@ -553,16 +555,22 @@ TEST_F(ContentValidation, TheBackdropCheckFindsEveryUnpaintedPartOfTheView) {
   }
 }
 
-TEST_F(ContentValidation, EveryShippedLevelsBackdropPaintsItsWholeCourseAndTheViewAroundIt) {
+/// Every problem `check` finds in a shipped level, as a failure under the level's file
+/// name; answers how many levels it checked.
+int checkEveryShippedLevel(const std::function<std::vector<std::string>(const json&)>& check) {
   int levels = 0;
   for (const fs::path& file : templateFiles()) {
     const json j = json::parse(testing::fileBytes(file), nullptr, false);
     if (j.is_discarded() || !levelComponent(j)) continue;
     SCOPED_TRACE(file.filename().string());
     ++levels;
-    for (auto& p : backdropProblems(j)) ADD_FAILURE() << p;
+    for (auto& p : check(j)) ADD_FAILURE() << p;
   }
-  EXPECT_EQ(levels, 40) << "levels 0 to 38 and the hidden last one";
+  return levels;
+}
+
+TEST_F(ContentValidation, EveryShippedLevelsBackdropPaintsItsWholeCourseAndTheViewAroundIt) {
+  EXPECT_EQ(checkEveryShippedLevel(backdropProblems), 40) << "levels 0 to 38 and the hidden last one";
 }
 
 TEST_F(ContentValidation, TheEdgeCheckFindsWhereTheBackdropJumpsFromOneColourToTheNext) {
@@ -600,15 +608,7 @@ TEST_F(ContentValidation, TheEdgeCheckFindsWhereTheBackdropJumpsFromOneColourToT
 }
 
 TEST_F(ContentValidation, EveryShippedLevelsBackdropFadesWithoutAHardEdge) {
-  int levels = 0;
-  for (const fs::path& file : templateFiles()) {
-    const json j = json::parse(testing::fileBytes(file), nullptr, false);
-    if (j.is_discarded() || !levelComponent(j)) continue;
-    SCOPED_TRACE(file.filename().string());
-    ++levels;
-    for (auto& p : backdropEdges(j)) ADD_FAILURE() << p;
-  }
-  EXPECT_EQ(levels, 40);
+  EXPECT_EQ(checkEveryShippedLevel([](const json& j) { return backdropEdges(j); }), 40);
 }
 
 TEST_F(ContentValidation, TheFloatCheckFindsABlockThatNothingHolds) {
@@ -618,8 +618,8 @@ TEST_F(ContentValidation, TheFloatCheckFindsABlockThatNothingHolds) {
     return R"({"name": ")" + std::string(name) + R"(", "layer": 1, "position": [)" + json(x).dump() + ", " +
            json(y).dump() + R"(], "rotation": )" + json(rot).dump() +
            R"(, "components": [{"type": "BoxCollider", "size": [)" + json(w).dump() + ", " + json(h).dump() +
-           R"(, 1]}, {"type": "ShapeRenderer", "shape": "box", "size": [)" + json(w).dump() + ", " +
-           json(h).dump() + "]}]}";
+           R"(, 1]}, {"type": "ShapeRenderer", "shape": "box", "size": [)" + json(w).dump() + ", " + json(h).dump() +
+           "]}]}";
   };
   auto decor = [](double x, double y, double w, double h, int order) {
     return R"({"name": "D", "layer": 7, "position": [)" + json(x).dump() + ", " + json(y).dump() +
@@ -651,15 +651,7 @@ TEST_F(ContentValidation, TheFloatCheckFindsABlockThatNothingHolds) {
 }
 
 TEST_F(ContentValidation, NoShippedLevelHasABlockHangingInTheAir) {
-  int levels = 0;
-  for (const fs::path& file : templateFiles()) {
-    const json j = json::parse(testing::fileBytes(file), nullptr, false);
-    if (j.is_discarded() || !levelComponent(j)) continue;
-    SCOPED_TRACE(file.filename().string());
-    ++levels;
-    for (auto& p : floatingBlocks(j)) ADD_FAILURE() << p;
-  }
-  EXPECT_EQ(levels, 40);
+  EXPECT_EQ(checkEveryShippedLevel(floatingBlocks), 40);
 }
 
 TEST_F(ContentValidation, EveryShippedTemplateLoadsNamesOnlyWhatExistsAndKeepsItsNumbersInRange) {
@@ -693,7 +685,8 @@ TEST_F(ContentValidation, EveryShippedTemplateLoadsNamesOnlyWhatExistsAndKeepsIt
       EXPECT_TRUE(fresh) << "its mission shares the progress " << m.prefKey() << " with " << at->second;
     }
   }
-  EXPECT_EQ(folders, (std::set<std::string>{"levels", "dolls", "vehicles", "kits", "props", "props/spawned", "effects"}))
+  EXPECT_EQ(folders,
+            (std::set<std::string>{"levels", "dolls", "vehicles", "kits", "props", "props/spawned", "effects"}))
       << "every template folder was read";
 }
 
