@@ -2,6 +2,7 @@
 // Small vector maths for a game played in the x/y plane of a 3D world.
 
 #include <cmath>
+#include <limits>
 
 namespace rf {
 
@@ -83,6 +84,45 @@ inline float deltaAngle(float a, float b) {
   if (d > 180.0f) d -= 360.0f;
   if (d <= -180.0f) d += 360.0f;
   return d;
+}
+
+/// Critically damped ease toward `target`; `velocity` carries the ease's state between
+/// calls. The change is limited to `maxSpeed` x `smoothTime`; a result past the target lands
+/// on it.
+inline float smoothDamp(float current, float target, float& velocity, float smoothTime,
+                        float maxSpeed = std::numeric_limits<float>::infinity(), float dt = 1.0f / 60.0f) {
+  smoothTime = smoothTime < 0.0001f ? 0.0001f : smoothTime;
+  const float omega = 2 / smoothTime, x = omega * dt;
+  const float e = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
+  const float maxChange = maxSpeed * smoothTime;
+  const float change = clamp(current - target, -maxChange, maxChange);
+  const float temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * e;
+  float result = (current - change) + (change + temp) * e;
+  if ((target - current > 0) == (result > target)) {
+    result = target;
+    velocity = 0;
+  }
+  return result;
+}
+/// The same on vectors: the change's length is limited, and a result past the target
+/// (seen from `current`) lands on it.
+inline Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime,
+                       float maxSpeed = std::numeric_limits<float>::infinity(), float dt = 1.0f / 60.0f) {
+  smoothTime = smoothTime < 0.0001f ? 0.0001f : smoothTime;
+  const float omega = 2 / smoothTime, x = omega * dt;
+  const float e = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
+  Vec3 change = current - target;
+  const float maxChange = maxSpeed * smoothTime, len = change.length();
+  if (len > maxChange) change = change * (maxChange / len);
+  const Vec3 temp = (velocity + change * omega) * dt;
+  velocity = (velocity - temp * omega) * e;
+  Vec3 result = (current - change) + (change + temp) * e;
+  if (dot(target - current, result - target) > 0) {
+    result = target;
+    velocity = {};
+  }
+  return result;
 }
 
 }  // namespace rf

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "engine/core/math.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid.h"
 #include "engine/ui/scroll_view.h"
@@ -346,21 +348,14 @@ void ScrollView::update(const FrameTime& t) {
     return;
   }
   if (overscroll > 0 && clamped(pos) != pos) {
-    // Pulled past an end: a critically damped spring back to it.
+    // Pulled past an end: a critically damped spring back to it, there once within half a unit.
     velocity_ = {};
     const Vec2 target = clamped(pos);
-    const float omega = 2.0f / std::max(springSeconds, 1e-4f), x = omega * dt;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     auto step = [&](float current, float goal, float& v) {
-      const float change = current - goal, temp = (v + omega * change) * dt;
-      v = (v - omega * temp) * decay;
-      const float out = goal + (change + temp) * decay;
-      // Overshooting the end means it has arrived.
-      if ((goal - current > 0) == (out > goal) || std::fabs(out - goal) < 0.5f) {
-        v = 0;
-        return goal;
-      }
-      return out;
+      const float out = smoothDamp(current, goal, v, springSeconds, std::numeric_limits<float>::infinity(), dt);
+      if (std::fabs(out - goal) >= 0.5f) return out;
+      v = 0;
+      return goal;
     };
     content_->setPosition({step(pos.x, target.x, springVelocity_.x), step(pos.y, target.y, springVelocity_.y)});
     return;

@@ -20,42 +20,6 @@
 
 namespace rf {
 
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float dt) {
-  smoothTime = std::max(0.0001f, smoothTime);
-  float omega = 2 / smoothTime;
-  float x = omega * dt;
-  float e = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
-  float maxChange = maxSpeed * smoothTime;
-  float change = clamp(current - target, -maxChange, maxChange);
-  float temp = (velocity + omega * change) * dt;
-  velocity = (velocity - omega * temp) * e;
-  float result = (current - change) + (change + temp) * e;
-  if ((target - current > 0) == (result > target)) {
-    result = target;
-    velocity = 0;
-  }
-  return result;
-}
-
-Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float maxSpeed, float dt) {
-  smoothTime = std::max(0.0001f, smoothTime);
-  float omega = 2 / smoothTime;
-  float x = omega * dt;
-  float e = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
-  Vec3 change = current - target;
-  float maxChange = maxSpeed * smoothTime;
-  float len = change.length();
-  if (len > maxChange) change = change * (maxChange / len);
-  Vec3 temp = (velocity + change * omega) * dt;
-  velocity = (velocity - temp * omega) * e;
-  Vec3 result = (current - change) + (change + temp) * e;
-  if (dot(target - current, result - target) > 0) {
-    result = target;
-    velocity = {};
-  }
-  return result;
-}
-
 void IngameCamera::describe(Fields<IngameCamera>& f) {
   f("time", &IngameCamera::time)("_zoom", &IngameCamera::_zoom)("CameraSmoothTime", &IngameCamera::CameraSmoothTime)(
       "maxZoom", &IngameCamera::maxZoom)("camOffset", &IngameCamera::camOffset)("prefix", &IngameCamera::prefix)(

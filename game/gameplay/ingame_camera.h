@@ -20,14 +20,6 @@ class Doll;
 class GameController;
 class RigidBody;
 
-/// Critically damped ease toward `target`; `velocity` carries the ease's state between calls.
-float smoothDamp(float current, float target, float& velocity, float smoothTime,
-                 float maxSpeed = std::numeric_limits<float>::infinity(), float dt = 1.0f / 60.0f);
-/// The same on vectors: the change's length is limited, and a result past the target
-/// (seen from `current`) lands on it.
-Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime,
-                float maxSpeed = std::numeric_limits<float>::infinity(), float dt = 1.0f / 60.0f);
-
 class IngameCamera : public Behaviour {
  public:
   /// Smoothing time of the zoom in follow mode.

@@ -251,7 +251,7 @@ TEST(ScriptRunner, WaitStateWaitsUpToItsTimeAndFailsAfter) {
       if (h.frame == 6) h.current = GAMESTATE::POSTGAME;
     };
     EXPECT_EQ(runFrames(r, host, 30, reachLater), Runner::Status::Done);
-    EXPECT_EQ(host.log.front(), "f6 down 1,1") << "the tap comes in the frame that shows the state";
+    EXPECT_EQ(host.log.front(), "f6 down 1,1") << "the tap is sent in the frame in which the state is reached";
   }
   {
     RecordingHost host;
@@ -295,7 +295,7 @@ TEST(ScriptRunner, SceneWaitsAndChecksFollowTheActiveScene) {
       if (h.frame == 4) h.scene = "menu";
     };
     EXPECT_EQ(runFrames(r, host, 30, loadLater), Runner::Status::Done);
-    EXPECT_EQ(host.log.front(), "f4 down 1,1") << "the tap comes in the frame that shows the scene";
+    EXPECT_EQ(host.log.front(), "f4 down 1,1") << "the tap is sent in the frame in which the scene is loaded";
   }
   {
     RecordingHost host;
