@@ -371,7 +371,7 @@ void Doll::updateDollBehavior(DOLL_SIMULATE_STATE newState) {
 
 void Doll::applyPosture() {
   flyingDown = false;
-  if (lyingStill_) return;
+  if (stillness_.still()) return;
   switch (state) {
     case DOLL_SIMULATE_STATE::ON_VEHICLE:
       for (auto& r : order_)
@@ -429,19 +429,11 @@ void Doll::watchStillness() {
   const float speed = centreOfMassSpeed();
   // The springs rock the limbs of a doll on the floor, and a limp limb may drop over an
   // edge: only the doll as a whole tells whether it still goes somewhere.
-  if (lyingStill_) {
-    if (speed <= kStirSpeed) return;
-    lyingStill_ = false;
-    slowSince_ = clock;
-    applyPosture();
-    return;
+  switch (stillness_.watch(speed, clock)) {
+    case Stillness::Change::None: return;
+    case Stillness::Change::Stirred: applyPosture(); return;
+    case Stillness::Change::Settled: break;
   }
-  if (speed >= kStillSpeed) {
-    slowSince_ = clock;
-    return;
-  }
-  if (clock - slowSince_ < kStillSeconds) return;
-  lyingStill_ = true;
   flyingDown = false;
   for (auto& r : order_) {
     DollPart* p = r.get();
@@ -496,8 +488,7 @@ void Doll::StartSimulate(float amount, DollVehicle* v) {
   }
   startSimulateTime = now();
   heldSince_ = startSimulateTime;
-  slowSince_ = startSimulateTime;
-  lyingStill_ = false;
+  stillness_.reset(startSimulateTime);
   if (hip) heldAt_ = hip->transform().position();
 }
 

@@ -17,6 +17,7 @@
 #include "engine/core/object.h"
 #include "game/base/game_types.h"
 #include "game/base/instantiate_object.h"
+#include "game/base/stillness.h"
 #include "game/doll/doll_vehicle.h"
 
 namespace rf {
@@ -186,7 +187,7 @@ class Doll : public InstantiateObject {
   /// is fast again.
   void watchStillness();
   /// The doll lies still (see `kStillSpeed`).
-  bool lyingStill() const { return lyingStill_; }
+  bool lyingStill() const { return stillness_.still(); }
 
   // --- tuning (described) -------------------------------------------------------------------------
 
@@ -277,9 +278,8 @@ class Doll : public InstantiateObject {
   /// The spot the hip keeps to, and since when (on the doll's clock) it has stayed near it.
   Vec3 heldAt_;
   double heldSince_ = 0;
-  /// Since when (on the doll's clock) the doll has been slower than kStillSpeed.
-  double slowSince_ = 0;
-  bool lyingStill_ = false;
+  /// Whether the doll lies still, on the doll's clock.
+  Stillness stillness_{kStillSpeed, kStirSpeed, kStillSeconds};
   std::vector<Subscription> subscriptions_;
   Subscription timeSubscription_;
 };

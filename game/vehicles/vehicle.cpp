@@ -71,8 +71,8 @@ void Vehicle::onDestroy() { timeSubscription_.reset(); }
 void Vehicle::fixedUpdate() {
   // Only a launched vehicle (its wheels are known) with the engine off comes to rest.
   if (wheels.empty() || running) {
-    if (lyingStill_) brakeHinges(false);
-    slowSince_ = engine().time().fixedTime();
+    if (stillness_.still()) brakeHinges(false);
+    stillness_.reset(engine().time().fixedTime());
     return;
   }
   GameplayHooks* hooks = gameplayHooks(engine());
@@ -87,23 +87,14 @@ void Vehicle::fixedUpdate() {
     if (hooks && hooks->outsideCourse(part->transform().position())) continue;
     fastest = std::max(fastest, rb->velocity().length());
   }
-  const double clock = engine().time().fixedTime();
-  if (lyingStill_) {
-    if (fastest > kStirSpeed) {
-      brakeHinges(false);
-      slowSince_ = clock;
-    }
-    return;
+  switch (stillness_.watch(fastest, engine().time().fixedTime())) {
+    case Stillness::Change::None: break;
+    case Stillness::Change::Stirred: brakeHinges(false); break;
+    case Stillness::Change::Settled: brakeHinges(true); break;
   }
-  if (fastest >= kStillSpeed) {
-    slowSince_ = clock;
-    return;
-  }
-  if (clock - slowSince_ >= kStillSeconds) brakeHinges(true);
 }
 
 void Vehicle::brakeHinges(bool on) {
-  lyingStill_ = on;
   if (!on) {
     for (auto& r : braked_)
       if (HingeJoint* hinge = r.get()) hinge->setUseSpring(false);

@@ -12,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/physics/physics_types.h"
 #include "game/base/instantiate_object.h"
+#include "game/base/stillness.h"
 #include "game/doll/doll_vehicle.h"
 
 namespace rf {
@@ -49,7 +50,7 @@ class Vehicle : public InstantiateObject, public DollVehicle {
   /// How fast (1/s) the damper stops a hinged part: this times the part's moment of inertia.
   static constexpr float kBrakeRate = 8.0f;
   /// The hinges are damped (see `kStillSpeed`).
-  bool lyingStill() const { return lyingStill_; }
+  bool lyingStill() const { return stillness_.still(); }
   /// The body the special vehicles push: the first of `parts`, or nullptr.
   VehiclePart* PartToPush() const;
   /// Sound pitch follows the time manager's time-scale event.
@@ -96,8 +97,7 @@ class Vehicle : public InstantiateObject, public DollVehicle {
   void brakeHinges(bool on);
 
   Subscription timeSubscription_;
-  double slowSince_ = 0;
-  bool lyingStill_ = false;
+  Stillness stillness_{kStillSpeed, kStirSpeed, kStillSeconds};
   std::vector<Ref<HingeJoint>> braked_;
 };
 
