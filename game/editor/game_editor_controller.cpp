@@ -138,10 +138,7 @@ EditorCameraLimits panLimits(Vec3 start, Vec3 size, const EditorCameraLimits& li
 }
 
 Vec3 clampCamera(Vec3 t, float size, float aspect, const EditorCameraLimits& l) {
-  auto limit = [](float v, float lo, float hi) {
-    if (lo > hi) return (lo + hi) / 2;
-    return v < lo ? lo : (v > hi ? hi : v);
-  };
+  auto limit = [](float v, float lo, float hi) { return lo > hi ? (lo + hi) / 2 : clamp(v, lo, hi); };
   t.x = limit(t.x, l.minX + size * aspect, l.maxX - size * aspect);
   t.y = limit(t.y, l.minY + size, l.maxY - size);
   t.z = -10;
