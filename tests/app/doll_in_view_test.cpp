@@ -21,6 +21,7 @@
 #include "game/gameplay/level.h"
 #include "game/gameplay/prop_placer.h"
 #include "game/startup/game_bootstrap.h"
+#include "tests/support/shipped_content.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf {
@@ -37,18 +38,6 @@ DismountResult run(int level, float power, std::optional<int> vehicle, const Fra
   std::optional<DismountResult> result = runHeadlessDismount(r, error, beforeLaunch);
   EXPECT_TRUE(result) << error.message;
   return result.value_or(DismountResult{});
-}
-
-/// The level ids of the shipped content, read from the files so every new level is run.
-std::vector<int> shippedLevelIds() {
-  std::vector<int> ids;
-  for (const auto& e :
-       std::filesystem::directory_iterator(std::filesystem::path(RAGFALL_SOURCE_DIR) / "content" / "levels")) {
-    const std::string stem = e.path().stem().string();
-    if (e.path().extension() == ".json" && stem.rfind("level", 0) == 0) ids.push_back(std::stoi(stem.substr(5)));
-  }
-  std::sort(ids.begin(), ids.end());
-  return ids;
 }
 
 TEST(DollInView, TheHipStaysFramedOnEveryLevelOnFootAndOnVehicles) {
@@ -194,7 +183,7 @@ class OnTheLevel : public ::testing::Test {
 
 TEST_F(OnTheLevel, ThePropsViewShowsEverySlotOfEveryLevel) {
   int levelsWithSlots = 0;
-  for (int level : shippedLevelIds()) {
+  for (int level : testing::shippedLevelIds()) {
     SCOPED_TRACE("level " + std::to_string(level));
     enter(level);
     Level* l = gc().currentLevel.get();
@@ -258,7 +247,7 @@ TEST_P(EveryCourse, AFullLaunchAndAHalfPowerRideEachSettleInAMinuteScoredAndFram
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, EveryCourse, ::testing::ValuesIn(shippedLevelIds()),
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryCourse, ::testing::ValuesIn(testing::shippedLevelIds()),
                          [](const ::testing::TestParamInfo<int>& i) { return "level" + std::to_string(i.param); });
 
 }  // namespace

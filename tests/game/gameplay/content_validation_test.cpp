@@ -33,6 +33,7 @@
 #include "game/startup/game_bootstrap.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/shipped_content.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf {
@@ -556,8 +557,8 @@ TEST_F(ContentValidation, TheBackdropCheckFindsEveryUnpaintedPartOfTheView) {
 }
 
 /// Every problem `check` finds in a shipped level, as a failure under the level's file
-/// name; answers how many levels it checked.
-int checkEveryShippedLevel(const std::function<std::vector<std::string>(const json&)>& check) {
+/// name; a shipped level that is not found among the templates fails too.
+void checkEveryShippedLevel(const std::function<std::vector<std::string>(const json&)>& check) {
   int levels = 0;
   for (const fs::path& file : templateFiles()) {
     const json j = json::parse(testing::fileBytes(file), nullptr, false);
@@ -566,11 +567,11 @@ int checkEveryShippedLevel(const std::function<std::vector<std::string>(const js
     ++levels;
     for (auto& p : check(j)) ADD_FAILURE() << p;
   }
-  return levels;
+  EXPECT_EQ(levels, static_cast<int>(testing::shippedLevelIds().size())) << "levels checked";
 }
 
 TEST_F(ContentValidation, EveryShippedLevelsBackdropPaintsItsWholeCourseAndTheViewAroundIt) {
-  EXPECT_EQ(checkEveryShippedLevel(backdropProblems), 40) << "levels 0 to 38 and the hidden last one";
+  checkEveryShippedLevel(backdropProblems);
 }
 
 TEST_F(ContentValidation, TheEdgeCheckFindsWhereTheBackdropJumpsFromOneColourToTheNext) {
@@ -608,7 +609,7 @@ TEST_F(ContentValidation, TheEdgeCheckFindsWhereTheBackdropJumpsFromOneColourToT
 }
 
 TEST_F(ContentValidation, EveryShippedLevelsBackdropFadesWithoutAHardEdge) {
-  EXPECT_EQ(checkEveryShippedLevel([](const json& j) { return backdropEdges(j); }), 40);
+  checkEveryShippedLevel([](const json& j) { return backdropEdges(j); });
 }
 
 TEST_F(ContentValidation, TheFloatCheckFindsABlockThatNothingHolds) {
@@ -650,9 +651,7 @@ TEST_F(ContentValidation, TheFloatCheckFindsABlockThatNothingHolds) {
   }
 }
 
-TEST_F(ContentValidation, NoShippedLevelHasABlockHangingInTheAir) {
-  EXPECT_EQ(checkEveryShippedLevel(floatingBlocks), 40);
-}
+TEST_F(ContentValidation, NoShippedLevelHasABlockHangingInTheAir) { checkEveryShippedLevel(floatingBlocks); }
 
 TEST_F(ContentValidation, EveryShippedTemplateLoadsNamesOnlyWhatExistsAndKeepsItsNumbersInRange) {
   const Known k = known();

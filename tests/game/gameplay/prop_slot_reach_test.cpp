@@ -19,6 +19,7 @@
 #include "game/player/player_persistent_data.h"
 #include "game/startup/game_bootstrap.h"
 #include "tests/game/gameplay/game_start.h"
+#include "tests/support/shipped_content.h"
 #include "tests/support/temp_dir.h"
 
 namespace rf::testing {
@@ -73,10 +74,7 @@ TEST_P(PropSlotReach, SomeLaunchBetweenPointThreeAndFullPowerPassesEverySlot) {
                                   << bestPower[i];
 }
 
-// Level 4 has no slots; level 39 does not exist.
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, PropSlotReach,
-                         ::testing::Values(0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                                           23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40),
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, PropSlotReach, ::testing::ValuesIn(shippedLevelIds()),
                          [](const ::testing::TestParamInfo<int>& i) { return "level" + std::to_string(i.param); });
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "game/ingame_ui/ingame_multilang.h"
 #include "game/player/player_persistent_data.h"
 #include "tests/game/ingame_ui/hud_fixture.h"
+#include "tests/support/shipped_content.h"
 
 namespace rf::testing {
 namespace {
@@ -578,13 +579,7 @@ TEST_P(HudOverTheSky, TheDarkPanelsStandOutFromTheLevelsSky) {
 }
 
 // Every shipped level, light skies and dark ones (0 to 38, then the hidden 40).
-std::vector<int> shippedLevels() {
-  std::vector<int> ids;
-  for (int id = 0; id <= 38; ++id) ids.push_back(id);
-  ids.push_back(40);
-  return ids;
-}
-INSTANTIATE_TEST_SUITE_P(Levels, HudOverTheSky, ::testing::ValuesIn(shippedLevels()));
+INSTANTIATE_TEST_SUITE_P(Levels, HudOverTheSky, ::testing::ValuesIn(shippedLevelIds()));
 
 // --- the view before the launch -------------------------------------------------------------
 
@@ -615,8 +610,8 @@ TEST_P(StartView, TheDollAndTheCourseJustAheadShowAboveTheLaunchControls) {
   for (Collider* c : doll->gameObject().getComponentsInChildren<Collider>()) {
     if (c->isTrigger()) continue;
     for (Vec3 corner : {c->bounds().min(), c->bounds().max()})
-      EXPECT_TRUE(inFreePart(screen(corner))) << c->gameObject().name() << " at " << screen(corner).x << ", "
-                                              << screen(corner).y;
+      EXPECT_TRUE(inFreePart(screen(corner)))
+          << c->gameObject().name() << " at " << screen(corner).x << ", " << screen(corner).y;
   }
   // Eight metres past the doll the course runs on below the deck: that is where it goes.
   // Where the course opens with a drop of more than 12 m (a hole on levels 5 and 32, the
@@ -627,7 +622,7 @@ TEST_P(StartView, TheDollAndTheCourseJustAheadShowAboveTheLaunchControls) {
   EXPECT_TRUE(inFreePart(s)) << "the course at (8, " << hit->point.y << ") shows at " << s.x << ", " << s.y;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, StartView, ::testing::ValuesIn(shippedLevels()));
+INSTANTIATE_TEST_SUITE_P(Levels, StartView, ::testing::ValuesIn(shippedLevelIds()));
 
 }  // namespace
 }  // namespace rf::testing
