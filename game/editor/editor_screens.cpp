@@ -183,6 +183,8 @@ ui::Widget& addListEnd(GameEditorController& controller, ui::Widget& content, in
   ui::Button& add = hud::button(row, "editorListEndNewMap", "+ " + text("editor_new_map"), {240, 84}, hud::kGreen);
   add.place({1, 0.5f}, {-25, 0}, {240, 84});
   add.label().style.size = 28;
+  add.label().style.wrap = false;
+  add.label().style.shrinkToFit = true;
   onClick(add, c, [](GameEditorController& e) { e.OnClickNewLevel(); });
   return row;
 }
