@@ -30,11 +30,11 @@
 #include "engine/render/sdl/world_renderer.h"
 #include "engine/render/sprite_registry.h"
 #include "engine/services/tarnel_bridge.h"
+#include "engine/ui/runtime_images.h"
 #include "engine/ui/sdl/capture.h"
+#include "engine/ui/sdl/runtime_upload.h"
 #include "engine/ui/sdl/sdl_painter.h"
 #include "engine/ui/sdl/text_renderer.h"
-#include "engine/ui/runtime_images.h"
-#include "engine/ui/sdl/runtime_upload.h"
 #include "engine/ui/sdl/texture_provider.h"
 #include "engine/ui/ui_root.h"
 #include "game/base/instantiate_object.h"
@@ -160,7 +160,8 @@ class WindowGame final : public ui::InputSink, public script::Host {
   /// Makes the cross-promotion's downloaded picture a sprite, once it has arrived.
   void uploadPromotion();
   /// Renders pending icons for about `budgetSeconds` (at least one).
-  void drawSomeIcons(double budgetSeconds);
+  /// Draws named sprites not yet made, then icons, for about `budgetSeconds`.
+  void drawSomeSprites(double budgetSeconds);
   void draw();
   void takeScreenshot();
   void shareScreenshot();
@@ -175,6 +176,8 @@ class WindowGame final : public ui::InputSink, public script::Host {
   SpriteRegistry registry_;
   SdlWorldRenderer world_;
   std::unique_ptr<SpriteFactory> factory_;
+  std::vector<std::string> namedToDraw_;
+  size_t nextNamed_ = 0;
   std::vector<SpriteFactory::Icon> iconsToDraw_;
   size_t nextIcon_ = 0;
   int spritesFailed_ = 0;
@@ -225,12 +228,14 @@ WindowGame::WindowGame(const Options& o, std::unique_ptr<Window> window, bool sc
       flow_(game_, ui_.root()) {
   ui_.setWindowSize(window_->pixelWidth(), window_->pixelHeight());
 
-  // Every sprite the game names now; the icons of the items and levels, which only the
-  // menu and later screens show, a few a frame while the loading scene runs (see
-  // drawSomeIcons). The clip recipes came with the bootstrap.
+  // The sprites the game names are drawn the first time a frame asks for one; the others,
+  // and then the icons of the items and levels, which only the menu and later screens
+  // show, a few a frame while the loading scene runs (see drawSomeSprites). The clip
+  // recipes came with the bootstrap.
   factory_ = std::make_unique<SpriteFactory>(window_->renderer(), sprites_, registry_);
   registerPresentation({nullptr, factory_.get(), &world_.effectLooks()});
-  spritesFailed_ = factory_->generateNamed();
+  factory_->generateOnDemand();
+  namedToDraw_ = factory_->recipeNames();
   iconsToDraw_ = catalogueIcons(game_.catalogue());
   world_.setTargetSize(kMiniMapTarget, kMiniMapWidth, kMiniMapHeight);
 
@@ -507,7 +512,7 @@ void WindowGame::afterFrame() {
   if (flow_.afterFrame()) sceneBuilt();
   uploadPromotion();
   // Past the loading scene every icon may be on screen.
-  if (flow_.sceneName() != "loading") drawSomeIcons(std::numeric_limits<double>::infinity());
+  if (flow_.sceneName() != "loading") drawSomeSprites(std::numeric_limits<double>::infinity());
   window_->setTextInput(ui_.wantsTextInput());
 }
 
@@ -528,15 +533,26 @@ void WindowGame::uploadPromotion() {
   sprites_.add(kPromotionSprite, tex);
 }
 
-void WindowGame::drawSomeIcons(double budgetSeconds) {
-  if (nextIcon_ >= iconsToDraw_.size()) return;
+void WindowGame::drawSomeSprites(double budgetSeconds) {
+  if (nextNamed_ >= namedToDraw_.size() && nextIcon_ >= iconsToDraw_.size()) return;
   const auto start = std::chrono::steady_clock::now();
-  do {
+  auto inBudget = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds;
+  };
+  // A frame may have asked for some of the named sprites already.
+  while (nextNamed_ < namedToDraw_.size()) {
+    const std::string& name = namedToDraw_[nextNamed_++];
+    if (!sprites_.has(name) && !factory_->generate(name)) ++spritesFailed_;
+    if (!inBudget()) return;
+  }
+  while (nextIcon_ < iconsToDraw_.size()) {
     if (!factory_->renderIcon(iconsToDraw_[nextIcon_++])) ++spritesFailed_;
-  } while (nextIcon_ < iconsToDraw_.size() &&
-           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds);
+    if (!inBudget()) break;
+  }
   if (nextIcon_ < iconsToDraw_.size()) return;
   if (spritesFailed_) log::error("window: {} sprites could not be made", spritesFailed_);
+  namedToDraw_.clear();
+  nextNamed_ = 0;
   iconsToDraw_.clear();
   nextIcon_ = 0;
 }
@@ -622,7 +638,7 @@ int WindowGame::run(script::Runner* runner) {
     }
     dt = window_->present();
     frameTimes_.add(dt, startedAt_);
-    drawSomeIcons(kIconSecondsPerFrame);
+    drawSomeSprites(kIconSecondsPerFrame);
   }
   frameTimes_.report();
   return 0;

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "engine/platform/key_value_store.h"
 
 extern char** environ;
 
@@ -120,6 +121,21 @@ std::string dataDir(const std::string& name) {
   return d.string();
 }
 
+/// The day every played window starts on; the data folder has taken its login reward.
+constexpr const char* kPlayClock = "2024-06-10T09:30:00";
+
+/// A fresh data folder whose menu opens quietly: no start-up ad, and the login reward of
+/// `kPlayClock`'s day already taken, so nothing stands between the menu and the level list.
+std::string quietDataDir(const std::string& name) {
+  const std::string d = dataDir(name);
+  fs::create_directories(d);
+  std::ofstream(fs::path(d) / "settings.json") << R"({"ads": {"appOpenFill": false}})";
+  rf::KeyValueStore store(fs::path(d) / "prefs.db");
+  store.setString("DailyReward", "2024:6:10:0");
+  store.setString("ZOR_DailyProcessed", "2024:6:10:0:2");
+  return d;
+}
+
 /// Resident memory of a live process in MB (0 once it is gone).
 double residentMb(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -183,7 +199,8 @@ void residentMemory(benchmark::State& state) {
   if (!haveDisplay(state)) return;
   const fs::path script = writeScript("play.txt", std::string(kToDismount) + "wait 19\n");
   for (auto _ : state) {
-    Child c = spawn({"--window", "540x960", "--script", script.string(), "--data-dir", dataDir("memory")});
+    Child c = spawn({"--window", "540x960", "--clock", kPlayClock, "--script", script.string(), "--data-dir",
+                     quietDataDir("memory")});
     // Sampled between the window's log lines and at least every 50 ms.
     double last = 0, peak = 0;
     int fd = c.err;
@@ -209,8 +226,8 @@ void residentMemory(benchmark::State& state) {
     figures.memoryPeak = std::max(peak, static_cast<double>(c.usage.ru_maxrss) / 1024.0);
   }
   // The reference: a whole headless dismount, which holds the game without its window.
-  Child h = spawn({"--headless", "--level", "0", "--doll", "0", "--power", "1", "--data-dir", dataDir("headless"),
-                   "--no-save"});
+  Child h = spawn(
+      {"--headless", "--level", "0", "--doll", "0", "--power", "1", "--data-dir", dataDir("headless"), "--no-save"});
   if (h.finish() == 0) figures.headlessPeak = static_cast<double>(h.usage.ru_maxrss) / 1024.0;
 }
 
@@ -219,7 +236,8 @@ void frameTime(benchmark::State& state) {
   const fs::path script = writeScript("frames.txt", std::string(kToDismount) + "wait 4\n");
   const std::regex stats(R"(window: (\d+) frames, median ([0-9.]+) ms, 99% ([0-9.]+) ms)");
   for (auto _ : state) {
-    Child c = spawn({"--window", "720x1280", "--script", script.string(), "--data-dir", dataDir("frames")});
+    Child c = spawn({"--window", "720x1280", "--clock", kPlayClock, "--script", script.string(), "--data-dir",
+                     quietDataDir("frames")});
     std::smatch m;
     bool found = false;
     while (auto l = c.line())
@@ -237,15 +255,16 @@ void frameTime(benchmark::State& state) {
     state.counters["p99_ms"] = figures.frameP99;
   }
   // The reference: frame_bench's world frame of the same level, off-screen, this run.
-  const std::string cmd = std::string("'") + FRAME_BENCH +
-                          "' --benchmark_filter='updateAndDraw/0/' --benchmark_format=json 2>/dev/null";
+  const std::string cmd =
+      std::string("'") + FRAME_BENCH + "' --benchmark_filter='updateAndDraw/0/' --benchmark_format=json 2>/dev/null";
   if (FILE* p = popen(cmd.c_str(), "r")) {
     std::string out;
     char buf[4096];
     for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
     pclose(p);
     std::smatch m;
-    if (std::regex_search(out, m, std::regex(R"("median_ms": ([0-9.eE+-]+))"))) figures.offscreenMedian = std::stod(m[1]);
+    if (std::regex_search(out, m, std::regex(R"("median_ms": ([0-9.eE+-]+))")))
+      figures.offscreenMedian = std::stod(m[1]);
   }
 }
 
@@ -266,16 +285,18 @@ int main(int argc, char** argv) {
 
   std::printf("\nthe window (renderer %s):\n", figures.renderer.empty() ? "?" : figures.renderer.c_str());
   if (!figures.firstFrame.empty())
-    std::printf("  first frame at 540x960:     %6.0f ms after the process starts (median of %zu); "
-                "reference: a process that draws nothing, %.0f ms; goal: at most 200 ms\n",
-                median(figures.firstFrame) * 1000, figures.firstFrame.size(), median(figures.bareStart) * 1000);
+    std::printf(
+        "  first frame at 540x960:     %6.0f ms after the process starts (median of %zu); "
+        "reference: a process that draws nothing, %.0f ms; goal: at most 200 ms\n",
+        median(figures.firstFrame) * 1000, figures.firstFrame.size(), median(figures.bareStart) * 1000);
   if (figures.memoryAtEnd > 0)
-    std::printf("  resident memory at 540x960: %6.1f MB after 20 game s of play (peak %.1f MB); "
-                "reference: a headless dismount's peak, %.1f MB; goal: at most 120 MB\n",
-                figures.memoryAtEnd, figures.memoryPeak, figures.headlessPeak);
+    std::printf(
+        "  resident memory at 540x960: %6.1f MB after 20 game s of play (peak %.1f MB); "
+        "reference: a headless dismount's peak, %.1f MB; goal: at most 120 MB\n",
+        figures.memoryAtEnd, figures.memoryPeak, figures.headlessPeak);
   if (figures.frameMedian > 0) {
-    std::printf("  median frame at 720x1280:   %6.1f ms (99%%: %.1f ms) through a dismount on level 0", figures.frameMedian,
-                figures.frameP99);
+    std::printf("  median frame at 720x1280:   %6.1f ms (99%%: %.1f ms) through a dismount on level 0",
+                figures.frameMedian, figures.frameP99);
     if (figures.offscreenMedian > 0)
       std::printf("; reference: frame_bench's median %.2f ms = %.2fx; goal: at most 2x", figures.offscreenMedian,
                   figures.frameMedian / figures.offscreenMedian);

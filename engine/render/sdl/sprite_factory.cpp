@@ -20,7 +20,10 @@ SpriteFactory::SpriteFactory(SDL_Renderer* renderer, ui::TextureLibrary& library
       registry_(registry),
       world_(std::make_unique<SdlWorldRenderer>(renderer, library)) {}
 
-SpriteFactory::~SpriteFactory() = default;
+SpriteFactory::~SpriteFactory() {
+  // The library may outlive the factory; its maker must not call into a factory gone.
+  library_.setMaker({});
+}
 
 void SpriteFactory::addRecipe(std::string name, int width, int height, std::function<void(SpritePen&)> draw) {
   if (name.empty() || width <= 0 || height <= 0 || !draw) {
@@ -49,6 +52,17 @@ int SpriteFactory::generateNamed() {
   int failed = 0;
   for (const auto& [name, recipe] : recipes_) failed += generate(name) ? 0 : 1;
   return failed;
+}
+
+void SpriteFactory::generateOnDemand() {
+  library_.setMaker([this](std::string_view name) { return hasRecipe(name) && generate(name); });
+}
+
+std::vector<std::string> SpriteFactory::recipeNames() const {
+  std::vector<std::string> names;
+  names.reserve(recipes_.size());
+  for (const auto& [name, recipe] : recipes_) names.push_back(name);
+  return names;
 }
 
 bool SpriteFactory::renderIcon(const Icon& icon) {

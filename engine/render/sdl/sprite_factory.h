@@ -66,6 +66,11 @@ class SpriteFactory {
 
   /// Draws the sprite of every recipe. Answers how many could not be made (each logged).
   int generateNamed();
+  /// Lets the library draw a named sprite from its recipe the first time it is asked
+  /// for one it does not hold, so the named sprites need not all be made up front.
+  void generateOnDemand();
+  /// The recipes' names, in name order.
+  std::vector<std::string> recipeNames() const;
   /// Draws one named sprite; logs and answers false for a name without a recipe or a
   /// texture it cannot make.
   bool generate(std::string_view name);

@@ -66,6 +66,9 @@ bool TextureLibrary::addRegion(std::string name, std::string_view textureName, i
 
 std::optional<SpriteTexture> TextureLibrary::sprite(std::string_view name) {
   auto it = sprites_.find(name);
+  if (it != sprites_.end()) return it->second;
+  if (!maker_ || !asked_.emplace(name).second || !maker_(name)) return std::nullopt;
+  it = sprites_.find(name);
   if (it == sprites_.end()) return std::nullopt;
   return it->second;
 }

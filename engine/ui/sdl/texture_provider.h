@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -46,8 +47,17 @@ class TextureLibrary : public TextureProvider {
 
   std::optional<SpriteTexture> sprite(std::string_view name) override;
 
+  /// Asked once for each name `sprite` does not find: it may make that sprite (with
+  /// `generate` or `add`) and answers whether it did. The drawing in progress keeps its
+  /// render target.
+  using Maker = std::function<bool(std::string_view name)>;
+  void setMaker(Maker maker) { maker_ = std::move(maker); }
+
  private:
   SDL_Renderer* renderer_;
+  Maker maker_;
+  /// The names the maker was asked for, so a name it cannot make costs one try.
+  std::set<std::string, std::less<>> asked_;
   std::map<std::string, SDL_Texture*, std::less<>> owned_;
   std::map<std::string, SpriteTexture, std::less<>> sprites_;
 };

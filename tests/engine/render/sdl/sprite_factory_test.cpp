@@ -94,5 +94,47 @@ TEST_F(SpriteFactoryTest, UnknownNamesBadRecipesAndEmptyIconsAreRefusedWithOneLi
   EXPECT_EQ(factory->generateNamed(), 0) << "nothing registered, nothing to fail";
 }
 
+TEST_F(SpriteFactoryTest, OnDemandANamedSpriteIsDrawnTheFirstTimeItIsAskedForAndTheDrawingKeepsItsTarget) {
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  int drawn = 0;
+  factory->addRecipe("disc", 64, 48, [&](SpritePen& p) {
+    ++drawn;
+    p.fill(pen::circle({32, 24}, 20), kFill);
+  });
+  factory->generateOnDemand();
+  EXPECT_FALSE(library->has("disc")) << "nothing is made before it is asked for";
+
+  // A frame that draws into a texture of its own asks for the sprite midway.
+  SDL_Texture* frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 16, 16);
+  ASSERT_NE(frame, nullptr) << SDL_GetError();
+  ASSERT_EQ(SDL_SetRenderTarget(renderer, frame), 0);
+  auto s = library->sprite("disc");
+  EXPECT_EQ(SDL_GetRenderTarget(renderer), frame) << "the frame goes on drawing where it was";
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_DestroyTexture(frame);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->w, 64);
+  EXPECT_TRUE(testing::nearColor(pixelsOf("disc").at(32, 24), kFill, 12));
+  EXPECT_TRUE(registry.has("disc"));
+  library->sprite("disc");
+  EXPECT_EQ(drawn, 1) << "made once";
+
+  // A name without a recipe is simply not found.
+  testing::LogCapture logs;
+  EXPECT_FALSE(library->sprite("no_such_drawing"));
+  EXPECT_EQ(logs.errors(), 0) << logs.text();
+
+  // Gone with its factory: the library finds only what was made.
+  factory.reset();
+  EXPECT_TRUE(library->sprite("disc"));
+  EXPECT_FALSE(library->sprite("other"));
+  // A maker that cannot make a name is asked about it once, not on every frame.
+  int asked = 0;
+  library->setMaker([&](std::string_view) { return ++asked, false; });
+  EXPECT_FALSE(library->sprite("other"));
+  EXPECT_FALSE(library->sprite("other"));
+  EXPECT_EQ(asked, 1);
+}
+
 }  // namespace
 }  // namespace rf
