@@ -1,14 +1,10 @@
 #include "game/props/arrow.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "game/base/gameplay_hooks.h"
@@ -59,7 +55,7 @@ void Arrow::awake() {
   arrowAudio = Ref<AudioSource>(audio);
 }
 
-FixedJoint* Arrow::joint() const { return joint_.get(); }
+RigidBody* Arrow::stuckInBody() const { return stuckIn_.get(); }
 
 int Arrow::hitDamage(float speed, float partDamageMulti) { return static_cast<int>(speed * partDamageMulti); }
 
@@ -71,10 +67,7 @@ void Arrow::shoot() {
 }
 
 void Arrow::update() {
-  if (!flying) {
-    foldIntoStillDoll();
-    return;
-  }
+  if (!flying) return;
   if (Collider* c = props::flyAndLook(*this, shootVector, speed, engine().time().deltaTime(), hitR)) {
     attach(*c);
     return;
@@ -94,35 +87,11 @@ void Arrow::removeSelf() {
   scene().destroy(gameObject());
 }
 
-void Arrow::capStuckArrows() {
-  std::vector<Arrow*> stuck;
-  for (Arrow* a : scene().findComponents<Arrow>())
-    if (a->joint_.get()) stuck.push_back(a);
-  if (stuck.size() <= kMaxStuckInBodies) return;
-  std::sort(stuck.begin(), stuck.end(), [](const Arrow* a, const Arrow* b) {
-    return a->stuckAtStep_ != b->stuckAtStep_ ? a->stuckAtStep_ < b->stuckAtStep_ : a->serial() < b->serial();
-  });
-  for (size_t i = 0; i + kMaxStuckInBodies < stuck.size(); ++i) stuck[i]->fold();
-}
-
-void Arrow::foldIntoStillDoll() {
-  FixedJoint* j = joint_.get();
-  RigidBody* host = j ? j->connectedBody().get() : nullptr;
-  DollPart* part = host ? host->gameObject().getComponent<DollPart>() : nullptr;
-  Doll* doll = part ? part->doll() : nullptr;
-  if (doll && doll->lyingStill()) fold();
-}
-
-void Arrow::fold() {
-  FixedJoint* j = joint_.get();
-  if (!j) return;
-  RigidBody* host = j->connectedBody().get();
-  j->setEnabled(false);
-  scene().destroy(*j);
-  joint_.reset();
+void Arrow::foldInto(RigidBody& host) {
   if (Collider* own = collider.get()) own->setEnabled(false);
   if (RigidBody* rb = body_.get()) rb->setEnabled(false);
-  if (host) transform().setParent(&host->transform(), true);
+  transform().setParent(&host.transform(), true);
+  stuckIn_ = Ref<RigidBody>(host);
 }
 
 void Arrow::attach(Collider& c) {
@@ -145,22 +114,14 @@ void Arrow::attach(Collider& c) {
   flying = false;
   if (Collider* own = collider.get()) own->setIsTrigger(false);
   RigidBody* otherBody = c.attachedRigidbody();
-  if (RigidBody* rb = body_.get()) {
-    if (otherBody) {
-      props::makeStuckBody(*rb);
-      auto& j = gameObject().addComponent<FixedJoint>();
-      j.setEnablePreprocessing(false);
-      j.setConnectedBody(otherBody);
-      joint_ = Ref<FixedJoint>(j);
-      if (auto* world = props::physics(engine())) stuckAtStep_ = world->stepCount();
-      capStuckArrows();
-    } else {
-      // Held fast by the scenery, it becomes scenery: a collider without a body, as still
-      // as a body jointed to the world and with nothing left to simulate.
-      rb->setEnabled(false);
-      if (Collider* own = collider.get())
-        if (auto* world = props::physics(engine())) world->ignoreCollision(*own, c);
-    }
+  if (otherBody) {
+    foldInto(*otherBody);
+  } else if (RigidBody* rb = body_.get()) {
+    // Held fast by the scenery, it becomes scenery: a collider without a body, as still
+    // as a body jointed to the world and with nothing left to simulate.
+    rb->setEnabled(false);
+    if (Collider* own = collider.get())
+      if (auto* world = props::physics(engine())) world->ignoreCollision(*own, c);
   }
 
   if (DollPart* part = target.getComponent<DollPart>()) {

@@ -3,8 +3,6 @@
 // not simulated), sticks into what it hits, cuts and stops a doll part, and sets off an
 // explosive or a bomb instead of sticking into it.
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 
 #include "engine/core/fields.h"
@@ -18,7 +16,6 @@ namespace rf {
 
 class AudioSource;
 class Collider;
-class FixedJoint;
 class RigidBody;
 
 namespace props {
@@ -35,10 +32,6 @@ class Arrow : public GroundDetector, public LevelResettable {
  public:
   /// Impulse multiplier on the body an arrow sticks into.
   static constexpr float kHitImpulse = 300;
-  /// Arrows stuck in bodies stay bodies of their own, jointed to what they hit; past this
-  /// many the oldest folds into the body it hit (see fold()), so a long volley does not
-  /// pile up bodies and joints.
-  static constexpr size_t kMaxStuckInBodies = 2;
 
   static void describe(Fields<Arrow>& f);
 
@@ -52,9 +45,9 @@ class Arrow : public GroundDetector, public LevelResettable {
   void attach(Collider& c);
   /// The level reset removes every arrow.
   bool removedOnLevelReset() const override { return true; }
-  /// The joint to the body it stuck into; none in flight or when stuck in scenery, where
-  /// the arrow becomes scenery itself.
-  FixedJoint* joint() const;
+  /// The body it stuck into and rides along with; none in flight or when stuck in scenery,
+  /// where the arrow becomes scenery itself.
+  RigidBody* stuckInBody() const;
   /// Damage an arrow of this speed does to a part with this multiplier.
   static int hitDamage(float speed, float partDamageMulti);
 
@@ -76,19 +69,15 @@ class Arrow : public GroundDetector, public LevelResettable {
 
  private:
   void removeSelf();
-  /// Folds the oldest arrows stuck in bodies beyond kMaxStuckInBodies.
-  void capStuckArrows();
-  /// A doll that lies still lets its posture go so that it can fall asleep; an arrow left
-  /// jointed to one of its parts would keep rocking that part against the ground, and the
-  /// doll awake, so it folds into the part.
-  void foldIntoStillDoll();
   /// Becomes a part of the look of the body it stuck in: it rides along as that body's
-  /// child, without a body, joint or collider of its own.
-  void fold();
+  /// child, without a body, joint or collider of its own. A light body of its own on a
+  /// fixed joint would show the same, but it would keep being solved, and its collider,
+  /// pressed against the ground by the part it sits in, would keep that part awake long
+  /// after the doll lies still.
+  void foldInto(RigidBody& host);
 
   Ref<RigidBody> body_;
-  Ref<FixedJoint> joint_;
-  uint64_t stuckAtStep_ = 0;
+  Ref<RigidBody> stuckIn_;
 };
 
 }  // namespace rf

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 #include <string>
@@ -78,13 +79,13 @@ TEST_P(ArrowHits, ArrowMeetsTarget) {
   EXPECT_EQ(arrow->attachedName, c.stuckIn) << c.name;
   EXPECT_FALSE(arrow->collider->isTrigger());
   if (body) {
-    ASSERT_NE(arrow->joint(), nullptr);
-    EXPECT_EQ(arrow->joint()->connectedBody().get(), body);
+    EXPECT_EQ(arrow->stuckInBody(), body);
+    EXPECT_EQ(arrow->transform().parent(), &body->transform()) << "it rides with the body";
     // The hit shoves the body along the flight.
     EXPECT_GT(body->velocity().x, 0);
   } else {
-    // Stuck in scenery it is scenery: no body, no joint, and solid where it stuck.
-    EXPECT_EQ(arrow->joint(), nullptr);
+    // Stuck in scenery it is scenery: no body, and solid where it stuck.
+    EXPECT_EQ(arrow->stuckInBody(), nullptr);
     EXPECT_FALSE(arrow->gameObject().getComponent<RigidBody>()->isActiveAndEnabled());
     const Vec3 at = arrow->transform().position();
     w.loop.advance(1.0);
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArrowHits,
                                            ArrowCase{"free body takes it along", Target::Body, true, "Crate", 0}),
                          [](const ::testing::TestParamInfo<ArrowCase>& i) { return std::to_string(i.index); });
 
-TEST(Arrow, ArrowsStuckInBodiesPastTheCapFoldIntoTheBodyOldestFirst) {
+TEST(Arrow, ArrowsStuckInABodyFoldIntoItAtOnce) {
   PropWorld w;
   w.physics.setGravity({0, 0, 0});
   GameObject& target = w.scene().createObject("Slab");
@@ -117,10 +118,10 @@ TEST(Arrow, ArrowsStuckInBodiesPastTheCapFoldIntoTheBodyOldestFirst) {
   rb.setUseGravity(false);
   w.loop.frame();
   const float bareInertia = rb.inertia();
+  const size_t bodiesBefore = w.physics.bodyCount();
+  const size_t jointsBefore = w.physics.jointCount();
   std::vector<Ref<Arrow>> shot;
-  const size_t volley = Arrow::kMaxStuckInBodies + 2;
-  static_assert(Arrow::kMaxStuckInBodies >= 1);
-  for (size_t i = 0; i < volley; ++i) {
+  for (int i = 0; i < 4; ++i) {
     GameObject& o = w.spawnNamed("Arrow", {0, -4.0f + static_cast<float>(i), 0});
     Ref<Arrow> arrow(o.getComponent<Arrow>());
     w.loop.frame();
@@ -130,31 +131,36 @@ TEST(Arrow, ArrowsStuckInBodiesPastTheCapFoldIntoTheBodyOldestFirst) {
     shot.push_back(arrow);
   }
   w.loop.frame();
-  for (size_t i = 0; i < volley; ++i) {
+  for (size_t i = 0; i < shot.size(); ++i) {
     ASSERT_TRUE(shot[i]) << "arrow " << i << " is still there";
-    const bool folded = i < 2;  // the two oldest
-    EXPECT_EQ(shot[i]->joint() == nullptr, folded) << "arrow " << i;
-    EXPECT_EQ(shot[i]->collider->isActiveAndEnabled(), !folded) << "arrow " << i;
-    EXPECT_EQ(shot[i]->gameObject().getComponent<RigidBody>()->isActiveAndEnabled(), !folded) << "arrow " << i;
-    if (folded) {
-      EXPECT_EQ(shot[i]->transform().parent(), &target.transform()) << "it rides with the slab";
-    } else {
-      EXPECT_EQ(shot[i]->joint()->connectedBody().get(), &rb);
-    }
+    EXPECT_EQ(shot[i]->stuckInBody(), &rb) << "arrow " << i;
+    EXPECT_EQ(shot[i]->transform().parent(), &target.transform()) << "arrow " << i << " rides with the slab";
+    EXPECT_FALSE(shot[i]->collider->isActiveAndEnabled()) << "arrow " << i;
+    EXPECT_FALSE(shot[i]->gameObject().getComponent<RigidBody>()->isActiveAndEnabled()) << "arrow " << i;
   }
-  EXPECT_EQ(w.physics.bodyCount(), 1 + Arrow::kMaxStuckInBodies) << "the slab and the arrows within the cap";
+  // Nothing left to simulate but the slab: no body and no joint per arrow.
+  EXPECT_EQ(w.physics.bodyCount(), bodiesBefore);
+  EXPECT_EQ(w.physics.jointCount(), jointsBefore);
   // A folded arrow is only seen: the slab's shape stays its own box, so it meets the
   // ground no differently, and nothing solid sticks out where the arrow's tail is.
   EXPECT_FLOAT_EQ(rb.inertia(), bareInertia);
-  for (size_t i = 0; i < 2; ++i) {
+  for (size_t i = 0; i < shot.size(); ++i) {
     const Vec3 tail = shot[i]->transform().position() + shot[i]->transform().right() * 0.1f;
     EXPECT_TRUE(w.physics.overlapSphere(tail, 0.02f).empty()) << "arrow " << i;
   }
-  // The slab carries every arrow along, the folded ones as its own.
+  // The slab carries every arrow along, pushed and turned, at the spot and the angle it stuck.
   const Vec3 before = shot[0]->transform().position();
+  const Vec3 onSlab = target.transform().inverseTransformPoint(before);
+  const float angleOnSlab = shot[0]->transform().rotation() - target.transform().rotation();
   rb.setVelocity({0, 2, 0});
+  rb.setAngularVelocity(1.0f);
   w.loop.advance(0.5);
-  EXPECT_NEAR(shot[0]->transform().position().y - before.y, 1.0f, 0.05f);
+  EXPECT_GT(shot[0]->transform().position().y - before.y, 0.5f);
+  const Vec3 expected = target.transform().transformPoint(onSlab);
+  EXPECT_NEAR(shot[0]->transform().position().x, expected.x, 1e-3f);
+  EXPECT_NEAR(shot[0]->transform().position().y, expected.y, 1e-3f);
+  EXPECT_NEAR(shot[0]->transform().rotation() - target.transform().rotation(), angleOnSlab, 1e-2f);
+  EXPECT_GT(std::abs(target.transform().rotation()), 10.0f) << "the slab turned";
 }
 
 TEST(Arrow, StuckInADollPartItCutsAndStopsTheDoll) {
@@ -176,7 +182,8 @@ TEST(Arrow, StuckInADollPartItCutsAndStopsTheDoll) {
 
   DollPart* struck = doll.findPart(arrow->attachedName);
   ASSERT_NE(struck, nullptr) << "stuck in '" << arrow->attachedName << "', not a body part";
-  EXPECT_EQ(arrow->joint()->connectedBody().get(), struck->rigidbody.get());
+  EXPECT_EQ(arrow->stuckInBody(), struck->rigidbody.get());
+  EXPECT_EQ(arrow->transform().parent(), &struck->transform()) << "it rides with the part";
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].first, arrow->attachedName);
   EXPECT_EQ(hits[0].second, Arrow::hitDamage(arrow->speed, struck->partDamageMulti));
