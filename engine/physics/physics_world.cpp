@@ -1,5 +1,7 @@
 #include "engine/physics/physics_world.h"
 
+#include <algorithm>
+
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -162,6 +164,27 @@ size_t PhysicsWorld::jointCount() const {
 }
 
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+
+size_t PhysicsWorld::awakeBodyCount() const {
+  size_t n = 0;
+  for (auto& b : impl_->bodies) n += b->inWorld && b->body->isActive() ? 1 : 0;
+  return n;
+}
+
+std::vector<std::pair<Collider*, Collider*>> PhysicsWorld::touchingPairs() const {
+  auto find = [this](uint64_t serial) -> Collider* {
+    const auto& list = impl_->colliders;
+    auto it =
+        std::lower_bound(list.begin(), list.end(), serial,
+                         [](const std::unique_ptr<physics::ColliderState>& c, uint64_t s) { return c->serial < s; });
+    return it != list.end() && (*it)->serial == serial ? (*it)->collider : nullptr;
+  };
+  std::vector<std::pair<Collider*, Collider*>> out;
+  for (const auto& p : impl_->pairs)
+    if (Collider* a = find(p.serialA))
+      if (Collider* b = find(p.serialB)) out.emplace_back(a, b);
+  return out;
+}
 
 void PhysicsWorld::physicsStep(float dt) {
   if (!(dt > 0)) return;

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -91,6 +92,10 @@ class PhysicsWorld : public System {
   size_t bodyCount() const;
   size_t jointCount() const;  // joints in the simulation
   uint64_t stepCount() const;
+  /// Bodies in the simulation that are not sleeping, kinematic ones included.
+  size_t awakeBodyCount() const;
+  /// The collider pairs that touched in the last step, triggers included, by serial.
+  std::vector<std::pair<Collider*, Collider*>> touchingPairs() const;
 
   // System.
   void physicsStep(float dt) override;

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/planar_constraint.h"
 #include "engine/physics/rigid_body.h"
 
 namespace rf::physics {
@@ -83,10 +84,11 @@ void WorldImpl::buildJoint(JointState& s) {
   btTransform fb = b ? translation(-toBt(b->comLocal)) * s.frameB : s.frameB;
   btRigidBody& rbA = *a->body;
   btRigidBody& rbB = b ? *b->body : *anchor;
+  const btContactSolverInfo& solverInfo = world->getSolverInfo();
   if (s.hinge)
-    s.constraint = std::make_unique<btHingeConstraint>(rbA, rbB, fa, fb, false);
+    s.constraint = std::make_unique<Planar<btHingeConstraint>>(solverInfo, rbA, rbB, fa, fb, false);
   else
-    s.constraint = std::make_unique<btFixedConstraint>(rbA, rbB, fa, fb);
+    s.constraint = std::make_unique<Planar<btFixedConstraint>>(solverInfo, rbA, rbB, fa, fb);
   s.constraint->setJointFeedback(&s.feedback);
   s.constraint->enableFeedback(true);
   world->addConstraint(s.constraint.get(), !j.enableCollision_);

@@ -85,6 +85,10 @@ void Vehicle::fixedUpdate() {
     // never slows down: neither holds up the rest.
     if (auto* wheel = dynamic_cast<VehicleWheel*>(part); wheel && !wheel->wheelHingeJoint) continue;
     if (hooks && hooks->outsideCourse(part->transform().position())) continue;
+    // A part on a hinge (a wheel, a flap, a sign) goes where the part it hangs on goes, and
+    // that one is measured; its own swing or spin is what the damper is there to stop, so
+    // it must not keep the damper off.
+    if (auto* hinge = part->gameObject().getComponent<HingeJoint>(); hinge && !hinge->broken()) continue;
     fastest = std::max(fastest, rb->velocity().length());
   }
   switch (stillness_.watch(fastest, engine().time().fixedTime())) {
@@ -108,7 +112,11 @@ void Vehicle::brakeHinges(bool on) {
     auto* hinge = part->gameObject().getComponent<HingeJoint>();
     // A hinge that drives a spring of its own keeps it.
     if (!rb || !hinge || hinge->broken() || hinge->useSpring()) continue;
-    hinge->setSpring(JointSpring{0, kBrakeRate * rb->inertia(), hinge->spring().targetPosition});
+    // The moment about the hinge, not the centre of mass: a flap hanging off its hinge
+    // swings as a pendulum, and a damper sized for its spin alone would barely slow it.
+    const Vec3 pivot = part->transform().transformPoint(hinge->anchor());
+    const float moment = rb->inertia() + rb->mass() * (rb->worldCenterOfMass() - pivot).sqrLength();
+    hinge->setSpring(JointSpring{0, kBrakeRate * moment, hinge->spring().targetPosition});
     hinge->setUseSpring(true);
     braked_.emplace_back(*hinge);
   }

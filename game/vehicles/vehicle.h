@@ -43,11 +43,13 @@ class Vehicle : public InstantiateObject, public DollVehicle {
   /// With the engine off and every part slower than this (m/s) for `kStillSeconds`, the
   /// vehicle lies still: its hinges (wheels, flaps) get a damper, so a wheel left spinning
   /// in the air or a swinging flap runs down instead of keeping the wreck awake. A part
-  /// faster than `kStirSpeed` frees them again.
+  /// faster than `kStirSpeed` frees them again. Parts still on their hinge are not
+  /// measured: they move with the part they hang on, and their own swing is what is damped.
   static constexpr float kStillSpeed = 0.5f;
   static constexpr double kStillSeconds = 0.25;
   static constexpr float kStirSpeed = 1.5f;
-  /// How fast (1/s) the damper stops a hinged part: this times the part's moment of inertia.
+  /// How fast (1/s) the damper stops a hinged part: this times the part's moment of inertia
+  /// about its hinge.
   static constexpr float kBrakeRate = 8.0f;
   /// The hinges are damped (see `kStillSpeed`).
   bool lyingStill() const { return stillness_.still(); }

@@ -13,6 +13,16 @@ bool asleep(const Vehicle& v) {
   return true;
 }
 
+/// The cart with its flag hinged at the flag's left edge, so it swings about the mast.
+nlohmann::json cartWithHangingFlag() {
+  nlohmann::json cart = VehicleWorld::cart();
+  nlohmann::json& flag = cart["children"][0]["children"][0]["children"][0];
+  EXPECT_EQ(flag["name"], "Flag");
+  for (auto& c : flag["components"])
+    if (c["type"] == "HingeJoint") c["anchor"] = {-0.3f, 0};
+  return cart;
+}
+
 struct PerchedCart : ::testing::Test {
   VehicleWorld vw;
   Vehicle* cart = nullptr;
@@ -20,7 +30,7 @@ struct PerchedCart : ::testing::Test {
   void SetUp() override {
     // A pedestal narrower than the wheelbase: the chassis rests on it, both wheels hang free.
     vw.w.addGround({0, -1, 0}, {1.6f, 2, 2});
-    GameObject& obj = vw.spawn(VehicleWorld::cart(), {0, -0.63f, 0});
+    GameObject& obj = vw.spawn(cartWithHangingFlag(), {0, -0.63f, 0});
     cart = obj.getComponent<Vehicle>();
     ASSERT_NE(cart, nullptr);
     vw.loop().frame();
@@ -50,6 +60,23 @@ TEST_F(PerchedCart, AKnockFreesTheWheelsAndTheCartSettlesAgain) {
   EXPECT_FALSE(cart->lyingStill());
   for (auto& wheel : cart->wheels) EXPECT_FALSE(wheel->wheelHingeJoint->useSpring()) << "the wheels turn freely";
   EXPECT_TRUE(vw.loop().runUntil([&] { return asleep(*cart); }, 5));
+}
+
+TEST_F(PerchedCart, AFlagSwingingOnTheStillCartRunsDownWithTheWheelsAndTheCartSleeps) {
+  VehiclePart& flagPart = VehicleWorld::part(*cart, "Flag");
+  RigidBody& flag = *flagPart.rigidbody;
+  // A swing about the hinge at 12 rad/s.
+  const Vec3 pivot = flagPart.transform().transformPoint({-0.3f, 0, 0});
+  const Vec3 arm = flag.worldCenterOfMass() - pivot;
+  flag.setAngularVelocity(12);
+  flag.setVelocity(Vec3{-arm.y, arm.x, 0} * 12);
+  vw.loop().advance(0.05);
+  ASSERT_GT(flag.velocity().length(), Vehicle::kStirSpeed) << "the flag swings about its hinge";
+  ASSERT_GT(fastestWheel(), 5) << "the wheels spin in the air";
+  // Only the flag and the wheels move: the cart lies still, and its damper stops them all.
+  EXPECT_TRUE(vw.loop().runUntil([&] { return asleep(*cart); }, 3))
+      << "the flag swings at " << flag.velocity().length() << " m/s, a wheel spins at " << fastestWheel();
+  EXPECT_TRUE(cart->lyingStill());
 }
 
 TEST_F(PerchedCart, ARunningEngineKeepsItsWheelsDriven) {
