@@ -269,7 +269,13 @@ void Doll::measureAirAndFlips() {
   if (!h) return;
   checkGD.clear();
   bool wasGrounded = isGrounded;
-  isGrounded = h->CheckForGrounded(checkGD);
+  // A doll that lies still on the course is not flying, whatever it rests on (a trap, a
+  // vehicle lying on a prop): only the ground counts as ground, but nothing falls that
+  // slowly for long. (Past the course the stillness watch no longer weighs the parts, and
+  // a doll falling into the void is as airborne as it gets.)
+  GameplayHooks* hk = hooks();
+  const bool restsOnCourse = lyingStill() && !(hk && hk->outsideCourse(h->transform().position()));
+  isGrounded = restsOnCourse || h->CheckForGrounded(checkGD) || groundedThroughHolds();
   double t = now();
   if (!(wasGrounded && isGrounded)) {
     if (wasGrounded && !isGrounded) {
@@ -596,6 +602,19 @@ void Doll::AddForceRandom(float amount, Vec3 posOverlap, Vec3 direct) {
 bool Doll::holdVehicle() const {
   for (const Ref<FixedJoint>& r : holderJoints)
     if (FixedJoint* j = r.get(); j && j->enabled() && !j->broken() && j->connectedBody()) return true;
+  return false;
+}
+
+bool Doll::groundedThroughHolds() {
+  // Hands gripping a vehicle touch it as surely as a seat does: a doll hanging from a
+  // vehicle that stands on the ground is not in the air.
+  for (const Ref<FixedJoint>& r : holderJoints) {
+    FixedJoint* j = r.get();
+    if (!j || !j->enabled() || j->broken()) continue;
+    RigidBody* held = j->connectedBody().get();
+    GroundDetector* gd = held ? held->gameObject().getComponent<GroundDetector>() : nullptr;
+    if (gd && gd->CheckForGrounded(checkGD)) return true;
+  }
   return false;
 }
 

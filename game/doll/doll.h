@@ -258,6 +258,9 @@ class Doll : public InstantiateObject {
   void startHoldVehicle();
   /// Lets go of the holds whose vehicle body no longer exists.
   void dropLostHolds();
+  /// Whether a vehicle body an intact hold grips is grounded (the search goes on with
+  /// `checkGD`, so the doll's own parts are not visited twice).
+  bool groundedThroughHolds();
   void AddArrowForce(float amount);
   void setPostureSprings(int column, float strength);
   /// The springs of `state`; nothing while the doll lies still.

@@ -43,6 +43,17 @@ TEST_F(StillDoll, AirAwardsGrowWithinOneStretchAndStartOverAfterALanding) {
     return awards;
   };
 
+  // In the air the doll moves: every part drifts along, weightless, at 3 m/s. (A doll that
+  // lies still is never in the air, whatever it touches.)
+  auto drift = [&](float speed) {
+    for (DollPart* part : doll.gameObject().getComponentsInChildren<DollPart>())
+      if (RigidBody* body = part->rigidbody.get()) {
+        body->setKinematic(false);
+        body->setUseGravity(false);
+        body->setVelocity({speed, 0, 0});
+      }
+  };
+  drift(3);
   hip.touchGround = false;
   std::vector<Award> first = fly(100);
   ASSERT_EQ(first.size(), 3u);
@@ -67,6 +78,15 @@ TEST_F(StillDoll, AirAwardsGrowWithinOneStretchAndStartOverAfterALanding) {
   EXPECT_EQ(second[0].amount, 100) << "a new stretch starts again at 100";
   EXPECT_EQ(doll.airCount, 1);
   EXPECT_EQ(gc.score.totalScore, 700);
+
+  // Stopped dead, touching nothing that is ground: still for the first moments, then not
+  // in the air any more.
+  drift(0);
+  const std::vector<Award> stopped = fly(120);
+  EXPECT_LE(stopped.size(), 2u);
+  const int64_t score = gc.score.totalScore;
+  EXPECT_TRUE(fly(120).empty()) << "a doll lying still earns no air award";
+  EXPECT_EQ(gc.score.totalScore, score);
 }
 
 TEST_F(StillDoll, NothingRunsOutsideTheSimulation) {
