@@ -72,7 +72,7 @@ class Sequencer {
   // and the sequences of each owner, so that a destroyed object finds its own at once.
   std::set<uint64_t> stepWaits_, frameWaits_;
   std::set<std::pair<double, uint64_t>> scaledWaits_, realWaits_;  // by wake time
-  std::map<ObjectId, std::vector<uint64_t>> byOwner_;               // ids in start order
+  std::map<ObjectId, std::vector<uint64_t>> byOwner_;              // ids in start order
 };
 
 }  // namespace rf
