@@ -1,5 +1,7 @@
 #include "engine/core/sequence.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/sequencer.h"
 #include "engine/core/time.h"
@@ -39,6 +41,7 @@ SequenceHandle Sequencer::start(ObjectId owner, Sequence seq) {
   h.promise().id = id;
   Entry& e = entries_[id];
   e.owner = owner;
+  if (owner) byOwner_[owner].push_back(id);
   e.root = h;
   e.resumePoint = h;
   resume(id);
@@ -49,6 +52,7 @@ SequenceHandle Sequencer::start(ObjectId owner, Sequence seq) {
 void Sequencer::resume(uint64_t id) {
   auto it = entries_.find(id);
   if (it == entries_.end()) return;
+  unlistWait(id, it->second);
   it->second.running = true;
   std::coroutine_handle<> point = it->second.resumePoint;
   point.resume();
@@ -61,15 +65,45 @@ void Sequencer::resume(uint64_t id) {
 void Sequencer::destroyEntry(uint64_t id) {
   auto it = entries_.find(id);
   if (it == entries_.end()) return;
+  unlistWait(id, it->second);
+  if (const ObjectId owner = it->second.owner) {
+    auto mine = byOwner_.find(owner);
+    if (mine != byOwner_.end()) {
+      std::erase(mine->second, id);
+      if (mine->second.empty()) byOwner_.erase(mine);
+    }
+  }
   std::coroutine_handle<> root = it->second.root;
   entries_.erase(it);
   root.destroy();
+}
+
+void Sequencer::listWait(uint64_t id, Entry& e) {
+  switch (e.kind) {
+    case WaitKind::NextFixedStep: stepWaits_.insert(id); break;
+    case WaitKind::NextFrame: frameWaits_.insert(id); break;
+    case WaitKind::ScaledSeconds: scaledWaits_.insert({e.wakeAt, id}); break;
+    case WaitKind::RealSeconds: realWaits_.insert({e.wakeAt, id}); break;
+  }
+  e.waiting = true;
+}
+
+void Sequencer::unlistWait(uint64_t id, Entry& e) {
+  if (!e.waiting) return;
+  switch (e.kind) {
+    case WaitKind::NextFixedStep: stepWaits_.erase(id); break;
+    case WaitKind::NextFrame: frameWaits_.erase(id); break;
+    case WaitKind::ScaledSeconds: scaledWaits_.erase({e.wakeAt, id}); break;
+    case WaitKind::RealSeconds: realWaits_.erase({e.wakeAt, id}); break;
+  }
+  e.waiting = false;
 }
 
 void Sequencer::suspend(uint64_t id, std::coroutine_handle<> resumePoint, WaitKind kind, double seconds) {
   auto it = entries_.find(id);
   if (it == entries_.end()) return;
   Entry& e = it->second;
+  unlistWait(id, e);
   e.resumePoint = resumePoint;
   e.kind = kind;
   e.frameArmed = time_.frameCount();
@@ -78,6 +112,7 @@ void Sequencer::suspend(uint64_t id, std::coroutine_handle<> resumePoint, WaitKi
     e.wakeAt = time_.time() + seconds;
   else if (kind == WaitKind::RealSeconds)
     e.wakeAt = time_.realtime() + seconds;
+  listWait(id, e);
 }
 
 void Sequencer::finished(uint64_t id) {
@@ -97,9 +132,9 @@ void Sequencer::stop(SequenceHandle& h) {
 
 void Sequencer::stopAll(ObjectId owner) {
   if (!owner) return;
-  std::vector<uint64_t> ids;
-  for (auto& [id, e] : entries_)
-    if (e.owner == owner) ids.push_back(id);
+  auto mine = byOwner_.find(owner);
+  if (mine == byOwner_.end()) return;
+  const std::vector<uint64_t> ids = mine->second;
   for (uint64_t id : ids) {
     SequenceHandle h{id};
     stop(h);
@@ -127,25 +162,44 @@ size_t Sequencer::runningCount() const {
   return n;
 }
 
+void Sequencer::collectIfDue(uint64_t id, uint64_t startedBefore, bool fixedStep, std::vector<uint64_t>& due) const {
+  auto it = entries_.find(id);
+  if (it == entries_.end()) return;
+  const Entry& e = it->second;
+  if (id >= startedBefore || e.running || e.done || e.stopRequested) return;
+  bool wake = false;
+  switch (e.kind) {
+    case WaitKind::NextFixedStep: wake = fixedStep && time_.fixedStepCount() > e.stepArmed; break;
+    case WaitKind::NextFrame: wake = !fixedStep && time_.frameCount() > e.frameArmed; break;
+    case WaitKind::ScaledSeconds:
+      wake = !fixedStep && time_.frameCount() > e.frameArmed && time_.time() >= e.wakeAt;
+      break;
+    case WaitKind::RealSeconds:
+      wake = !fixedStep && time_.frameCount() > e.frameArmed && time_.realtime() >= e.wakeAt;
+      break;
+  }
+  if (wake) due.push_back(id);
+}
+
 void Sequencer::resumeWhere(bool fixedStep) {
   if (entries_.empty()) return;
   // Only sequences that existed before this pass; ones started during it ran already.
-  uint64_t last = nextId_;
+  const uint64_t last = nextId_;
   std::vector<uint64_t> due;
-  for (auto& [id, e] : entries_) {
-    if (id >= last || e.running || e.done || e.stopRequested) continue;
-    bool wake = false;
-    switch (e.kind) {
-      case WaitKind::NextFixedStep: wake = fixedStep && time_.fixedStepCount() > e.stepArmed; break;
-      case WaitKind::NextFrame: wake = !fixedStep && time_.frameCount() > e.frameArmed; break;
-      case WaitKind::ScaledSeconds:
-        wake = !fixedStep && time_.frameCount() > e.frameArmed && time_.time() >= e.wakeAt;
-        break;
-      case WaitKind::RealSeconds:
-        wake = !fixedStep && time_.frameCount() > e.frameArmed && time_.realtime() >= e.wakeAt;
-        break;
+  if (fixedStep) {
+    for (uint64_t id : stepWaits_) collectIfDue(id, last, true, due);
+  } else {
+    for (uint64_t id : frameWaits_) collectIfDue(id, last, false, due);
+    for (const auto& [at, id] : scaledWaits_) {
+      if (at > time_.time()) break;
+      collectIfDue(id, last, false, due);
     }
-    if (wake) due.push_back(id);
+    for (const auto& [at, id] : realWaits_) {
+      if (at > time_.realtime()) break;
+      collectIfDue(id, last, false, due);
+    }
+    // In start order, whatever they waited for.
+    std::sort(due.begin(), due.end());
   }
   for (uint64_t id : due) {
     auto it = entries_.find(id);

@@ -5,6 +5,8 @@
 #include <coroutine>
 #include <cstdint>
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -52,14 +54,25 @@ class Sequencer {
     bool running = false;  // inside its own resume
     bool stopRequested = false;
     bool done = false;
+    bool waiting = false;  // listed in the waits of its kind
   };
   void resumeWhere(bool fixedStep);
   void resume(uint64_t id);
   void destroyEntry(uint64_t id);
+  void listWait(uint64_t id, Entry& e);
+  void unlistWait(uint64_t id, Entry& e);
+  /// Adds `id` to `due` when its wait is over in this pass.
+  void collectIfDue(uint64_t id, uint64_t startedBefore, bool fixedStep, std::vector<uint64_t>& due) const;
 
   const Time& time_;
   uint64_t nextId_ = 1;
   std::map<uint64_t, Entry> entries_;  // ordered by start: resumes run in start order
+  // The waiting sequences by what ends their wait, so that a pass looks only at those
+  // that can be due (a level with hundreds of effects on timers has hundreds waiting),
+  // and the sequences of each owner, so that a destroyed object finds its own at once.
+  std::set<uint64_t> stepWaits_, frameWaits_;
+  std::set<std::pair<double, uint64_t>> scaledWaits_, realWaits_;  // by wake time
+  std::map<ObjectId, std::vector<uint64_t>> byOwner_;              // ids in start order
 };
 
 }  // namespace rf

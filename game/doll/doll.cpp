@@ -436,11 +436,17 @@ void Doll::watchStillness() {
   // The springs rock the limbs of a doll on the floor, and a limp limb may drop over an
   // edge: only the doll as a whole tells whether it still goes somewhere.
   switch (stillness_.watch(speed, clock)) {
-    case Stillness::Change::None: return;
-    case Stillness::Change::Stirred: applyPosture(); return;
+    case Stillness::Change::None:
+      if (stillness_.still()) letOffCourseFall();
+      return;
+    case Stillness::Change::Stirred:
+      dragAsStill(false);
+      applyPosture();
+      return;
     case Stillness::Change::Settled: break;
   }
   flyingDown = false;
+  dragAsStill(true);
   for (auto& r : order_) {
     DollPart* p = r.get();
     HingeJoint* hinge = p ? p->partHingeJoint.get() : nullptr;
@@ -451,6 +457,46 @@ void Doll::watchStillness() {
     hinge->setSpring(JointSpring{0, kStillDampingRate * inertia, hinge->spring().targetPosition});
     hinge->setUseSpring(true);
   }
+}
+
+void Doll::dragAsStill(bool still) {
+  if (!still) {
+    for (const OwnDrag& own : ownDrags_)
+      if (RigidBody* body = own.body.get()) {
+        body->setDrag(own.drag);
+        body->setAngularDrag(own.angularDrag);
+        body->setSleepThreshold(own.sleepThreshold);
+      }
+    ownDrags_.clear();
+    return;
+  }
+  if (!ownDrags_.empty()) return;
+  GameplayHooks* h = hooks();
+  for (auto& r : order_) {
+    DollPart* p = r.get();
+    RigidBody* body = p ? p->rigidbody.get() : nullptr;
+    // A part falling off the course (torn off, or the whole doll) falls on as before.
+    if (!body || (h && h->outsideCourse(p->transform().position()))) continue;
+    ownDrags_.push_back({Ref<RigidBody>(*body), body->drag(), body->angularDrag(), body->sleepThreshold()});
+    body->setDrag(std::max(body->drag(), kStillLinearDrag));
+    body->setAngularDrag(std::max(body->angularDrag(), kStillAngularDrag));
+    // A threshold of 0 means never sleep, and stays so.
+    if (body->sleepThreshold() > 0) body->setSleepThreshold(std::max(body->sleepThreshold(), kStillSleepThreshold));
+  }
+}
+
+void Doll::letOffCourseFall() {
+  GameplayHooks* h = hooks();
+  if (!h) return;
+  std::erase_if(ownDrags_, [h](const OwnDrag& own) {
+    RigidBody* body = own.body.get();
+    if (!body) return true;
+    if (!h->outsideCourse(body->transform().position())) return false;
+    body->setDrag(own.drag);
+    body->setAngularDrag(own.angularDrag);
+    body->setSleepThreshold(own.sleepThreshold);
+    return true;
+  });
 }
 
 bool Doll::GetVelocityDollPart() const {
@@ -495,6 +541,7 @@ void Doll::StartSimulate(float amount, DollVehicle* v) {
   startSimulateTime = now();
   heldSince_ = startSimulateTime;
   stillness_.reset(startSimulateTime);
+  dragAsStill(false);
   if (hip) heldAt_ = hip->transform().position();
 }
 

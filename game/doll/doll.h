@@ -31,6 +31,7 @@ class DollSkill;
 class FixedJoint;
 class GameplayHooks;
 class GroundDetector;
+class RigidBody;
 class SpriteRenderer;
 class Transform;
 
@@ -98,6 +99,17 @@ class Doll : public InstantiateObject {
   /// times the lighter moment of inertia of its two parts. Much stronger dampers on light
   /// limbs make the joints chatter again.
   static constexpr float kStillDampingRate = 40.0f;
+  /// Drag (1/s) on every part of a still doll, on top of the dampers: the dampers only
+  /// slow one part against the next, so a limb left swinging over an edge, a round head
+  /// rocking on a step or the whole figure seesawing on a ledge went on for the rest of
+  /// the dismount and kept the doll from sleeping. The linear drag is light enough that a
+  /// doll whose ground gives way still falls faster than `kStirSpeed` within a moment.
+  static constexpr float kStillAngularDrag = 4.0f;
+  static constexpr float kStillLinearDrag = 1.0f;
+  /// Sleep threshold (J/kg) of every part of a still doll, sixty times a body's usual: a
+  /// figure that only creeps (a few centimetres a second, the joints settling against the
+  /// floor) falls asleep where it lies instead of creeping to the end of the dismount.
+  static constexpr float kStillSleepThreshold = 0.3f;
 
   Doll();
   ~Doll() override;
@@ -267,6 +279,11 @@ class Doll : public InstantiateObject {
   void applyPosture();
   /// Speed of the centre of mass of the parts still on the course.
   float centreOfMassSpeed() const;
+  /// The still doll's drag and sleep threshold on every part (true), or each part's own
+  /// again (false).
+  void dragAsStill(bool still);
+  /// Gives the parts of a still doll that left the course their own drag back.
+  void letOffCourseFall();
   void playPose(const std::string& prefix, int index);
   void addScore(int64_t amount, SCORE_TYPE type);
   double now() const;
@@ -283,6 +300,12 @@ class Doll : public InstantiateObject {
   double heldSince_ = 0;
   /// Whether the doll lies still, on the doll's clock.
   Stillness stillness_{kStillSpeed, kStirSpeed, kStillSeconds};
+  /// Each part's own drag and angular drag, kept while the still doll's drag is on.
+  struct OwnDrag {
+    Ref<RigidBody> body;
+    float drag, angularDrag, sleepThreshold;
+  };
+  std::vector<OwnDrag> ownDrags_;
   std::vector<Subscription> subscriptions_;
   Subscription timeSubscription_;
 };

@@ -2,6 +2,9 @@
 // doll as a whole is slow its posture springs let go, it falls asleep while the results
 // countdown still runs, and a hit wakes it with its posture back.
 
+#include <array>
+#include <vector>
+
 #include "tests/game/doll/doll_fixture.h"
 
 namespace rf::testing {
@@ -73,9 +76,23 @@ TEST(DollAtRest, LetsItsPostureGoAndSleepsBeforeTheCountdownEnds) {
   }
 }
 
+/// Each part's drag, angular drag and sleep threshold, in part order.
+std::vector<std::array<float, 3>> damping(const Doll& doll) {
+  std::vector<std::array<float, 3>> out;
+  for (DollPart* p : doll.allParts())
+    if (RigidBody* b = p->rigidbody.get()) out.push_back({b->drag(), b->angularDrag(), b->sleepThreshold()});
+  return out;
+}
+
 TEST(DollAtRest, AHitWakesItWithItsPostureBackAndItSettlesAgain) {
   Tumble t(1.0f, 1);
+  const auto inFlight = damping(*t.doll);
   ASSERT_TRUE(t.sleepsBeforeTheResults(95));
+  for (const auto& [drag, angularDrag, threshold] : damping(*t.doll)) {
+    EXPECT_GE(drag, Doll::kStillLinearDrag);
+    EXPECT_GE(angularDrag, Doll::kStillAngularDrag) << "a still doll's swinging limbs are slowed";
+    EXPECT_GE(threshold, Doll::kStillSleepThreshold);
+  }
   // Keep the dismount going: the lightning push of the game does the same.
   t.gc.stopCountEndgame();
   t.doll->getPart("Chest")->rigidbody->addForce({0, 150, 0}, ForceMode::Impulse);
@@ -83,6 +100,7 @@ TEST(DollAtRest, AHitWakesItWithItsPostureBackAndItSettlesAgain) {
   EXPECT_FALSE(asleep(*t.doll));
   EXPECT_FALSE(t.doll->lyingStill());
   EXPECT_GT(pullingSprings(*t.doll), 0) << "in the air the posture springs are back";
+  EXPECT_EQ(damping(*t.doll), inFlight) << "and each part's own drag and sleep threshold";
   EXPECT_TRUE(t.w.loop.runUntil([&] { return asleep(*t.doll); }, 20)) << "and it comes to rest again";
 }
 
