@@ -27,7 +27,8 @@ namespace {
 
 /// Counted over the steps from the launch on.
 struct AirFigures {
-  /// The air score earned once the doll's hip has been slower than 0.5 m/s for a second.
+  /// The air score earned once the doll's hip has been slower than 1 m/s for half a second
+  /// (a fall is faster than that after a tenth of a second).
   int64_t airWhileStill = 0;
   /// The air score earned while the doll held a vehicle with a part on the ground.
   int64_t airWhileRiding = 0;
@@ -35,7 +36,7 @@ struct AirFigures {
 };
 
 struct AirWatch : Behaviour {
-  static constexpr int kStillSteps = 60;
+  static constexpr int kStillSteps = 30;
   AirFigures figures;
   int64_t lastAir = 0;
   int slowSteps = 0;
@@ -45,7 +46,7 @@ struct AirWatch : Behaviour {
     DollPart* hip = doll ? doll->findPart("Hip") : nullptr;
     if (!gc || !hip || !hip->rigidbody) return;
     const int64_t air = gc->score.airScore;
-    slowSteps = hip->rigidbody->velocity().length() < 0.5f ? slowSteps + 1 : 0;
+    slowSteps = hip->rigidbody->velocity().length() < 1.0f ? slowSteps + 1 : 0;
     if (slowSteps > kStillSteps) {
       ++figures.stillSteps;
       figures.airWhileStill += air - lastAir;
