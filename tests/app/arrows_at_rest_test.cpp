@@ -6,33 +6,33 @@
 
 #include <algorithm>
 
-#include "app/headless_dismount.h"
 #include "engine/core/component.h"
-#include "engine/core/engine.h"
-#include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/rigid_body.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_part.h"
 #include "game/gameplay/game_controller.h"
 #include "game/props/arrow.h"
-#include "game/startup/game_bootstrap.h"
-#include "tests/support/temp_dir.h"
+#include "tests/app/watched_dismount.h"
 
 namespace rf {
 namespace {
 
-/// Watches, step by step, whether the doll's hip sleeps (during the countdown), how many
-/// arrows are stuck in the doll and whether any stuck arrow is still simulated.
-struct RestWatch : Behaviour {
+/// Step by step: whether the doll's hip sleeps (during the countdown), how many arrows are
+/// stuck in the doll and whether any stuck arrow is still simulated.
+struct RestFigures {
   int countdownSteps = 0, hipAsleepInCountdown = 0, mostArrowsInTheDoll = 0, stuckArrowBodySteps = 0;
+};
+
+struct RestWatch : Behaviour {
+  RestFigures f;
   void fixedUpdate() override {
     Doll* doll = scene().findComponent<Doll>();
     DollPart* hip = doll ? doll->findPart("Hip") : nullptr;
     GameController* gc = scene().findComponent<GameController>();
     if (gc && gc->countdownRunning()) {
-      ++countdownSteps;
-      if (hip && hip->rigidbody && hip->rigidbody->isSleeping()) ++hipAsleepInCountdown;
+      ++f.countdownSteps;
+      if (hip && hip->rigidbody && hip->rigidbody->isSleeping()) ++f.hipAsleepInCountdown;
     }
     int inDoll = 0;
     bool simulated = false;
@@ -43,38 +43,29 @@ struct RestWatch : Behaviour {
       const RigidBody* own = a->gameObject().getComponent<RigidBody>();
       if (own && own->isActiveAndEnabled() && !own->isKinematic()) simulated = true;
     }
-    mostArrowsInTheDoll = std::max(mostArrowsInTheDoll, inDoll);
-    if (simulated) ++stuckArrowBodySteps;
+    f.mostArrowsInTheDoll = std::max(f.mostArrowsInTheDoll, inDoll);
+    if (simulated) ++f.stuckArrowBodySteps;
   }
 };
 
 TEST(ArrowsAtRest, TwoTurretsShootTheDollAndItSleepsThroughTheCountdown) {
-  testing::TempDir dir;
-  GameBootstrapOptions options;
-  options.seed = 1;
-  options.dataDir = dir.path();
-  GameBootstrap game(options);
   DismountRequest r;
   r.level = 3;
   r.doll = 0;
   r.power = 1;
   r.seed = 1;
   r.props = {{0, 0}, {1, 0}};
-  DismountError error;
-  RestWatch* watch = nullptr;
-  auto result = runHeadlessDismount(game, r, error, [&](GameBootstrap& g) {
-    watch = &g.engine().scene().createObject("RestWatch").addComponent<RestWatch>();
-  });
-  ASSERT_TRUE(result) << error.message;
-  ASSERT_NE(watch, nullptr);
+  RestFigures watch;
+  auto result = testing::watchedDismount<RestWatch>(r, [&](RestWatch& w) { watch = w.f; });
+  ASSERT_TRUE(result);
   EXPECT_EQ(result->endedBy, "countdown");
-  EXPECT_GT(watch->mostArrowsInTheDoll, 0) << "no arrow reached the doll: the course no longer shows the case";
-  EXPECT_EQ(watch->stuckArrowBodySteps, 0) << "a stuck arrow stayed a body of its own";
+  EXPECT_GT(watch.mostArrowsInTheDoll, 0) << "no arrow reached the doll: the course no longer shows the case";
+  EXPECT_EQ(watch.stuckArrowBodySteps, 0) << "a stuck arrow stayed a body of its own";
   // The countdown runs once the doll has settled, and a settled doll sleeps within half a
   // second: as without arrows, it sleeps through the countdown but for its start at most.
-  ASSERT_GT(watch->countdownSteps, 60);
-  EXPECT_GE(watch->hipAsleepInCountdown + 30, watch->countdownSteps)
-      << "asleep for " << watch->hipAsleepInCountdown << " of the countdown's " << watch->countdownSteps << " steps";
+  ASSERT_GT(watch.countdownSteps, 60);
+  EXPECT_GE(watch.hipAsleepInCountdown + 30, watch.countdownSteps)
+      << "asleep for " << watch.hipAsleepInCountdown << " of the countdown's " << watch.countdownSteps << " steps";
 }
 
 }  // namespace

@@ -4,16 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/headless_dismount.h"
 #include "engine/core/component.h"
-#include "engine/core/engine.h"
-#include "engine/core/game_object.h"
-#include "engine/core/scene.h"
 #include "engine/physics/rigid_body.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_part.h"
-#include "game/startup/game_bootstrap.h"
-#include "tests/support/temp_dir.h"
+#include "tests/app/watched_dismount.h"
 
 namespace rf {
 namespace {
@@ -42,26 +37,17 @@ TEST(DollSettles, OnShippedCoursesTheStillDollFallsAsleepBeforeTheResults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
-    testing::TempDir dir;
-    GameBootstrapOptions options;
-    options.seed = 1;
-    options.dataDir = dir.path();
-    GameBootstrap game(options);
     DismountRequest r;
     r.level = c.level;
     r.doll = 0;
     r.power = 1;
     r.seed = 1;
-    DismountError error;
-    SleepWatch* watch = nullptr;
-    auto result = runHeadlessDismount(game, r, error, [&](GameBootstrap& g) {
-      watch = &g.engine().scene().createObject("SleepWatch").addComponent<SleepWatch>();
-    });
-    ASSERT_TRUE(result) << error.message;
-    ASSERT_NE(watch, nullptr);
+    int asleepSteps = 0;
+    auto result = testing::watchedDismount<SleepWatch>(r, [&](SleepWatch& w) { asleepSteps = w.asleepSteps; });
+    ASSERT_TRUE(result);
     EXPECT_EQ(result->endedBy, "countdown");
     // Asleep for a second at least before the results.
-    EXPECT_GT(watch->asleepSteps, 60) << "level " << c.level << ": the doll never settled";
+    EXPECT_GT(asleepSteps, 60) << "level " << c.level << ": the doll never settled";
   }
 }
 

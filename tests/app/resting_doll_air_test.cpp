@@ -9,18 +9,14 @@
 #include <cstdint>
 #include <string>
 
-#include "app/headless_dismount.h"
 #include "engine/core/component.h"
-#include "engine/core/engine.h"
-#include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/rigid_body.h"
 #include "game/doll/doll.h"
 #include "game/doll/doll_part.h"
 #include "game/gameplay/game_controller.h"
-#include "game/startup/game_bootstrap.h"
 #include "game/vehicles/vehicle_part.h"
-#include "tests/support/temp_dir.h"
+#include "tests/app/watched_dismount.h"
 
 namespace rf {
 namespace {
@@ -75,26 +71,17 @@ std::string caseName(const ::testing::TestParamInfo<Case>& i) {
 
 /// One dismount of the case with the watch on from the launch.
 AirFigures watched(const Case& c, DismountResult& result) {
-  testing::TempDir dir;
-  GameBootstrapOptions options;
-  options.seed = 1;
-  options.dataDir = dir.path();
-  GameBootstrap game(options);
   DismountRequest r;
   r.level = c.level;
   r.doll = 0;
   r.vehicle = c.vehicle;
   r.power = c.power;
   r.seed = 1;
-  DismountError error;
-  AirWatch* watch = nullptr;
-  auto run = runHeadlessDismount(game, r, error, [&](GameBootstrap& g) {
-    watch = &g.engine().scene().createObject("AirWatch").addComponent<AirWatch>();
-  });
-  EXPECT_TRUE(run) << error.message;
+  AirFigures figures;
+  auto run = testing::watchedDismount<AirWatch>(r, [&](AirWatch& w) { figures = w.figures; });
   if (run) result = *run;
   EXPECT_EQ(result.endedBy, "countdown");
-  return watch ? watch->figures : AirFigures{};
+  return figures;
 }
 
 class RestingDollAir : public ::testing::TestWithParam<Case> {};
