@@ -41,10 +41,12 @@ test: test-plain test-asan test-fuzz test-crash
 test-plain: build
 	@cd build && ctest --output-on-failure -j $(JOBS)
 
-# The window runs are left to the plain build, and so are the two sweeps over the shipped
-# courses (every prop slot within reach, every course ending in time): they check the
-# content, not memory, and random dismounts under the sanitizers are scripts/soak.py's.
-ASAN_SKIP ?= ^(ShippedLevels/PropSlotReach|Shipped/EveryCourse)\.
+# The window runs are left to the plain build, and so are the sweeps that run the same
+# check over every shipped course (every prop slot within reach, every course ending in
+# time, the doll framed, the props view, the HUD over each sky, the view before the
+# launch): they check the content, not memory, and random dismounts under the sanitizers
+# are scripts/soak.py's.
+ASAN_SKIP ?= ^(ShippedLevels/PropSlotReach\.|Shipped/EveryCourse\.|Levels/StartView\.|Levels/HudOverTheSky\.|DollInView\.TheHipStaysFramedOnEveryLevel|DollInView\.TheHipStaysFramedWhenTheDollIsTornApart|OnTheLevel\.ThePropsViewShowsEverySlotOfEveryLevel|ShippedContent\.AFullPowerLaunchRunsDownEachCourse)
 test-asan: build-san
 	@cd build-san && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) -LE e2e -E '$(ASAN_SKIP)'
