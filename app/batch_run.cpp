@@ -13,6 +13,7 @@
 
 #include "app/headless_dismount.h"
 #include "app/options.h"
+#include "engine/core/template_library.h"
 
 namespace rf {
 
@@ -38,7 +39,7 @@ std::filesystem::path memoryFolder() {
   std::error_code ec;
   const std::filesystem::path shm = "/dev/shm";
   return std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK | X_OK) == 0 ? shm
-                                                                                             : std::filesystem::path();
+                                                                                           : std::filesystem::path();
 }
 
 /// What only a whole process can be asked for; on a line it would be ignored or
@@ -161,6 +162,8 @@ std::string answerBatchLine(std::string_view line, size_t number, const std::fil
 
 size_t runBatch(const std::vector<std::string>& lines, const BatchSettings& settings,
                 const std::function<void(const std::string&)>& out) {
+  // Every line sets a game up from the same content: it is read and parsed once.
+  TemplateLibrary::shareParsedFiles(true);
   const size_t total = lines.size();
   std::vector<std::optional<Answer>> answers(total);
   std::mutex lock;  // guards `answers`, `handedOut`, `errors` and the calls to `out`
@@ -190,6 +193,7 @@ size_t runBatch(const std::vector<std::string>& lines, const BatchSettings& sett
     for (size_t t = 0; t < threads; ++t) pool.emplace_back(work);
     for (std::thread& t : pool) t.join();
   }
+  TemplateLibrary::shareParsedFiles(false);
   return errors;
 }
 

@@ -1,10 +1,14 @@
 #include "engine/core/template_library.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
-#include <string>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/fields.h"
@@ -152,7 +156,62 @@ TemplateLibrary::TemplateLibrary(Engine& engine)
 
 TemplateLibrary::~TemplateLibrary() = default;
 
+namespace {
+
+/// The parsed files shared between the libraries of one process, by path; an entry is
+/// used only while the file keeps the size and write time it was parsed at.
+struct ParsedFiles {
+  struct Entry {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type written;
+    std::shared_ptr<const nlohmann::json> document;
+  };
+  std::atomic<bool> on{false};
+  std::mutex mutex;
+  std::map<std::string, Entry> entries;
+
+  static ParsedFiles& instance() {
+    static ParsedFiles files;
+    return files;
+  }
+  std::shared_ptr<const nlohmann::json> find(const std::string& path, std::uintmax_t size,
+                                             std::filesystem::file_time_type written) {
+    std::lock_guard lock(mutex);
+    auto it = entries.find(path);
+    if (it == entries.end() || it->second.size != size || it->second.written != written) return nullptr;
+    return it->second.document;
+  }
+  void keep(const std::string& path, std::uintmax_t size, std::filesystem::file_time_type written,
+            std::shared_ptr<const nlohmann::json> document) {
+    std::lock_guard lock(mutex);
+    entries[path] = Entry{size, written, std::move(document)};
+  }
+};
+
+}  // namespace
+
+void TemplateLibrary::shareParsedFiles(bool on) {
+  ParsedFiles& files = ParsedFiles::instance();
+  files.on = on;
+  if (!on) {
+    std::lock_guard lock(files.mutex);
+    files.entries.clear();
+  }
+}
+
 TemplateResult TemplateLibrary::loadFile(const std::filesystem::path& file, nlohmann::json* document) {
+  ParsedFiles& shared = ParsedFiles::instance();
+  std::error_code sizeError, timeError;
+  const bool sharing = shared.on;
+  const std::uintmax_t size = sharing ? std::filesystem::file_size(file, sizeError) : 0;
+  const auto written = sharing ? std::filesystem::last_write_time(file, timeError) : std::filesystem::file_time_type{};
+  const bool known = sharing && !sizeError && !timeError;
+  if (known)
+    if (std::shared_ptr<const nlohmann::json> parsed = shared.find(file.string(), size, written)) {
+      TemplateResult r = load(*parsed, file.string());
+      if (document) *document = *parsed;
+      return r;
+    }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     TemplateResult r;
@@ -171,6 +230,12 @@ TemplateResult TemplateLibrary::loadFile(const std::filesystem::path& file, nloh
     return r;
   }
   TemplateResult r = load(j, file.string());
+  if (known) {
+    auto parsed = std::make_shared<const nlohmann::json>(std::move(j));
+    if (document) *document = *parsed;
+    shared.keep(file.string(), size, written, std::move(parsed));
+    return r;
+  }
   if (document) *document = std::move(j);
   return r;
 }

@@ -39,6 +39,11 @@ class TemplateLibrary {
   /// Loads one template file; its root is registered under its "name". With `document`,
   /// the parsed file is handed back there too (for callers that read more of it).
   TemplateResult loadFile(const std::filesystem::path& file, nlohmann::json* document = nullptr);
+  /// Whether every library in the process keeps the files it parsed and hands them to the
+  /// others that load the same file unchanged (same size and write time): a process that
+  /// sets many games up one after another, on one thread or several, then reads and
+  /// parses the content once. Off by default, so a single game holds no second copy.
+  static void shareParsedFiles(bool on);
   /// Loads a template from parsed JSON; `source` names it in errors.
   TemplateResult load(const nlohmann::json& j, const std::string& source);
   /// A loaded template by name, or nullptr.

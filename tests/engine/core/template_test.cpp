@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
@@ -8,6 +11,8 @@
 #include "engine/core/headless.h"
 #include "engine/core/scene.h"
 #include "engine/core/template_library.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace rf {
 namespace {
@@ -180,6 +185,42 @@ TEST_F(TemplateTest, InactiveTemplateRootSpawnsInactive) {
   EXPECT_FALSE(clone.getComponent<Mover>()->awoken());
   clone.setActive(true);
   EXPECT_TRUE(clone.getComponent<Mover>()->awoken());
+}
+
+TEST(SharedParsedFiles, LibrariesShareAFileParsedOnceUntilItChanges) {
+  testing::TempDir dir;
+  const std::filesystem::path file = dir.path() / "crate.json";
+  auto tagOf = [&] {
+    Engine engine;
+    TemplateResult r = engine.templates().loadFile(file);
+    return r ? r.root->tag() : std::string("(not loaded: ") + r.error + ")";
+  };
+  // Rewritten with the same size, then given its old write time back: a library that reads
+  // the file sees the new tag, one handed the shared parse the old one.
+  auto rewriteKeepingTime = [&](const std::string& bytes) {
+    const auto written = std::filesystem::last_write_time(file);
+    testing::putBytes(file, bytes);
+    std::filesystem::last_write_time(file, written);
+  };
+  testing::putBytes(file, R"({"name": "Crate", "tag": "oak"})");
+
+  EXPECT_EQ(tagOf(), "oak") << "off by default";
+  rewriteKeepingTime(R"({"name": "Crate", "tag": "elm"})");
+  EXPECT_EQ(tagOf(), "elm") << "without sharing every library reads the file";
+
+  TemplateLibrary::shareParsedFiles(true);
+  EXPECT_EQ(tagOf(), "elm");
+  rewriteKeepingTime(R"({"name": "Crate", "tag": "ash"})");
+  EXPECT_EQ(tagOf(), "elm") << "the second library is handed the first one's parse";
+  testing::putBytes(file, R"({"name": "Crate", "tag": "pine"})");
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+  EXPECT_EQ(tagOf(), "pine") << "a file written since is parsed again";
+  rewriteKeepingTime(R"({"name": "Crate", "tag": "cedar"})");
+  EXPECT_EQ(tagOf(), "cedar") << "a file of another size is parsed again";
+
+  TemplateLibrary::shareParsedFiles(false);
+  rewriteKeepingTime(R"({"name": "Crate", "tag": "yew!"})");
+  EXPECT_EQ(tagOf(), "yew!") << "switched off, the shared parses are dropped";
 }
 
 }  // namespace
